@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tamvela {
+
+// Stores an extended-precision value as a double. A value beyond the range of a double
+// raises the overflow error, NaN the invalid-operation error; a value too small for a
+// double becomes 0 or a subnormal, as the hardware rounds it.
+double storeDouble(long double value);
+
+// Rounds to the nearest integer, ties to even. A value that does not fit a signed 64-bit
+// integer (or NaN) raises the invalid-operation error, as the FPU's integer store does.
+std::int64_t roundToInt64(long double value);
+
+} // namespace tamvela

@@ -1,0 +1,46 @@
+#include "scenario.h"
+
+#include "checked_math.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace tamvela {
+
+double txHeightFromSlider(int maximum, int position) {
+    return static_cast<double>(static_cast<long long>(maximum) - position) / 5.0;
+}
+
+namespace {
+
+// Slider positions are small, but the rules are total: out-of-range results saturate.
+std::int32_t saturate(long long value) {
+    return static_cast<std::int32_t>(std::clamp<long long>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+std::int32_t tiltDegFromSlider(int position) { return saturate(position * 10LL); }
+
+std::int32_t reflectivityPctFromSlider(int position) { return saturate(100LL - position); }
+
+std::optional<double> bandWavelength(int itemIndex) {
+    constexpr std::array<double, 4> kWavelengths{11.1, 8.57, 7.5, 0.693};
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(kWavelengths.size())) {
+        return std::nullopt;
+    }
+    return kWavelengths[static_cast<std::size_t>(itemIndex)];
+}
+
+std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx) {
+    constexpr std::array<long double, 3> kWidthsM{1000.0L, 10000.0L, 25000.0L};
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(kWidthsM.size()) || imageWidthPx <= 0) {
+        return std::nullopt;
+    }
+    const auto perPixel = roundToInt64(kWidthsM[static_cast<std::size_t>(itemIndex)] / imageWidthPx);
+    return static_cast<std::int32_t>(perPixel);
+}
+
+} // namespace tamvela

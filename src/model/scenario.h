@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace tamvela {
+
+// Every input of one evaluation of the point signal model, with the program's start values.
+struct Scenario {
+    double lambda = 8.57;             // wavelength of the band, m
+    double P = 0.1;                   // transmitter power, W
+    double Gt = 0.3;                  // transmitter antenna gain, linear factor
+    double Z0 = 377.0;                // wave impedance of free space, ohm
+    double txHeight = 1.0;            // transmitter antenna height above ground, m
+    std::int32_t tiltDeg = 30;        // antenna tilt, degrees, positive turns the beam down
+    std::int32_t reflectivityPct = 100; // ground reflectivity, percent
+    bool groundOn = true;             // the ground reflects
+    bool echoOnly = false;            // only the reflected ray counts
+    bool isotropic = false;           // no directional pattern
+};
+
+// Start value of the map scale, whole metres per pixel ("1 km" across 500 pixels).
+inline constexpr std::int32_t kStartMassstab = 2;
+
+// Antenna height in metres from the height slider: (maximum - position) / 5, the double
+// nearest the quotient. Position 0 (the top end) is the highest antenna.
+double txHeightFromSlider(int maximum, int position);
+
+// Antenna tilt in degrees from the tilt slider's position: ten degrees a step.
+std::int32_t tiltDegFromSlider(int position);
+
+// Ground reflectivity in percent from the reflectivity slider: the top end (0) is 100 %.
+std::int32_t reflectivityPctFromSlider(int position);
+
+// Wavelength in metres of the band with this item index ("27 MHz", "35 MHz", "40 MHz",
+// "433 MHz"); no value for any other index, which leaves the wavelength unchanged.
+std::optional<double> bandWavelength(int itemIndex);
+
+// Metres per pixel for the map width of the scale item ("1 km", "10 km", "25 km") over an
+// image of this width, rounded ties to even; no value for any other index or a width that
+// is not positive, which leaves the scale unchanged.
+std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx);
+
+} // namespace tamvela

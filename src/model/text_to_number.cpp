@@ -1,0 +1,118 @@
+#include "text_to_number.h"
+
+#include "error.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace tamvela {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exponents beyond this magnitude are saturated while reading; any such exponent already
+// decides between overflow and zero, so the exact figure no longer matters.
+constexpr std::int64_t kExponentCap = 1'000'000'000'000LL;
+
+// The value of digits x 10^exponent10 as the nearest double, negated if asked.
+// digits holds the significant digits with leading zeros removed.
+double decimalToDouble(const std::string& digits, std::int64_t exponent10, bool negative) {
+    const double zero = negative ? -0.0 : 0.0;
+    if (digits.empty()) {
+        return zero;
+    }
+    const auto count = static_cast<std::int64_t>(digits.size());
+    // The value lies in [10^(e + count - 1), 10^(e + count)).
+    if (exponent10 + count - 1 >= 309) {
+        throwOverflow();
+    }
+    if (exponent10 + count < -400) {
+        return zero; // far below half the smallest subnormal
+    }
+    // Digits and an exponent only: no decimal point, so no locale can change the reading.
+    std::string canonical = digits;
+    canonical += 'e';
+    canonical += std::to_string(exponent10);
+    errno = 0;
+    double value = std::strtod(canonical.c_str(), nullptr);
+    if (std::isinf(value)) {
+        throwOverflow();
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double textToNumber(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    std::string digits; // every mantissa digit read, leading zeros dropped
+    std::int64_t fractionDigits = 0;
+    bool fits = i < n || text.empty();
+    bool inFraction = false;
+    while (i < n) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            if (!digits.empty() || c != '0') {
+                digits += c;
+            }
+            if (inFraction) {
+                ++fractionDigits;
+            }
+        } else if (c == '.' && !inFraction) {
+            inFraction = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+
+    std::int64_t exponent = 0;
+    if (fits && i < n) {
+        if (text[i] == 'e' || text[i] == 'E') {
+            ++i;
+            bool exponentNegative = false;
+            if (i < n && (text[i] == '+' || text[i] == '-')) {
+                exponentNegative = text[i] == '-';
+                ++i;
+            }
+            if (i < n && isDigit(text[i])) {
+                while (i < n && isDigit(text[i])) {
+                    if (exponent < kExponentCap) {
+                        exponent = exponent * 10 + (text[i] - '0');
+                    }
+                    ++i;
+                }
+                if (exponentNegative) {
+                    exponent = -exponent;
+                }
+                fits = i == n;
+            } else {
+                fits = false; // the text ends after "E" or its sign, or a non-digit follows
+            }
+        } else {
+            fits = false;
+        }
+    }
+
+    if (!fits) {
+        // Reading stopped early: the whole number of the digits so far, nothing else applied.
+        return decimalToDouble(digits, 0, false);
+    }
+    return decimalToDouble(digits, exponent - fractionDigits, negative);
+}
+
+} // namespace tamvela
