@@ -15,10 +15,17 @@ struct AntennaLine {
     QPoint end;
 };
 
+// y0 = imageHeight - txHeight / massstab and the end point's offsets 300 sin(theta) and
+// 300 cos(theta), theta = tiltDeg / 180 * pi, all rounded to the nearest integer, ties to
+// even. A scale of 0 raises the division-by-zero error (invalid operation for height 0), a
+// coordinate that does not fit an int the invalid-operation or overflow error.
 AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t massstab,
                         int imageHeight);
 
-// Draws the line in blue over the image; only the part inside the image is drawn.
+// Draws the line in blue (one pixel wide, solid) over the image; only the part inside the
+// image is drawn. The start point is set and the end point is not, as a line-to on the
+// platform canvas leaves it. One pixel per step along the longer axis; the other coordinate
+// is rounded to nearest, halves away from the start. Every caller gets the same pixels.
 void drawAntennaLine(QImage& image, const AntennaLine& line);
 
 } // namespace tamvela

@@ -15,7 +15,9 @@ std::int64_t colourValue(double voltageMicrovolts);
 // otherwise the low 32 bits of colourValue. Raises what colourValue raises.
 std::int32_t pixelColour(double voltageMicrovolts);
 
-// The RGB the screen shows for a colour value 0x00BBGGRR.
+// The RGB the screen shows for a colour value 0x00BBGGRR. Only the low 24 bits count: the
+// values above 0xFFFFFF and the negative ones, which only voltages above about 6.5 million uV
+// give, thus go on with the same bands instead of turning into system colours.
 QRgb displayRgb(std::int32_t colourValue);
 
 } // namespace tamvela

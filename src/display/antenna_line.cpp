@@ -1,0 +1,104 @@
+#include "antenna_line.h"
+
+#include "model/checked_math.h"
+#include "model/error.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace tamvela {
+
+namespace {
+
+constexpr long double kLineLength = 300;
+
+int checkedInt(std::int64_t value) {
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) {
+        throwOverflow();
+    }
+    return static_cast<int>(value);
+}
+
+// First and one-past-last step i >= 0 for which start + direction * i lies in [0, size).
+struct StepRange {
+    std::int64_t begin;
+    std::int64_t end;
+};
+
+StepRange stepsInside(std::int64_t start, int direction, std::int64_t size) {
+    if (direction > 0) {
+        return {std::max<std::int64_t>(0, -start), size - start};
+    }
+    return {std::max<std::int64_t>(0, start - (size - 1)), start + 1};
+}
+
+} // namespace
+
+AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t massstab,
+                        int imageHeight) {
+    if (massstab == 0) {
+        if (txHeight == 0.0 || std::isnan(txHeight)) {
+            throwInvalidOperation();
+        }
+        throwDivisionByZero();
+    }
+    const std::int64_t y0 = roundToInt64(static_cast<long double>(imageHeight) -
+                                         static_cast<long double>(txHeight) / massstab);
+    const double theta =
+        storeDouble(static_cast<long double>(tiltDeg) / 180 * std::numbers::pi_v<long double>);
+    const std::int64_t dx = roundToInt64(kLineLength * std::sin(static_cast<long double>(theta)));
+    const std::int64_t dy = roundToInt64(kLineLength * std::cos(static_cast<long double>(theta)));
+    return {QPoint(0, checkedInt(y0)), QPoint(checkedInt(dx), checkedInt(y0 - dy))};
+}
+
+void drawAntennaLine(QImage& image, const AntennaLine& line) {
+    const std::int64_t x0 = line.start.x();
+    const std::int64_t y0 = line.start.y();
+    const std::int64_t dx = static_cast<std::int64_t>(line.end.x()) - x0;
+    const std::int64_t dy = static_cast<std::int64_t>(line.end.y()) - y0;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const std::int64_t steps = xMajor ? std::abs(dx) : std::abs(dy);
+    if (steps == 0 || image.isNull()) {
+        return;
+    }
+    const std::int64_t majorStart = xMajor ? x0 : y0;
+    const std::int64_t minorStart = xMajor ? y0 : x0;
+    const std::int64_t majorDelta = xMajor ? dx : dy;
+    const std::int64_t minorDelta = xMajor ? dy : dx;
+    const int majorDir = majorDelta > 0 ? 1 : -1;
+    const int minorDir = minorDelta > 0 ? 1 : -1;
+    const std::int64_t majorSize = xMajor ? image.width() : image.height();
+    const std::int64_t minorSize = xMajor ? image.height() : image.width();
+    const auto minorMagnitude = static_cast<std::uint64_t>(std::abs(minorDelta));
+    const auto stepCount = static_cast<std::uint64_t>(steps);
+
+    // Only the steps whose major coordinate lies inside the image are visited, so the work
+    // is bounded by the image size whatever the end points are.
+    const StepRange inside = stepsInside(majorStart, majorDir, majorSize);
+    const std::int64_t last = std::min(inside.end, steps);
+    const QColor blue(0, 0, 255);
+    for (std::int64_t i = inside.begin; i < last; ++i) {
+        // Minor offset i * |minorDelta| / steps rounded to nearest, halves away from the
+        // start; both factors are below 2^32, so the product fits 64 bits unsigned.
+        const std::uint64_t product = static_cast<std::uint64_t>(i) * minorMagnitude;
+        std::uint64_t offset = product / stepCount;
+        if (2 * (product % stepCount) >= stepCount) {
+            ++offset;
+        }
+        const std::int64_t major = majorStart + majorDir * i;
+        const std::int64_t minor = minorStart + minorDir * static_cast<std::int64_t>(offset);
+        if (minor < 0 || minor >= minorSize) {
+            continue;
+        }
+        const auto px = static_cast<int>(xMajor ? major : minor);
+        const auto py = static_cast<int>(xMajor ? minor : major);
+        image.setPixelColor(px, py, blue);
+    }
+}
+
+} // namespace tamvela
