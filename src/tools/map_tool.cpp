@@ -1,0 +1,214 @@
+#include "map_tool.h"
+
+#include "display/antenna_line.h"
+#include "display/colour_rule.h"
+#include "display/map_geometry.h"
+#include "model/error.h"
+#include "model/point_voltage.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+namespace tamvela {
+
+namespace {
+
+std::int32_t massstabFor(const MapOptions& options) {
+    return *scaleMassstab(options.scaleIndex, options.width);
+}
+
+unsigned threadCount(unsigned requested, int rows) {
+    unsigned n = requested != 0 ? requested : std::max(1u, std::thread::hardware_concurrency());
+    return std::min(n, static_cast<unsigned>(std::max(rows, 1)));
+}
+
+// Runs work(firstRow, endRow) on bands of rows, one band per thread. Rows are interleaved in
+// small blocks so that every thread gets a similar share of cheap and expensive rows. The
+// first error (the one of the lowest block) is raised again once every thread has stopped.
+template <class Work> void forRowBlocks(int rows, unsigned threads, Work work) {
+    constexpr int kBlock = 8;
+    const int blocks = (rows + kBlock - 1) / kBlock;
+    std::atomic<bool> failed{false};
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(blocks));
+    const auto worker = [&](unsigned index) {
+        for (int block = static_cast<int>(index); block < blocks;
+             block += static_cast<int>(threads)) {
+            if (failed.load(std::memory_order_relaxed)) {
+                return;
+            }
+            try {
+                work(block * kBlock, std::min(rows, (block + 1) * kBlock));
+            } catch (...) {
+                errors[static_cast<std::size_t>(block)] = std::current_exception();
+                failed = true;
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) {
+        pool.emplace_back(worker, t);
+    }
+    worker(0);
+    for (auto& thread : pool) {
+        thread.join();
+    }
+    for (const auto& error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+}
+
+std::string formatNumber(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+// Writes through a temporary file that replaces the target only when complete.
+bool writeAtomically(const std::string& path, const QByteArray& data, std::string& problem) {
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        problem = file.errorString().toStdString();
+        return false;
+    }
+    file.write(data);
+    if (!file.commit()) {
+        problem = file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+std::vector<double> voltageGrid(const MapOptions& options, unsigned threads) {
+    const int width = options.width;
+    const int height = options.height;
+    const std::int32_t massstab = massstabFor(options);
+    std::vector<double> grid(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    forRowBlocks(height, threadCount(threads, height), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const std::int32_t b = heightAtRow(y, height, massstab);
+            for (int x = 0; x < width; ++x) {
+                grid[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)] =
+                    pointVoltage(options.scenario, distanceAtColumn(x, massstab), b);
+            }
+        }
+    });
+    return grid;
+}
+
+} // namespace
+
+QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
+    const int width = options.width;
+    const int height = options.height;
+    const std::int32_t massstab = massstabFor(options);
+    QImage image(width, height, QImage::Format_RGB32);
+    forRowBlocks(height, threadCount(threads, height), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            auto* const line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const std::int32_t b = heightAtRow(y, height, massstab);
+            for (int x = 0; x < width; ++x) {
+                const double u = pointVoltage(options.scenario, distanceAtColumn(x, massstab), b);
+                line[x] = displayRgb(pixelColour(u));
+            }
+        }
+    });
+    if (!options.scenario.isotropic) {
+        drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,
+                                           massstab, height));
+    }
+    return image;
+}
+
+std::string pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
+    std::string line = "R: " + std::to_string(a) + "m  h: " + std::to_string(b) + "m  ";
+    try {
+        const double u = pointVoltage(scenario, a, b);
+        const std::string db = u > 0 ? formatNumber(20 * std::log10(u)) : "-inf";
+        line += "U: " + formatNumber(u) + " uV  " + db + " dBuV";
+    } catch (const Error& e) {
+        line += std::string("error: ") + e.what();
+    }
+    return line;
+}
+
+int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const ParseResult parsed = parseMapOptions(args);
+    if (!parsed.options) {
+        err << "tamvela-map: " << parsed.error << '\n';
+        return 2;
+    }
+    const MapOptions& options = *parsed.options;
+    if (options.help) {
+        out << mapUsage();
+        return 0;
+    }
+    if (massstabFor(options) == 0) {
+        err << "tamvela-map: note: " << options.width
+            << " pixels across this scale round to 0 m per pixel; the map shows distance 0 only\n";
+    }
+
+    int status = 0;
+    for (const auto& [a, b] : options.points) {
+        out << pointReport(options.scenario, a, b) << '\n';
+    }
+    try {
+        if (!options.pngPath.empty()) {
+            const QImage image = renderCoverageMap(options, options.threads);
+            QByteArray png;
+            {
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG");
+            }
+            std::string problem;
+            if (png.isEmpty() || !writeAtomically(options.pngPath, png, problem)) {
+                err << "tamvela-map: cannot write " << options.pngPath << ": " << problem << '\n';
+                status = 1;
+            }
+        }
+        if (!options.csvPath.empty()) {
+            const std::vector<double> grid = voltageGrid(options, options.threads);
+            std::string text;
+            text.reserve(grid.size() * 20);
+            for (int y = 0; y < options.height; ++y) {
+                for (int x = 0; x < options.width; ++x) {
+                    if (x > 0) {
+                        text += ',';
+                    }
+                    text += formatNumber(
+                        grid[static_cast<std::size_t>(y) * static_cast<std::size_t>(options.width) +
+                             static_cast<std::size_t>(x)]);
+                }
+                text += '\n';
+            }
+            std::string problem;
+            if (!writeAtomically(options.csvPath,
+                                 QByteArray(text.data(), static_cast<qsizetype>(text.size())),
+                                 problem)) {
+                err << "tamvela-map: cannot write " << options.csvPath << ": " << problem << '\n';
+                status = 1;
+            }
+        }
+    } catch (const Error& e) {
+        err << "tamvela-map: the map cannot be computed: " << e.what() << '\n';
+        return 1;
+    }
+    return status;
+}
+
+} // namespace tamvela

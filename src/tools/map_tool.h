@@ -1,0 +1,26 @@
+#pragma once
+
+#include "map_options.h"
+
+#include <QImage>
+
+#include <iosfwd>
+#include <string>
+
+namespace tamvela {
+
+// The coverage map for these settings, pixel for pixel as the window draws it (colours and
+// antenna line), computed with `threads` threads (0: every core). The picture does not
+// depend on the thread count. Raises tamvela::Error as the window's render would.
+QImage renderCoverageMap(const MapOptions& options, unsigned threads);
+
+// One line of the --at output: distance, height, voltage in uV and in dBuV, or the
+// model's error message for that point.
+std::string pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b);
+
+// Runs the tool: writes the requested files and point lines; messages go to err.
+// Returns the process exit status: 0 on success, 1 when a computation or a file failed,
+// 2 for a bad command line.
+int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace tamvela

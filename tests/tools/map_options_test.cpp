@@ -1,0 +1,116 @@
+#include "map_options.h"
+
+#include "model/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using tamvela::parseMapOptions;
+
+namespace {
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace
+
+TEST(MapOptions, DefaultsAreTheWindowsStartSettings) {
+    const auto parsed = parseMapOptions({"-o", "x.png"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const auto& o = *parsed.options;
+    const tamvela::Scenario start;
+    EXPECT_EQ(o.scenario.lambda, start.lambda);
+    EXPECT_EQ(o.scenario.P, start.P);
+    EXPECT_EQ(o.scenario.Gt, start.Gt);
+    EXPECT_EQ(o.scenario.Z0, start.Z0);
+    EXPECT_EQ(o.scenario.txHeight, start.txHeight);
+    EXPECT_EQ(o.scenario.tiltDeg, start.tiltDeg);
+    EXPECT_EQ(o.scenario.reflectivityPct, start.reflectivityPct);
+    EXPECT_TRUE(o.scenario.groundOn);
+    EXPECT_FALSE(o.scenario.echoOnly);
+    EXPECT_FALSE(o.scenario.isotropic);
+    EXPECT_EQ(o.scaleIndex, 0);
+    EXPECT_EQ(o.width, 500);
+    EXPECT_EQ(o.height, 300);
+    EXPECT_EQ(o.pngPath, "x.png");
+}
+
+TEST(MapOptions, SettingsReachTheScenario) {
+    const auto parsed = parseMapOptions(
+        split("--band 433 --power 2,5 --gain 1e1 --height 3.2 --tilt -100 --reflectivity 0 "
+              "--no-ground --echo-only --isotropic --scale 25 --size 1000x20 --threads 3 "
+              "--csv g.csv --at -100,10 --at 5,-7"));
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const auto& o = *parsed.options;
+    EXPECT_EQ(o.scenario.lambda, 0.693);
+    EXPECT_EQ(o.scenario.P, 2.0); // read as the window reads its field: "2,5" stops at the comma
+    EXPECT_EQ(o.scenario.Gt, 10.0);
+    EXPECT_EQ(o.scenario.txHeight, 3.2);
+    EXPECT_EQ(o.scenario.tiltDeg, -100);
+    EXPECT_EQ(o.scenario.reflectivityPct, 0);
+    EXPECT_FALSE(o.scenario.groundOn);
+    EXPECT_TRUE(o.scenario.echoOnly);
+    EXPECT_TRUE(o.scenario.isotropic);
+    EXPECT_EQ(o.scaleIndex, 2);
+    EXPECT_EQ(o.width, 1000);
+    EXPECT_EQ(o.height, 20);
+    EXPECT_EQ(o.threads, 3u);
+    EXPECT_EQ(o.csvPath, "g.csv");
+    ASSERT_EQ(o.points.size(), 2u);
+    EXPECT_EQ(o.points[0], std::make_pair(-100, 10));
+    EXPECT_EQ(o.points[1], std::make_pair(5, -7));
+}
+
+TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"--band 30 -o x.png", "--band"},
+        {"--scale 5 -o x.png", "--scale"},
+        {"--height -0.2 -o x.png", "--height"},
+        {"--height 1,5 -o x.png", "--height"},
+        {"--height inf -o x.png", "--height"},
+        {"--tilt 1.5 -o x.png", "--tilt"},
+        {"--tilt 99999999999 -o x.png", "--tilt"},
+        {"--reflectivity 101 -o x.png", "--reflectivity"},
+        {"--reflectivity -1 -o x.png", "--reflectivity"},
+        {"--size 0x10 -o x.png", "--size"},
+        {"--size 500 -o x.png", "--size"},
+        {"--size 500x300x2 -o x.png", "--size"},
+        {"--size 100000x10 -o x.png", "--size"},
+        {"--threads 0 -o x.png", "--threads"},
+        {"--at 100 ", "--at"},
+        {"--at 1.5,2", "--at"},
+        {"--power 1e400 -o x.png", "Gleitkommaüberlauf"},
+        {"--frequency 35 -o x.png", "unknown option"},
+        {"-o", "needs a value"},
+        {"--isotropic", "nothing to do"},
+    };
+    for (const auto& [line, expected] : cases) {
+        const auto parsed = parseMapOptions(split(line));
+        EXPECT_FALSE(parsed.options) << line;
+        EXPECT_NE(parsed.error.find(expected), std::string::npos) << line << " -> " << parsed.error;
+    }
+}
+
+TEST(MapOptions, HelpNeedsNoOutput) {
+    const auto parsed = parseMapOptions({"--help"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->help);
+}

@@ -1,0 +1,158 @@
+#include "map_tool.h"
+
+#include "display/antenna_line.h"
+#include "display/map_render.h"
+#include "model/point_voltage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tamvela;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun runTool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runMapTool(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+MapOptions optionsFor(const std::vector<std::string>& args) {
+    auto parsed = parseMapOptions(args);
+    EXPECT_TRUE(parsed.options) << parsed.error;
+    return parsed.options.value_or(MapOptions{});
+}
+
+// The window's way: one render in column order, then the line.
+QImage windowRender(const MapOptions& o) {
+    QImage image(o.width, o.height, QImage::Format_RGB32);
+    const std::int32_t massstab = *scaleMassstab(o.scaleIndex, o.width);
+    renderMap(image, massstab,
+              [&](std::int32_t a, std::int32_t b) { return pointVoltage(o.scenario, a, b); });
+    if (!o.scenario.isotropic) {
+        drawAntennaLine(image,
+                        antennaLine(o.scenario.txHeight, o.scenario.tiltDeg, massstab, o.height));
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(MapTool, PictureMatchesTheWindowsRenderForEveryThreadCount) {
+    const std::vector<std::vector<std::string>> settings{
+        {"-o", "x.png"},
+        {"--band", "433", "--scale", "10", "--height", "5", "--tilt", "100", "-o", "x.png"},
+        {"--isotropic", "--no-ground", "--size", "123x77", "-o", "x.png"},
+        {"--tilt", "-30", "--height", "3.2", "--reflectivity", "50", "--size", "301x199", "-o",
+         "x.png"},
+    };
+    for (const auto& args : settings) {
+        const MapOptions o = optionsFor(args);
+        const QImage expected = windowRender(o);
+        for (unsigned threads : {1u, 2u, 3u, 7u}) {
+            const QImage image = renderCoverageMap(o, threads);
+            EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected)
+                << args.size() << " args, " << threads << " threads";
+        }
+    }
+}
+
+TEST(MapTool, WritesPngAndCsvThatAgreeWithTheModel) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string png = dir.filePath("map.png").toStdString();
+    const std::string csv = dir.filePath("grid.csv").toStdString();
+    const ToolRun run = runTool({"--size", "50x30", "--scale", "10", "-o", png, "--csv", csv});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    QImage written(QString::fromStdString(png));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+              windowRender(optionsFor({"--size", "50x30", "--scale", "10", "-o", png})));
+
+    QFile file(QString::fromStdString(csv));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 30);
+    const std::int32_t massstab = *scaleMassstab(1, 50); // 200 m per pixel
+    const Scenario start;
+    for (int y : {0, 17, 29}) {
+        const QList<QByteArray> cells = rows[y].split(',');
+        ASSERT_EQ(cells.size(), 50);
+        for (int x : {0, 1, 49}) {
+            EXPECT_EQ(cells[x].toDouble(), pointVoltage(start, x * massstab, (30 - y) * massstab))
+                << x << "," << y;
+        }
+    }
+}
+
+TEST(MapTool, PointsPrintFullPrecisionAndErrorsPerPoint) {
+    const ToolRun run = runTool({"--at", "100,10", "--at", "-100,10", "--at", "0,5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("R: 100m  h: 10m  U: 463.6"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("R: -100m  h: 10m  U: 646.8"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("R: 0m  h: 5m  U: 0 uV  -inf dBuV"), std::string::npos) << run.out;
+
+    // 17 significant digits give back the very double the model computed.
+    const std::string line = pointReport(Scenario{}, 100, 10);
+    const auto start = line.find("U: ") + 3;
+    EXPECT_EQ(std::stod(line.substr(start)), pointVoltage(Scenario{}, 100, 10));
+
+    const ToolRun negative = runTool({"--power", "-0.1", "--at", "100,10", "--at", "0,10"});
+    EXPECT_NE(negative.out.find("R: 100m  h: 10m  error: Ungültige Gleitkommaoperation"),
+              std::string::npos)
+        << negative.out;
+    EXPECT_NE(negative.out.find("R: 0m  h: 10m  U: 0 uV"), std::string::npos) << negative.out;
+}
+
+TEST(MapTool, FailedMapLeavesNoFileAndKeepsAnOldOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fresh = dir.filePath("fresh.png");
+    const ToolRun failed = runTool({"--power", "-1", "-o", fresh.toStdString()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("Ungültige Gleitkommaoperation"), std::string::npos) << failed.err;
+    EXPECT_FALSE(QFile::exists(fresh));
+
+    const QString old = dir.filePath("old.csv");
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+    }
+    EXPECT_EQ(runTool({"--power", "-1", "--csv", old.toStdString()}).status, 1);
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary left behind
+}
+
+TEST(MapTool, ReportsBadCommandLinesAndUnwritablePaths) {
+    const ToolRun bad = runTool({"--band", "36", "-o", "x.png"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--band"), std::string::npos);
+
+    const ToolRun unwritable = runTool({"-o", "/nonexistent-folder/map.png"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot write /nonexistent-folder/map.png"), std::string::npos)
+        << unwritable.err;
+
+    const ToolRun help = runTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: tamvela-map"), std::string::npos);
+}
