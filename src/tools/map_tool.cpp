@@ -1,8 +1,8 @@
 #include "map_tool.h"
 
 #include "display/antenna_line.h"
-#include "display/colour_rule.h"
 #include "display/map_geometry.h"
+#include "display/map_render.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 
@@ -23,6 +23,10 @@
 namespace tamvela {
 
 namespace {
+
+// Qt maps PNG quality to zlib's level inversely; 80 gives a fast level, so that encoding a
+// large map does not take longer than computing it, at a file a little larger.
+constexpr int kPngQuality = 80;
 
 std::int32_t massstabFor(const MapOptions& options) {
     return *scaleMassstab(options.scaleIndex, options.width);
@@ -117,16 +121,11 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     const int height = options.height;
     const std::int32_t massstab = massstabFor(options);
     QImage image(width, height, QImage::Format_RGB32);
-    forRowBlocks(height, threadCount(threads, height), [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            auto* const line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            const std::int32_t b = heightAtRow(y, height, massstab);
-            for (int x = 0; x < width; ++x) {
-                const double u = pointVoltage(options.scenario, distanceAtColumn(x, massstab), b);
-                line[x] = displayRgb(pixelColour(u));
-            }
-        }
-    });
+    const auto eval = [&](std::int32_t a, std::int32_t b) {
+        return pointVoltage(options.scenario, a, b);
+    };
+    forRowBlocks(height, threadCount(threads, height),
+                 [&](int first, int end) { renderMapRows(image, massstab, eval, first, end); });
     if (!options.scenario.isotropic) {
         drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,
                                            massstab, height));
@@ -173,7 +172,7 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             {
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG");
+                image.save(&buffer, "PNG", kPngQuality);
             }
             std::string problem;
             if (png.isEmpty() || !writeAtomically(options.pngPath, png, problem)) {
