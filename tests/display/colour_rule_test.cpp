@@ -1,0 +1,115 @@
+#include "display/colour_rule.h"
+
+#include "model/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace tamvela {
+namespace {
+
+struct ColourCase {
+    double voltage;
+    std::int32_t colour;
+    const char* what;
+};
+
+TEST(PixelColour, FollowsTheColourTable) {
+    const ColourCase cases[] = {
+        {0.0, 0x00FFFF, "nothing at all is yellow"},
+        {1.9999999999999998, 0x00FFFF, "just below 2 uV is still yellow"},
+        {2.0, 0xFFFFFF, "exactly 2 uV is white"},
+        {9.999999999999998, 0xFFFFFF, "just below 10 uV is still white"},
+        {10.0, 26, "exactly 10 uV is very dark red"},
+        {20.0, 51, "dark red"},
+        {50.0, 128, "middle red"},
+        {99.6, 255, "bright red"},
+        {100.0, 0x000100, "exactly 100 uV is black"},
+        {150.0, 0x000180, "middle red of the second band"},
+        {200.0, 0x000200, "black"},
+        {1000.0, 0x000A00, "nearly black"},
+        {25500.0, 0x00FF00, "green"},
+        {25600.0, 0x010000, "black with the first blue step"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pixelColour(c.voltage), c.colour) << c.what << " (" << c.voltage << " uV)";
+    }
+}
+
+TEST(ColourValue, IsTheRoundedScaledVoltageEvenBelowTheThresholds) {
+    // The colour value itself ignores the classes; only the pixel colour replaces it.
+    EXPECT_EQ(colourValue(0.0), 0);
+    EXPECT_EQ(colourValue(1.0), 3);  // 2.56
+    EXPECT_EQ(colourValue(5.0), 13); // 12.8
+    EXPECT_EQ(colourValue(464.4), 1189);
+}
+
+TEST(ColourValue, RoundsTiesToEven) {
+    struct TieCase {
+        double voltage;
+        long double exactScaled;
+        std::int64_t rounded;
+    };
+    // 1 + 1/512 and 1 + 3/512 are exact binary fractions, so U / 100 * 256 is an exact half.
+    const TieCase cases[] = {
+        {100.1953125, 256.5L, 256},
+        {100.5859375, 257.5L, 258},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(static_cast<long double>(c.voltage) / 100 * 256, c.exactScaled)
+            << "not an exact tie in extended precision: " << c.voltage;
+        EXPECT_EQ(colourValue(c.voltage), c.rounded) << c.voltage;
+    }
+}
+
+TEST(PixelColour, TakesTheLowThirtyTwoBitsOfLargeColourValues) {
+    // 10^9 uV gives c = 2,560,000,000, beyond the signed 32-bit range.
+    const std::int64_t c = colourValue(1e9);
+    ASSERT_EQ(c, 2'560'000'000LL);
+    EXPECT_EQ(pixelColour(1e9), static_cast<std::int32_t>(c - (std::int64_t{1} << 32)));
+    // The largest voltages that still round into 64 bits keep working.
+    EXPECT_NO_THROW(pixelColour(3.6e18));
+}
+
+TEST(PixelColour, RaisesInvalidOperationWhenTheColourValueDoesNotFit) {
+    const double cases[] = {4e18, 1e300, std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (const double u : cases) {
+        try {
+            pixelColour(u);
+            ADD_FAILURE() << "no error for " << u;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), kInvalidOperationMessage) << u;
+        }
+    }
+}
+
+TEST(DisplayRgb, MapsBgrValuesToScreenColours) {
+    struct RgbCase {
+        std::int32_t value;
+        QRgb rgb;
+    };
+    const RgbCase cases[] = {
+        {0x00FFFF, qRgb(255, 255, 0)},   // yellow
+        {0xFFFFFF, qRgb(255, 255, 255)}, // white
+        {0x0000FF, qRgb(255, 0, 0)},     // red
+        {0xFF0000, qRgb(0, 0, 255)},     // blue
+        {0x000180, qRgb(128, 1, 0)},
+        {0x010000, qRgb(0, 0, 1)},
+        // Beyond 24 bits only the low 24 count, so the bands just go on.
+        {0x01000000, qRgb(0, 0, 0)},
+        {0x7F123456, qRgb(0x56, 0x34, 0x12)},
+        {static_cast<std::int32_t>(0xFF123456U), qRgb(0x56, 0x34, 0x12)},
+        {std::numeric_limits<std::int32_t>::min(), qRgb(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(displayRgb(c.value), c.rgb) << std::hex << c.value;
+        EXPECT_EQ(qAlpha(displayRgb(c.value)), 255);
+    }
+}
+
+} // namespace
+} // namespace tamvela
