@@ -5,7 +5,7 @@ TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool xclip imagemagick python3
 )
 
 tamvela_missing_packages() {

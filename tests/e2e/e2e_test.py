@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Drives the real Tamvela window in an X server as a user would, and checks its map.
+
+Run inside an X server (xvfb-run). Every map the window shows is compared pixel for pixel with
+the picture tamvela-map draws for the same settings. Screenshots of the run are kept in the
+output folder.
+
+usage: e2e_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
+MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # Image1 inside the client area
+TIMEOUT_S = 20
+
+
+def run(*args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
+
+
+def xdo(*args):
+    return run("xdotool", *map(str, args))
+
+
+def find_window(name, timeout=TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
+
+
+def geometry(wid):
+    values = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def screenshot(name):
+    path = os.path.join(OUT, name)
+    run("/usr/bin/import", "-window", "root", path)
+    return path
+
+
+def crop(shot, x, y, w, h, name):
+    path = os.path.join(OUT, name)
+    run("/usr/bin/convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
+    return path
+
+
+def differing_pixels(a, b):
+    result = subprocess.run(["/usr/bin/compare", "-metric", "AE", a, b, "null:"],
+                            capture_output=True, text=True)
+    try:
+        return int(float(result.stderr.split()[0]))
+    except (ValueError, IndexError):
+        return -1  # different sizes or unreadable
+
+
+class Window:
+    def __init__(self, wid):
+        self.wid = wid
+        self.x, self.y, self.w, self.h = geometry(wid)
+
+    def click(self, cx, cy, repeat=1):
+        xdo("mousemove", self.x + cx, self.y + cy)
+        time.sleep(0.1)
+        xdo("click", "--repeat", repeat, "--delay", 80, 1)
+
+    def map_shot(self, name):
+        shot = screenshot(f"{name}-screen.png")
+        return crop(shot, self.x + MAP_LEFT, self.y + MAP_TOP, MAP_W, MAP_H, f"{name}-map.png")
+
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def expected_map(name, *settings):
+    path = os.path.join(OUT, f"{name}-expected.png")
+    run(TAMVELA_MAP, *settings, "-o", path)
+    return path
+
+
+def wait_for_map(window, name, expected):
+    """Waits until the window shows the expected map; the redraw comes 200 ms after a change."""
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        shot = window.map_shot(name)
+        diff = differing_pixels(shot, expected)
+        if diff == 0 or time.monotonic() > deadline:
+            check(diff == 0, f"{name}: the map equals tamvela-map's ({diff} pixels differ)")
+            return shot
+        time.sleep(0.3)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    env = dict(os.environ)
+    app = subprocess.Popen([TAMVELA], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        wid = find_window("^Tamvela V1.7$")
+        check(wid is not None, "the window 'Tamvela V1.7' opens")
+        if wid is None:
+            return
+        window = Window(wid)
+        print(f"window at {window.x},{window.y} size {window.w}x{window.h}", flush=True)
+
+        settings = []
+        wait_for_map(window, "1-start", expected_map("1-start"))
+
+        # "433 MHz", the last of the four buttons of the band group.
+        window.click(616 + 24, 96 + 70)
+        settings += ["--band", "433"]
+        wait_for_map(window, "2-band433", expected_map("2-band433", *settings))
+
+        # Drag the height slider's thumb from position 20 beyond the top end: 5.0 m.
+        thumb_y = 168 + 8 + round((161 - 16) * 20 / 25)
+        xdo("mousemove", window.x + 28, window.y + thumb_y)
+        time.sleep(0.1)
+        xdo("mousedown", 1)
+        for y in range(thumb_y, 120, -10):
+            xdo("mousemove", window.x + 28, window.y + y)
+            time.sleep(0.02)
+        xdo("mouseup", 1)
+        settings += ["--height", "5"]
+        wait_for_map(window, "3-height5", expected_map("3-height5", *settings))
+
+        # "Kugelstrahler": the antenna line goes.
+        window.click(48 + 224 + 6, 344 + 20 + 8)
+        settings += ["--isotropic"]
+        wait_for_map(window, "4-isotropic", expected_map("4-isotropic", *settings))
+
+        # A new power, typed into the power field.
+        window.click(624 + 16, 32 + 10)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 40, "0.5")
+        settings += ["--power", "0.5"]
+        before_error = wait_for_map(window, "5-power", expected_map("5-power", *settings))
+
+        # A negative power: the render fails and the error box tells why.
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 40, "-1")
+        box = find_window("^Tamvela$")
+        check(box is not None, "an error box titled 'Tamvela' appears")
+        if box is not None:
+            time.sleep(0.5)
+            screenshot("6-error-screen.png")
+            bx, by, bw, bh = geometry(box)
+            text = read_box_text(bx, by, bw, bh)
+            check(text == "Ungültige Gleitkommaoperation.",
+                  f"the error box says 'Ungültige Gleitkommaoperation.' (it says {text!r})")
+            after = Window(wid).map_shot("6-error")
+            check(differing_pixels(after, before_error) == 0, "the previous map stays after the error")
+            xdo("key", "--window", box, "Return")
+            time.sleep(0.5)
+            check(find_window("^Tamvela$", timeout=2) is None, "OK closes the error box")
+
+        # The window works on: a valid power draws again.
+        window.click(624 + 16, 32 + 10)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 40, "0.3")
+        settings[settings.index("--power") + 1] = "0.3"
+        wait_for_map(window, "7-recovered", expected_map("7-recovered", *settings))
+        check(app.poll() is None, "the program is still running")
+    finally:
+        app.terminate()
+        try:
+            app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            app.kill()
+
+
+def read_box_text(bx, by, bw, bh):
+    """Selects the box's text with a triple click, as a user would, and reads the selection."""
+    shot = screenshot("6-error-box-screen.png")
+    box = crop(shot, bx, by, bw, bh, "6-error-box.png")
+    row = text_row(box)
+    if row is None:
+        return None
+    xdo("mousemove", bx + bw // 2, by + row)
+    time.sleep(0.2)
+    xdo("click", "--repeat", 3, "--delay", 80, 1)
+    time.sleep(0.3)
+    result = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True)
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+
+def text_row(png):
+    """The middle row of the dark text in the upper part of the box, right of its icon."""
+    ppm = subprocess.run(["/usr/bin/convert", png, "ppm:-"], check=True, capture_output=True).stdout
+    parts = ppm.split(maxsplit=4)
+    width, height, data = int(parts[1]), int(parts[2]), parts[4]
+    rows = []
+    for y in range(height * 2 // 3):
+        for x in range(width // 4, width - 4):
+            i = 3 * (y * width + x)
+            if max(data[i], data[i + 1], data[i + 2]) < 90:
+                rows.append(y)
+                break
+    return (rows[0] + rows[-1]) // 2 if rows else None
+
+
+if __name__ == "__main__":
+    main()
+    if failures:
+        print(f"{len(failures)} check(s) failed; screenshots in {OUT}")
+        sys.exit(1)
+    print(f"all checks passed; screenshots in {OUT}")
