@@ -8,28 +8,51 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace tamvela {
 
-// Makes image a 32-bit RGB image in place (keeping its pixels) unless it is one already, so
-// that the renders below can write whole pixels into its scan lines.
+// Makes image a 32-bit RGB image (converting it, pixels kept, to Format_RGB32 unless it is one
+// already) that owns its pixels alone, so that the renders below can write whole pixels
+// straight into its scan lines. A null image stays null.
 inline void prepareMapImage(QImage& image) {
+    if (image.isNull()) {
+        return;
+    }
     const QImage::Format format = image.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied) {
         image.convertTo(QImage::Format_RGB32);
     }
+    // Detaching copies a shared or read-only buffer now rather than during a render.
+    static_cast<void>(image.bits());
 }
+
+namespace detail {
+
+// The pixels of a prepared image. An image that is 32-bit and unshared already is written
+// through its buffer directly: QImage's own detach bookkeeping is not thread-safe, and threads
+// rendering separate rows must not run it.
+inline QRgb* mapPixels(QImage& image) {
+    const QImage::Format format = image.format();
+    const bool wide = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                      format == QImage::Format_ARGB32_Premultiplied;
+    if (wide && image.isDetached()) {
+        return const_cast<QRgb*>(reinterpret_cast<const QRgb*>(std::as_const(image).constBits()));
+    }
+    prepareMapImage(image);
+    return reinterpret_cast<QRgb*>(image.bits());
+}
+
+} // namespace detail
 
 // Colours the rows [rowBegin, rowEnd) of image (clamped to the image) from
 // eval(distanceM, heightM), column by column from the left and, within a column, from the
 // bottom row of the range up. An exception from eval, the geometry or the colour rule leaves
-// at once; the pixels set so far stay. Separate row ranges touch separate scan lines, so
-// threads may render them at once, provided the image was prepared (prepareMapImage) and is
-// not shared with another QImage.
+// at once; the pixels set so far stay. Separate row ranges touch separate pixels, so threads
+// may render them at once into one image, provided prepareMapImage ran on it first.
 template <class Eval>
 void renderMapRows(QImage& image, std::int32_t massstab, Eval&& eval, int rowBegin, int rowEnd) {
-    prepareMapImage(image);
     const int width = image.width();
     const int height = image.height();
     rowBegin = std::clamp(rowBegin, 0, height);
@@ -37,8 +60,8 @@ void renderMapRows(QImage& image, std::int32_t massstab, Eval&& eval, int rowBeg
     if (rowBegin == rowEnd || width <= 0) {
         return;
     }
+    QRgb* const pixels = detail::mapPixels(image);
     const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
-    auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
     for (int x = 0; x < width; ++x) {
         const std::int32_t a = distanceAtColumn(x, massstab);
         for (int y = rowEnd - 1; y >= rowBegin; --y) {
@@ -50,9 +73,10 @@ void renderMapRows(QImage& image, std::int32_t massstab, Eval&& eval, int rowBeg
 
 // Colours every pixel of image from eval(distanceM, heightM), column by column from the
 // left and, within a column, from the bottom row up. An image not of a 32-bit RGB format is
-// converted to Format_RGB32 first. An exception from eval or from the colour rule leaves at
-// once; the pixels set so far stay.
+// converted to Format_RGB32 first, and a copy sharing its pixels keeps the old ones. An
+// exception from eval or from the colour rule leaves at once; the pixels set so far stay.
 template <class Eval> void renderMap(QImage& image, std::int32_t massstab, Eval&& eval) {
+    prepareMapImage(image);
     renderMapRows(image, massstab, eval, 0, image.height());
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <thread>
@@ -162,6 +163,29 @@ TEST_F(SmallMap, RenderingDoesNotWriteIntoACopySharingThePixels) {
     renderMap(image, kMassstab, [](std::int32_t, std::int32_t) { return 0.0; });
     EXPECT_EQ(shown.pixel(3, 29), expectedAt(3, 29));
     EXPECT_EQ(image.pixel(3, 29), qRgb(255, 255, 0));
+}
+
+TEST_F(SmallMap, AnImageOnAReadOnlyBufferIsCopiedBeforeItIsWritten) {
+    const std::vector<QRgb> buffer(static_cast<std::size_t>(kWidth * kHeight), kUntouched);
+    QImage borrowed(reinterpret_cast<const uchar*>(buffer.data()), kWidth, kHeight,
+                    QImage::Format_RGB32);
+    renderMap(borrowed, kMassstab, tableVoltage);
+    EXPECT_EQ(borrowed.pixel(3, 29), expectedAt(3, 29));
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), kUntouched),
+              static_cast<std::ptrdiff_t>(buffer.size()));
+}
+
+TEST(EmptyMap, NothingIsEvaluatedForANullImage) {
+    int evaluations = 0;
+    const auto eval = [&](std::int32_t, std::int32_t) {
+        ++evaluations;
+        return 0.0;
+    };
+    QImage none;
+    renderMap(none, kMassstab, eval);
+    renderMapRows(none, kMassstab, eval, 0, 10);
+    EXPECT_TRUE(none.isNull());
+    EXPECT_EQ(evaluations, 0);
 }
 
 // The picture the program shows at start-up: 500 by 300 pixels, 2 m per pixel.
