@@ -20,4 +20,8 @@ std::int32_t pixelColour(double voltageMicrovolts);
 // give, thus go on with the same bands instead of turning into system colours.
 QRgb displayRgb(std::int32_t colourValue);
 
+// displayRgb(pixelColour(U)) in one call: what the map shows for a voltage. Raises what
+// pixelColour raises.
+QRgb mapPixelRgb(double voltageMicrovolts);
+
 } // namespace tamvela

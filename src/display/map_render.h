@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace tamvela {
@@ -44,6 +45,11 @@ inline QRgb* mapPixels(QImage& image) {
     return reinterpret_cast<QRgb*>(image.bits());
 }
 
+inline bool fitsInt32(std::int64_t value) {
+    return value >= std::numeric_limits<std::int32_t>::min() &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
+
 } // namespace detail
 
 // Colours the rows [rowBegin, rowEnd) of image (clamped to the image) from
@@ -62,11 +68,18 @@ void renderMapRows(QImage& image, std::int32_t massstab, Eval&& eval, int rowBeg
     }
     QRgb* const pixels = detail::mapPixels(image);
     const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
+    // Heights fall monotonically from the bottom row up, so when both ends of the range fit
+    // 32 bits every row does, and the per-pixel check can go. Otherwise the checked form keeps
+    // the overflow error at the very pixel where it arises.
+    const auto rowsAbove = [height](int y) { return static_cast<std::int64_t>(height) - y; };
+    const bool heightsFit = detail::fitsInt32(rowsAbove(rowBegin) * massstab) &&
+                            detail::fitsInt32(rowsAbove(rowEnd - 1) * massstab);
     for (int x = 0; x < width; ++x) {
         const std::int32_t a = distanceAtColumn(x, massstab);
         for (int y = rowEnd - 1; y >= rowBegin; --y) {
-            const double u = eval(a, heightAtRow(y, height, massstab));
-            pixels[static_cast<std::ptrdiff_t>(y) * stride + x] = displayRgb(pixelColour(u));
+            const std::int32_t b = heightsFit ? static_cast<std::int32_t>(rowsAbove(y) * massstab)
+                                              : heightAtRow(y, height, massstab);
+            pixels[static_cast<std::ptrdiff_t>(y) * stride + x] = mapPixelRgb(eval(a, b));
         }
     }
 }

@@ -1,11 +1,16 @@
 #include "display/colour_rule.h"
 
+#include "model/checked_math.h"
 #include "model/error.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace tamvela {
 namespace {
@@ -61,6 +66,54 @@ TEST(ColourValue, RoundsTiesToEven) {
         ASSERT_EQ(static_cast<long double>(c.voltage) / 100 * 256, c.exactScaled)
             << "not an exact tie in extended precision: " << c.voltage;
         EXPECT_EQ(colourValue(c.voltage), c.rounded) << c.voltage;
+    }
+}
+
+// The definition the colour value must match bit for bit, however it is computed.
+std::int64_t definedColourValue(double voltage) {
+    return roundToInt64(static_cast<long double>(voltage) / 100 * 256);
+}
+
+TEST(ColourValue, MatchesTheExtendedDefinitionAtAndAroundEveryHalf) {
+    // Voltages nearest to c + 1/2, and their neighbouring doubles, are where a shortcut
+    // through double arithmetic would round the other way: small c, and large ones where the
+    // double product's error reaches a quarter and more.
+    std::vector<std::int64_t> halves;
+    for (std::int64_t k = 0; k < 200'000; k += 7) {
+        halves.push_back(k);
+    }
+    std::mt19937_64 pick(7);
+    for (int bits = 40; bits <= 50; ++bits) {
+        for (int i = 0; i < 2000; ++i) {
+            halves.push_back(static_cast<std::int64_t>(pick() >> (64 - bits)));
+        }
+    }
+    for (const std::int64_t k : halves) {
+        const double nearHalf = (static_cast<double>(k) + 0.5) / 2.56;
+        double u = nearHalf;
+        for (int step = 0; step < 4; ++step) {
+            u = std::nextafter(u, 0.0);
+        }
+        for (int step = 0; step < 9; ++step, u = std::nextafter(u, 1e300)) {
+            ASSERT_EQ(colourValue(u), definedColourValue(u)) << std::setprecision(17) << u;
+        }
+    }
+    // Voltages whose double product U * 2.56 lands on the far side of a half.
+    for (const double u : {108393573060949.8, 101970154805232.61, 92179814286259.953}) {
+        ASSERT_NE(static_cast<std::int64_t>(std::nearbyint(u * 2.56)), definedColourValue(u))
+            << "no longer a case where double rounding differs: " << std::setprecision(17) << u;
+        EXPECT_EQ(colourValue(u), definedColourValue(u)) << std::setprecision(17) << u;
+    }
+    // Exact halves at larger magnitudes: U = (2c + 1) * 100 / 512 is an exact double.
+    for (std::int64_t c : {1LL, 1000LL, 123456789LL, 1LL << 40, (1LL << 52) + 1}) {
+        const double u = static_cast<double>(2 * c + 1) * 100.0 / 512.0;
+        EXPECT_EQ(colourValue(u), definedColourValue(u)) << std::setprecision(17) << u;
+    }
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<double> exponent(-10.0, 18.5);
+    for (int i = 0; i < 200'000; ++i) {
+        const double u = std::pow(10.0, exponent(random));
+        ASSERT_EQ(colourValue(u), definedColourValue(u)) << std::setprecision(17) << u;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -111,6 +112,24 @@ TEST_F(SmallMap, AColourValueThatDoesNotFitLeavesTheRenderToo) {
     EXPECT_EQ(image.pixel(1, 0), qRgb(128, 0, 0));
     EXPECT_EQ(image.pixel(2, kHeight - 1), kUntouched);
     EXPECT_EQ(image.pixel(3, kHeight - 1), kUntouched);
+}
+
+TEST_F(SmallMap, AHeightBeyondThirtyTwoBitsFailsAtItsOwnPixel) {
+    // Rows 29 to 10 lie 1 to 20 pixels up and fit; row 9, 21 pixels up, does not.
+    const std::int32_t massstab = std::numeric_limits<std::int32_t>::max() / 21 + 1;
+    try {
+        renderMap(image, massstab, [this](std::int32_t a, std::int32_t b) {
+            calls.emplace_back(a, b);
+            return 50.0;
+        });
+        FAIL() << "the overflow did not leave the render";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kOverflowMessage);
+    }
+    ASSERT_EQ(calls.size(), 20U);
+    EXPECT_EQ(calls.back().second, 20 * massstab);
+    EXPECT_EQ(image.pixel(0, 10), qRgb(128, 0, 0));
+    EXPECT_EQ(image.pixel(0, 9), kUntouched);
 }
 
 TEST_F(SmallMap, RowRangeRendersOnlyItsRowsInTheSameOrder) {

@@ -1,0 +1,126 @@
+#include "display/antenna_line.h"
+#include "display/map_render.h"
+#include "model/point_voltage.h"
+#include "model/scenario.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace {
+
+using tamvela::Scenario;
+
+constexpr int kWidth = 500;
+constexpr int kHeight = 300;
+constexpr std::int32_t kMassstab = tamvela::kStartMassstab;
+constexpr double kPointsPerMap = double{kWidth} * kHeight;
+
+// The yardstick: the twelve steps of the point signal model written down directly in double,
+// with none of the checks the real model makes against overflow and invalid operations.
+double straightforwardVoltage(const Scenario& s, std::int32_t a, std::int32_t b) {
+    constexpr double pi = std::numbers::pi;
+    if (a == 0) {
+        return 0.0;
+    }
+    const double ad = a;
+    const double bd = b;
+    const double d1 = std::sqrt((bd - s.txHeight) * (bd - s.txHeight) + ad * ad);
+    const double d2 = std::sqrt((bd + s.txHeight) * (bd + s.txHeight) + ad * ad);
+    double phi = (d1 - d2) / s.lambda * 2 * pi;
+    const double el1 = std::atan((bd - s.txHeight) / ad);
+    const double el2 = -std::atan((bd + s.txHeight) / ad);
+    double u1 = std::sqrt(s.P * s.Gt * s.Z0 / 4 / pi / d1 / d1) * s.lambda / 2 / pi / 10;
+    if (s.echoOnly) {
+        u1 = 0;
+    }
+    double u2 = 0;
+    if (s.groundOn) {
+        u2 = std::sqrt(s.P * s.Gt * s.Z0 / 4 / pi / d2 / d2) * s.lambda / 2 / pi / 10;
+    }
+    u2 = s.reflectivityPct * u2 / 100;
+    const double g = std::fabs(el2 / pi * 180);
+    if (g < 20) {
+        u2 = (0.002 * g * g - 0.09 * g + 1) * u2;
+        phi = phi + pi;
+    } else {
+        u2 = (-0.000125 * g * g + 0.0199 * g - 0.348) * u2;
+    }
+    if (!s.isotropic) {
+        const double t = s.tiltDeg * pi / 180;
+        u1 = std::cos(t + el1) * u1;
+        u2 = std::cos(t + el2) * u2;
+    }
+    u1 = std::fabs(u1);
+    u2 = std::fabs(u2);
+    return std::sqrt(std::fabs(u1 * u1 + u2 * u2 + 2 * u1 * u2 * std::cos(phi))) * 1'000'000;
+}
+
+// Per-point figures: items per second, and the time of one point in nanoseconds.
+void reportPerPoint(benchmark::State& state) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight);
+    state.counters["ns_per_point"] =
+        benchmark::Counter(kPointsPerMap / 1e9, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+// Evaluates every point of the start map in the render's order and sums the voltages.
+template <class Voltage> void evaluateStartMap(benchmark::State& state, Voltage voltage) {
+    Scenario scenario;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scenario);
+        double sum = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            for (int y = kHeight - 1; y >= 0; --y) {
+                sum += voltage(scenario, x * kMassstab, (kHeight - y) * kMassstab);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    reportPerPoint(state);
+}
+
+void BM_PointVoltageStartMap(benchmark::State& state) {
+    evaluateStartMap(state, tamvela::pointVoltage);
+}
+
+void BM_StraightforwardDouble(benchmark::State& state) {
+    evaluateStartMap(state, straightforwardVoltage);
+}
+
+// A whole redraw as the window makes it: every pixel, the antenna line, and the copy of the
+// finished map into the picture on screen.
+void BM_RenderStartMap(benchmark::State& state) {
+    Scenario scenario;
+    QImage mapBitmap(kWidth, kHeight, QImage::Format_RGB32);
+    QImage shown(kWidth, kHeight, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scenario);
+        tamvela::renderMap(mapBitmap, kMassstab, [&](std::int32_t a, std::int32_t b) {
+            return tamvela::pointVoltage(scenario, a, b);
+        });
+        if (!scenario.isotropic) {
+            tamvela::drawAntennaLine(mapBitmap,
+                                     tamvela::antennaLine(scenario.txHeight, scenario.tiltDeg,
+                                                          kMassstab, mapBitmap.height()));
+        }
+        QPainter painter(&shown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, mapBitmap);
+        painter.end();
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+    reportPerPoint(state);
+}
+
+BENCHMARK(BM_PointVoltageStartMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderStartMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StraightforwardDouble)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Builds the benchmarks in Release, runs each five times and prints the medians with the
+# ratios the map render is held to:
+#   render of the start map   <= 1.15 x evaluating its points alone
+#   evaluating the points     <= 1.5  x a straightforward double implementation
+#   render of the start map   <  16 ms
+# Usage: bench/run_benchmarks.sh [build-dir]   (default: build-bench beside the sources)
+set -eu
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-"$source_dir/build-bench"}
+
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build_dir" --target tamvela_bench -j2 >/dev/null
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+"$build_dir/bench/tamvela_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$results"
+
+awk -F, '
+    { gsub(/"/, "", $1) }
+    $1 ~ /_median$/ {
+        name = $1
+        sub(/_median$/, "", name)
+        ms[name] = $3 # real time; every benchmark reports milliseconds
+    }
+    function verdict(ok) { return ok ? "met" : "MISSED" }
+    END {
+        eval = ms["BM_PointVoltageStartMap"]
+        render = ms["BM_RenderStartMap"]
+        plain = ms["BM_StraightforwardDouble"]
+        if (eval == "" || render == "" || plain == "") {
+            print "benchmark results incomplete" > "/dev/stderr"
+            exit 1
+        }
+        printf "median of 5 runs (real time), 150000 points each\n"
+        printf "  %-26s %8.3f ms  %6.1f ns/point\n", "point evaluation", eval, eval * 1e6 / 150000
+        printf "  %-26s %8.3f ms  %6.1f ns/point\n", "full render", render, render * 1e6 / 150000
+        printf "  %-26s %8.3f ms  %6.1f ns/point\n", "straightforward double", plain, plain * 1e6 / 150000
+        printf "render / evaluation            %5.3f  (target <= 1.15: %s)\n", render / eval, verdict(render / eval <= 1.15)
+        printf "evaluation / straightforward   %5.3f  (target <= 1.5: %s)\n", eval / plain, verdict(eval / plain <= 1.5)
+        printf "render time                 %6.2f ms  (target < 16 ms: %s)\n", render, verdict(render < 16)
+    }
+' "$results"
