@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -61,18 +62,24 @@ double straightforwardVoltage(const Scenario& s, std::int32_t a, std::int32_t b)
     return std::sqrt(std::fabs(u1 * u1 + u2 * u2 + 2 * u1 * u2 * std::cos(phi))) * 1'000'000;
 }
 
-// Per-point figures: items per second, and the time of one point in nanoseconds.
-void reportPerPoint(benchmark::State& state) {
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight);
-    state.counters["ns_per_point"] =
-        benchmark::Counter(kPointsPerMap / 1e9, benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
+// Runs one map's work per iteration and reports per point: items per second, and the wall
+// time of one point in nanoseconds (measured here, as the library only offers it as a rate).
+template <class Work> void runPerPoint(benchmark::State& state, Work work) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        work();
+    }
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - begin;
+    const auto points = static_cast<double>(state.iterations()) * kPointsPerMap;
+    state.SetItemsProcessed(static_cast<std::int64_t>(points));
+    state.counters["ns_per_point"] = points > 0 ? elapsed.count() / points : 0.0;
 }
 
 // Evaluates every point of the start map in the render's order and sums the voltages.
 template <class Voltage> void evaluateStartMap(benchmark::State& state, Voltage voltage) {
     Scenario scenario;
-    for (auto _ : state) {
+    runPerPoint(state, [&] {
         benchmark::DoNotOptimize(scenario);
         double sum = 0;
         for (int x = 0; x < kWidth; ++x) {
@@ -81,8 +88,7 @@ template <class Voltage> void evaluateStartMap(benchmark::State& state, Voltage 
             }
         }
         benchmark::DoNotOptimize(sum);
-    }
-    reportPerPoint(state);
+    });
 }
 
 void BM_PointVoltageStartMap(benchmark::State& state) {
@@ -100,7 +106,7 @@ void BM_RenderStartMap(benchmark::State& state) {
     QImage mapBitmap(kWidth, kHeight, QImage::Format_RGB32);
     QImage shown(kWidth, kHeight, QImage::Format_RGB32);
     shown.fill(Qt::white);
-    for (auto _ : state) {
+    runPerPoint(state, [&] {
         benchmark::DoNotOptimize(scenario);
         tamvela::renderMap(mapBitmap, kMassstab, [&](std::int32_t a, std::int32_t b) {
             return tamvela::pointVoltage(scenario, a, b);
@@ -115,8 +121,7 @@ void BM_RenderStartMap(benchmark::State& state) {
         painter.drawImage(0, 0, mapBitmap);
         painter.end();
         benchmark::DoNotOptimize(shown.constBits());
-    }
-    reportPerPoint(state);
+    });
 }
 
 BENCHMARK(BM_PointVoltageStartMap)->Unit(benchmark::kMillisecond);

@@ -14,16 +14,22 @@ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" --target tamvela_bench -j2 >/dev/null
 
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-"$build_dir/bench/tamvela_bench" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$results"
+context=$(mktemp)
+trap 'rm -f "$results" "$context"' EXIT
+if ! "$build_dir/bench/tamvela_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$results" 2>"$context"; then
+    cat "$context" >&2
+    exit 1
+fi
 
 awk -F, '
     { gsub(/"/, "", $1) }
     $1 ~ /_median$/ {
         name = $1
         sub(/_median$/, "", name)
-        ms[name] = $3 # real time; every benchmark reports milliseconds
+        # CPU time: on a busy machine it still tells the work of one redraw, where wall time
+        # would add the waits for the processor. Every benchmark reports milliseconds.
+        ms[name] = $4
     }
     function verdict(ok) { return ok ? "met" : "MISSED" }
     END {
@@ -34,7 +40,7 @@ awk -F, '
             print "benchmark results incomplete" > "/dev/stderr"
             exit 1
         }
-        printf "median of 5 runs (real time), 150000 points each\n"
+        printf "median of 5 runs (CPU time), 150000 points each\n"
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "point evaluation", eval, eval * 1e6 / 150000
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "full render", render, render * 1e6 / 150000
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "straightforward double", plain, plain * 1e6 / 150000
