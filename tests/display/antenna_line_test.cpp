@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -84,6 +86,15 @@ TEST(AntennaLine, BadScaleOrHugeHeightRaisesInsteadOfWrapping) {
         } catch (const Error& e) {
             EXPECT_STREQ(e.what(), c.message) << c.height << " at " << c.massstab;
         }
+    }
+    // Any tilt gives a line of 300 pixels' reach.
+    for (const std::int32_t tilt :
+         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+        const AntennaLine line = antennaLine(1.0, tilt, 2, 300);
+        const QPoint offset = line.end - line.start;
+        EXPECT_LE(std::abs(offset.x()), 300) << tilt;
+        EXPECT_LE(std::abs(offset.y()), 300) << tilt;
+        EXPECT_NEAR(std::hypot(offset.x(), offset.y()), 300.0, 1.0) << tilt;
     }
     // A negative scale is odd but well defined: the antenna's height counts downwards.
     EXPECT_EQ(antennaLine(4.0, 0, -2, 300).start, QPoint(0, 302));
