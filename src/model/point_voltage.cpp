@@ -3,7 +3,9 @@
 #include "checked_math.h"
 #include "error.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace tamvela {
@@ -13,12 +15,19 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr long double kPiL = std::numbers::pi_v<long double>;
 
-// Beyond these bounds a double intermediate could overflow or lose its value to underflow,
-// so the evaluation switches to the extended-precision path.
-constexpr double kFastLimit = 1e250;
+// Each stage below has a double form for ordinary magnitudes, where nothing can overflow or
+// lose its value to underflow, and a long double form with a check at every store for the
+// rest. The bounds choose the arithmetic, never the result: both forms of a stage agree but
+// for the last bits, and a stage's choice does not depend on the others'.
+constexpr double kOrdinaryHeightM = 1e9;
+constexpr double kOrdinaryWavelengthM = 1e9;
+constexpr double kOrdinaryPower = 1e250;
+constexpr double kOrdinaryRayVolts = 1e140;
 
-// The steps after the path lengths, shared by both paths: reflection, pattern and sum.
-struct Rays {
+// The quantities of one evaluation, each held as a double.
+struct Evaluation {
+    double d1;
+    double d2;
     double phi;
     double el1;
     double el2;
@@ -26,69 +35,111 @@ struct Rays {
     double u2;
 };
 
-// Steps 8 to 11: grazing angle, reflection factor, directional pattern, magnitudes.
-void shapeRays(const Scenario& s, Rays& r) {
-    const double g = std::fabs(r.el2 / kPi * 180.0);
-    if (g < 20.0) {
-        r.u2 = (0.002 * g * g - 0.09 * g + 1.0) * r.u2;
-        r.phi = r.phi + kPi;
-    } else {
-        r.u2 = (-0.000125 * g * g + 0.0199 * g - 0.348) * r.u2;
-    }
-    if (!s.isotropic) {
-        const double t = s.tiltDeg * kPi / 180.0;
-        r.u1 = std::cos(t + r.el1) * r.u1;
-        r.u2 = std::cos(t + r.el2) * r.u2;
-    }
-    r.u1 = std::fabs(r.u1);
-    r.u2 = std::fabs(r.u2);
-}
-
 bool finiteScenario(const Scenario& s) {
     return std::isfinite(s.lambda) && std::isfinite(s.P) && std::isfinite(s.Gt) &&
            std::isfinite(s.Z0) && std::isfinite(s.txHeight);
 }
 
-// Everything in extended precision with a check at every operation that can fail. Used
-// for inputs whose magnitudes could overflow or underflow a double on the way.
-double pointVoltageExtended(const Scenario& s, std::int32_t a, std::int32_t b) {
+// With |a| and |b| at most 2^31 the squares stay below 1e20 and the phase below 1e20.
+bool ordinaryGeometry(const Scenario& s) {
+    return std::fabs(s.txHeight) < kOrdinaryHeightM && std::fabs(s.lambda) < kOrdinaryWavelengthM &&
+           std::fabs(s.lambda) > 1 / kOrdinaryWavelengthM;
+}
+
+// Steps 2 to 4: path lengths, phase difference and elevation angles.
+void geometryInDouble(const Scenario& s, std::int32_t a, std::int32_t b, Evaluation& e) {
+    const double ad = a;
+    const double below = b - s.txHeight;
+    const double above = b + s.txHeight;
+    e.d1 = std::sqrt(below * below + ad * ad);
+    e.d2 = std::sqrt(above * above + ad * ad);
+    e.phi = (e.d1 - e.d2) / s.lambda * 2 * kPi;
+    e.el1 = std::atan(below / ad);
+    e.el2 = -std::atan(above / ad);
+}
+
+void geometryExtended(const Scenario& s, std::int32_t a, std::int32_t b, Evaluation& e) {
     const long double aL = a;
     const long double bL = b;
     const long double h = s.txHeight;
-    const double d1 = storeDouble(std::sqrt((bL - h) * (bL - h) + aL * aL));
-    const double d2 = storeDouble(std::sqrt((bL + h) * (bL + h) + aL * aL));
-
+    e.d1 = storeDouble(std::sqrt((bL - h) * (bL - h) + aL * aL));
+    e.d2 = storeDouble(std::sqrt((bL + h) * (bL + h) + aL * aL));
     const long double lambda = s.lambda;
+    const long double pathDifference = static_cast<long double>(e.d1) - e.d2;
     if (lambda == 0.0L) {
-        if (d1 - d2 == 0.0) {
-            throwInvalidOperation();
+        if (pathDifference == 0.0L) {
+            throwInvalidOperation(); // 0 / 0
         }
         throwDivisionByZero();
     }
-    Rays r{};
-    r.phi = storeDouble((static_cast<long double>(d1) - d2) / lambda * 2 * kPiL);
-    r.el1 = std::atan(storeDouble((bL - h) / aL));
-    r.el2 = -std::atan(storeDouble((bL + h) / aL));
+    e.phi = storeDouble(pathDifference / lambda * 2 * kPiL);
+    e.el1 = std::atan(storeDouble((bL - h) / aL));
+    e.el2 = -std::atan(storeDouble((bL + h) / aL));
+}
 
-    const long double power = static_cast<long double>(s.P) * s.Gt * s.Z0 / 4 / kPiL;
+// Steps 5 and 6. power is P x Gt x Z0 / 4 / pi. The square root of the direct ray is taken
+// at every evaluation, so a negative power fails whatever echoOnly and groundOn say.
+void amplitudesInDouble(const Scenario& s, double power, Evaluation& e) {
+    if (power < 0) {
+        throwInvalidOperation();
+    }
+    const double toVolts = s.lambda / 2 / kPi / 10;
+    e.u1 = s.echoOnly ? 0.0 : std::sqrt(power / e.d1 / e.d1) * toVolts;
+    e.u2 = s.groundOn ? std::sqrt(power / e.d2 / e.d2) * toVolts : 0.0;
+}
+
+void amplitudesExtended(const Scenario& s, long double power, Evaluation& e) {
+    const long double lambda = s.lambda;
     const auto ray = [&](double d) {
         const long double radicand = power / d / d;
-        if (std::isnan(radicand) || radicand < 0) {
+        if (radicand < 0) {
             throwInvalidOperation();
         }
         return storeDouble(std::sqrt(radicand) * lambda / 2 / kPiL / 10);
     };
-    r.u1 = ray(d1);
+    e.u1 = ray(e.d1);
     if (s.echoOnly) {
-        r.u1 = 0;
+        e.u1 = 0.0;
     }
-    r.u2 = s.groundOn ? ray(d2) : 0.0;
-    r.u2 = storeDouble(static_cast<long double>(s.reflectivityPct) * r.u2 / 100);
+    e.u2 = s.groundOn ? ray(e.d2) : 0.0;
+}
 
-    shapeRays(s, r);
-    const long double u1 = r.u1;
-    const long double u2 = r.u2;
-    const long double sum = u1 * u1 + u2 * u2 + 2 * u1 * u2 * std::cos(r.phi);
+// Steps 7 to 11: reflectivity, grazing angle, reflection factor, pattern and magnitudes.
+// Step 7 runs in long double, where 100 % gives back the very same amplitude, so that equal
+// rays still cancel exactly (in double, x * 100 / 100 is not always x); 100 % is common
+// enough to skip the arithmetic. After step 7 nothing can overflow, as the factor and the
+// pattern are at most 1 in magnitude.
+void shapeRays(const Scenario& s, Evaluation& e) {
+    if (s.reflectivityPct != 100) {
+        e.u2 = storeDouble(s.reflectivityPct * static_cast<long double>(e.u2) / 100);
+    }
+    const double g = std::fabs(e.el2 / kPi * 180.0);
+    if (g < 20.0) {
+        e.u2 = (0.002 * g * g - 0.09 * g + 1.0) * e.u2;
+        e.phi = e.phi + kPi;
+    } else {
+        e.u2 = (-0.000125 * g * g + 0.0199 * g - 0.348) * e.u2;
+    }
+    if (!s.isotropic) {
+        const double t = s.tiltDeg * kPi / 180.0;
+        e.u1 = std::cos(t + e.el1) * e.u1;
+        e.u2 = std::cos(t + e.el2) * e.u2;
+    }
+    e.u1 = std::fabs(e.u1);
+    e.u2 = std::fabs(e.u2);
+}
+
+// Step 12. The squares of very weak rays would lose their precision among the subnormal
+// doubles and those of very strong ones overflow, so these are summed in long double.
+double sumOfRays(const Evaluation& e) {
+    const double larger = std::max(e.u1, e.u2);
+    if (larger == 0.0 || (larger > 1 / kOrdinaryRayVolts && larger < kOrdinaryRayVolts)) {
+        const double sum = e.u1 * e.u1 + e.u2 * e.u2 + 2 * e.u1 * e.u2 * std::cos(e.phi);
+        return std::sqrt(std::fabs(sum)) * 1'000'000;
+    }
+    const long double u1 = e.u1;
+    const long double u2 = e.u2;
+    const long double sum = u1 * u1 + u2 * u2 + 2 * u1 * u2 * std::cos(e.phi);
     return storeDouble(std::sqrt(std::fabs(sum)) * 1'000'000);
 }
 
@@ -101,39 +152,26 @@ double pointVoltage(const Scenario& s, std::int32_t a, std::int32_t b) {
     if (!finiteScenario(s)) {
         throwInvalidOperation();
     }
+    Evaluation e{};
+    const bool ordinary = ordinaryGeometry(s);
+    if (ordinary) {
+        geometryInDouble(s, a, b, e);
+    } else {
+        geometryExtended(s, a, b, e);
+    }
+    // In double the product can overflow or vanish; then it is formed again in long double,
+    // where the product of three finite doubles always fits.
     const double power = s.P * s.Gt * s.Z0 / 4 / kPi;
     const double magnitude = std::fabs(power);
     const bool exactZero = s.P == 0.0 || s.Gt == 0.0 || s.Z0 == 0.0;
-    const bool fast = ((magnitude < kFastLimit && magnitude > 1 / kFastLimit) || exactZero) &&
-                      std::fabs(s.txHeight) < 1e9 && std::fabs(s.lambda) > 1e-9 &&
-                      std::fabs(s.lambda) < 1e9 && std::abs(s.reflectivityPct) < 1'000'000;
-    if (!fast) {
-        return pointVoltageExtended(s, a, b);
+    if (ordinary && ((magnitude > 1 / kOrdinaryPower && magnitude < kOrdinaryPower) ||
+                     (magnitude == 0.0 && exactZero))) {
+        amplitudesInDouble(s, power, e);
+    } else {
+        amplitudesExtended(s, static_cast<long double>(s.P) * s.Gt * s.Z0 / 4 / kPiL, e);
     }
-    if (power < 0) {
-        throwInvalidOperation(); // the square root of the direct ray, taken at every evaluation
-    }
-
-    // Steps 2 to 7 in double: within the bounds above nothing can overflow or vanish.
-    const double ad = a;
-    const double bd = b;
-    const double below = bd - s.txHeight;
-    const double above = bd + s.txHeight;
-    const double d1 = std::sqrt(below * below + ad * ad);
-    const double d2 = std::sqrt(above * above + ad * ad);
-
-    Rays r{};
-    r.phi = (d1 - d2) / s.lambda * 2 * kPi;
-    r.el1 = std::atan(below / ad);
-    r.el2 = -std::atan(above / ad);
-    const double toVolts = s.lambda / 2 / kPi / 10;
-    r.u1 = s.echoOnly ? 0.0 : std::sqrt(power / d1 / d1) * toVolts;
-    r.u2 = s.groundOn ? std::sqrt(power / d2 / d2) * toVolts : 0.0;
-    r.u2 = s.reflectivityPct * r.u2 / 100;
-
-    shapeRays(s, r);
-    const double sum = r.u1 * r.u1 + r.u2 * r.u2 + 2 * r.u1 * r.u2 * std::cos(r.phi);
-    return std::sqrt(std::fabs(sum)) * 1'000'000;
+    shapeRays(s, e);
+    return sumOfRays(e);
 }
 
 } // namespace tamvela
