@@ -1,0 +1,422 @@
+#include "model/error.h"
+#include "model/text_to_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::string_literals;
+using tamvela::Error;
+using tamvela::textToNumber;
+
+constexpr double kDoubleMax = std::numeric_limits<double>::max();
+constexpr double kDoubleMin = std::numeric_limits<double>::min();
+constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
+const std::string kOverflow = "Gleitkommaüberlauf";
+
+// The value of a text, or the message of the error it raises.
+struct Outcome {
+    std::optional<double> value;
+    std::string error;
+};
+
+Outcome convert(std::string_view text) {
+    try {
+        return {textToNumber(text), {}};
+    } catch (const Error& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+std::string printable(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text.substr(0, 60)) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+        }
+    }
+    return out + (text.size() > 60 ? "...\" (" + std::to_string(text.size()) + " chars)" : "\"");
+}
+
+// Compares bit for bit, so that 0 and -0 differ.
+void expectValue(std::string_view text, double expected) {
+    const Outcome got = convert(text);
+    ASSERT_TRUE(got.value.has_value()) << printable(text) << " raised " << got.error;
+    EXPECT_EQ(*got.value, expected) << printable(text);
+    EXPECT_EQ(std::signbit(*got.value), std::signbit(expected)) << printable(text);
+}
+
+void expectOverflow(std::string_view text) {
+    const Outcome got = convert(text);
+    EXPECT_FALSE(got.value.has_value()) << printable(text) << " gave " << got.value.value_or(0);
+    EXPECT_EQ(got.error, kOverflow) << printable(text);
+}
+
+struct Case {
+    std::string text;
+    double value;
+};
+
+TEST(TextToNumber, TheDocumentedExamples) {
+    const Case cases[] = {
+        {"0.1", 0.1}, {" 2.5", 2.5}, {"-0.5", -0.5}, {"1e3", 1000}, {"5E-1", 0.5},
+        {"", 0},      {"abc", 0},    {"0,5", 0},     {"2,5", 2},    {"0.1x", 1},
+        {"0.1 ", 1},  {"-3x", 3},    {"1.5e2x", 15}, {"1e", 1},     {"-", 0},
+    };
+    for (const Case& c : cases) {
+        expectValue(c.text, c.value);
+    }
+}
+
+// The field follows the text key by key, so every prefix of what is typed gets converted.
+TEST(TextToNumber, TypingAnOverflowKeyByKey) {
+    expectValue("1", 1);
+    expectValue("1e", 1);
+    expectValue("1e4", 10000);
+    expectValue("1e40", 1e40);
+    expectOverflow("1e400");
+}
+
+TEST(TextToNumber, SyntaxOfSignsPointsAndExponents) {
+    const Case cases[] = {
+        {"   ", 0}, // blanks alone: nothing read
+        {"+5", 5},
+        {"+", 0},
+        {"  -7.25", -7.25},
+        {".", 0}, // a lone point counts as 0
+        {".5", 0.5},
+        {"5.", 5},
+        {"-.5e1", -5},
+        {"e5", 0}, // an exponent without mantissa digits gives 0
+        {"1E+2", 100},
+        {"1e+", 1}, // ends after the exponent's sign: the whole number read
+        {"1e-", 1},
+        {"12.5e", 125},
+        {"1.2.3", 12}, // a second point does not fit
+        {"007x", 7},
+        {"1e5x", 1},
+        {"1e5 ", 1},
+        {"1e5.0", 1},
+        {"1e5e", 1},
+        {"- 5", 0}, // a blank after the sign does not fit
+        {"1,000", 1},
+        {"0x10", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"\t1.5", 0}, // only the space counts as a blank
+        {"1.5\t", 15},
+        {"1.5\n", 15},
+        {"\v2", 0},
+        {"5\xC3\xA4", 5},    // non-ASCII bytes do not fit
+        {"\xEF\xBC\x95", 0}, // a full-width digit is no digit
+        {"\xC2\xA0"
+         "1.5",
+         0}, // nor is a no-break space a blank
+        {"1\xC2\xB7"
+         "5",
+         1},
+        {"\xFF\x80", 0},
+        {"1\0"
+         "5"s,
+         1}, // a zero byte inside the text does not fit either
+        {"00000000000000000000000000001.5", 1.5},
+        {"0.0000000000000000000000000000015e30", 1.5},
+        {"-0", -0.0},
+        {"-0x", 0.0}, // the sign is not applied to a malformed text
+        {"-1e-400", -0.0},
+    };
+    for (const Case& c : cases) {
+        expectValue(c.text, c.value);
+    }
+}
+
+TEST(TextToNumber, RoundsCorrectly) {
+    const Case cases[] = {
+        {"0.1", 0.1},
+        {"0.3", 0.3},
+        {"1e23", 1e23},
+        {"8.57", 8.57},
+        {"0.693", 0.693},
+        {"2.2250738585072011e-308", std::nextafter(kDoubleMin, 0.0)},
+        {"2.2250738585072012e-308", kDoubleMin},
+        {"9007199254740993", 9007199254740992.0}, // halfway: to the even neighbour, down
+        {"9007199254740995", 9007199254740996.0}, // halfway: to the even neighbour, up
+        {"9007199254740993.00000000000000000000000001", 9007199254740994.0}, // past halfway
+        {"1.7976931348623157e308", kDoubleMax},
+        {"1.7976931348623158e308", kDoubleMax}, // above the largest double, still rounds down
+        {"-1.7976931348623158e308", -kDoubleMax},
+        {"1e308", 1e308},
+        {"4.9e-324", kDenormMin},
+        {"2.5e-324", kDenormMin}, // just over half the smallest subnormal
+        {"2.4e-324", 0.0},
+        {"1e-400", 0.0},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    };
+    for (const Case& c : cases) {
+        expectValue(c.text, c.value);
+    }
+}
+
+TEST(TextToNumber, ValuesBeyondTheRangeOfADoubleOverflow) {
+    const std::string fourHundredDigits(400, '7');
+    const std::string texts[] = {
+        "1e400",
+        "-1e400",
+        "1e309",
+        "0.1e310",
+        "1.7976931348623159e308", // past halfway to 2^1024
+        fourHundredDigits,
+        fourHundredDigits + "x", // the whole number read before the stop is already too large
+        fourHundredDigits + ".5e",
+        "-" + fourHundredDigits + "x",
+        "1e123456789012345678901234567890",
+    };
+    for (const std::string& text : texts) {
+        expectOverflow(text);
+    }
+}
+
+TEST(TextToNumber, LongTexts) {
+    const std::string zeros(99'998, '0');
+    const Case cases[] = {
+        {"1." + zeros + "0", 1},
+        {"0." + zeros + "1", 0}, // 1e-99999 underflows to 0
+        {"1" + zeros + "0e-99999", 1},
+        {"0." + std::string(100'000, '3'), 1.0 / 3},
+        {"9007199254740993." + zeros.substr(16) + "1", 9007199254740994.0},
+        {"9007199254740993." + zeros.substr(16) + "0", 9007199254740992.0},
+        {std::string(100'000, '0') + "x", 0},
+        {"1e000000000000000000000000000002", 100}, // 30-digit exponents
+        {"1e-000000000000000000000000000002", 0.01},
+        {"1e-123456789012345678901234567890", 0},
+        {"-1e-123456789012345678901234567890", -0.0},
+        {"0e123456789012345678901234567890", 0},
+        {"0." + std::string(500, '0') + "1e501", 1},
+        {"1" + std::string(400, '0') + "e-400", 1},
+    };
+    for (const Case& c : cases) {
+        expectValue(c.text, c.value);
+    }
+    expectOverflow("1" + zeros + "0");  // 100,000 digits
+    expectOverflow("1" + zeros + "0x"); // and as the whole number of a malformed text
+}
+
+// Restores the numeric locale a test changed.
+class NumericLocale {
+public:
+    NumericLocale() : saved_(std::setlocale(LC_NUMERIC, nullptr)) {}
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    NumericLocale(const NumericLocale&) = delete;
+    NumericLocale& operator=(const NumericLocale&) = delete;
+
+    bool set(const char* name) { return std::setlocale(LC_NUMERIC, name) != nullptr; }
+
+private:
+    std::string saved_;
+};
+
+TEST(TextToNumber, ThePointIsTheSeparatorInAGermanLocale) {
+    NumericLocale locale;
+    bool german = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro", "de_AT.UTF-8"}) {
+        if (locale.set(name)) {
+            german = true;
+            break;
+        }
+    }
+    if (!german) {
+        GTEST_SKIP() << "no German locale is installed on this machine (see locale -a), so "
+                        "the conversion cannot be run under one";
+    }
+    const Case cases[] = {
+        {"0,5", 0}, {"2,5", 2}, {"0.1", 0.1}, {"1.5e3", 1500}, {" -2.75", -2.75}, {"1.000,5", 1000},
+    };
+    for (const Case& c : cases) {
+        expectValue(c.text, c.value);
+    }
+}
+
+// Reads a text by the conversion's rules, as plainly as possible: whether the whole text
+// fits, and the mantissa digits read before it stopped fitting.
+struct Reading {
+    bool fits;
+    std::string digits;
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+Reading readByTheRules(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') {
+        ++i;
+    }
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        ++i;
+    }
+    if (i == t.size()) {
+        return {t.empty(), ""};
+    }
+    std::string digits;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (isDigit(t[i])) {
+            digits += t[i];
+        } else if (t[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (i == t.size()) {
+        return {true, digits};
+    }
+    if (t[i] != 'e' && t[i] != 'E') {
+        return {false, digits};
+    }
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        ++i;
+    }
+    if (i == t.size() || !isDigit(t[i])) {
+        return {false, digits};
+    }
+    while (i < t.size() && isDigit(t[i])) {
+        ++i;
+    }
+    return {i == t.size(), digits};
+}
+
+// The C library's reading of a decimal text in the "C" locale, which the test runs under.
+Outcome strtodOutcome(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    EXPECT_EQ(end, text.c_str() + text.size()) << printable(text);
+    if (errno == ERANGE && std::isinf(value)) {
+        return {std::nullopt, kOverflow};
+    }
+    return {value, {}};
+}
+
+// What the conversion must give for any text, by the reading above and the C library.
+Outcome expectedFor(const std::string& text) {
+    const Reading reading = readByTheRules(text);
+    if (!reading.fits) {
+        return strtodOutcome(reading.digits.empty() ? "0" : reading.digits);
+    }
+    if (reading.digits.empty()) {
+        return {0.0, {}}; // no mantissa digit: 0, whatever sign and exponent say
+    }
+    return strtodOutcome(text);
+}
+
+std::string randomDigits(std::mt19937& rng, int count) {
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += static_cast<char>('0' + digit(rng));
+    }
+    return out;
+}
+
+// Blanks, a sign, digits with an optional point, an optional exponent of a few (now and
+// then thirty) digits: the shapes the rules accept.
+std::string wellFormedText(std::mt19937& rng) {
+    const auto chance = [&rng](double p) { return std::bernoulli_distribution(p)(rng); };
+    const auto upTo = [&rng](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+    std::string text(static_cast<std::size_t>(upTo(2)), ' ');
+    if (chance(0.5)) {
+        text += chance(0.5) ? '-' : '+';
+    }
+    std::string body = randomDigits(rng, chance(0.2) ? upTo(3) : upTo(25));
+    if (chance(0.6)) {
+        body += '.' + randomDigits(rng, upTo(25));
+    }
+    if (chance(0.6)) {
+        body += chance(0.5) ? 'e' : 'E';
+        if (chance(0.6)) {
+            body += chance(0.5) ? '-' : '+';
+        }
+        body += randomDigits(rng, chance(0.05) ? 30 : 1 + upTo(3));
+    }
+    // A text that ends after its blanks or its sign does not fit.
+    return text + (body.empty() ? randomDigits(rng, 1) : body);
+}
+
+TEST(TextToNumber, WellFormedTextsReadLikeTheCLibrary) {
+    NumericLocale locale;
+    ASSERT_TRUE(locale.set("C"));
+    std::mt19937 rng(4711);
+    for (int i = 0; i < 4000; ++i) {
+        const std::string text = wellFormedText(rng);
+        ASSERT_TRUE(readByTheRules(text).fits) << printable(text);
+        const Outcome expected = expectedFor(text);
+        if (expected.value) {
+            if (readByTheRules(text).digits.empty()) {
+                const Outcome got = convert(text);
+                ASSERT_TRUE(got.value.has_value()) << printable(text);
+                EXPECT_EQ(*got.value, 0.0) << printable(text);
+            } else {
+                expectValue(text, *expected.value);
+            }
+        } else {
+            expectOverflow(text);
+        }
+    }
+}
+
+// Well-formed texts with a character put in, the end cut off, or more appended: whatever
+// does not fit stops the reading, and the whole number read so far is the value.
+TEST(TextToNumber, MalformedTextsGiveTheWholeNumberReadSoFar) {
+    NumericLocale locale;
+    ASSERT_TRUE(locale.set("C"));
+    const std::string misfits = ",x .eE+-_/\t\xC3\xA4\x80"s + '\0';
+    std::mt19937 rng(815);
+    int malformed = 0;
+    for (int i = 0; i < 4000; ++i) {
+        std::string text = wellFormedText(rng);
+        const auto anywhere = [&rng](std::size_t size) {
+            return std::uniform_int_distribution<std::size_t>(0, size)(rng);
+        };
+        const char misfit = misfits[anywhere(misfits.size() - 1)];
+        switch (i % 3) {
+        case 0:
+            text.insert(anywhere(text.size()), 1, misfit);
+            break;
+        case 1:
+            text.resize(anywhere(text.size()));
+            break;
+        default:
+            text += misfit + wellFormedText(rng);
+            break;
+        }
+        const Outcome expected = expectedFor(text);
+        if (!readByTheRules(text).fits) {
+            ++malformed;
+        }
+        if (expected.value) {
+            const Outcome got = convert(text);
+            ASSERT_TRUE(got.value.has_value()) << printable(text) << " raised " << got.error;
+            EXPECT_EQ(*got.value, *expected.value) << printable(text);
+        } else {
+            expectOverflow(text);
+        }
+    }
+    EXPECT_GT(malformed, 2000) << "the mutations should mostly break the texts";
+}
+
+} // namespace
