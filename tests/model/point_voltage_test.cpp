@@ -121,7 +121,7 @@ void expectClose(double actual, double expected, double scale, double phaseSlack
     const long double difference = (static_cast<long double>(actual) - expected) *
                                    (static_cast<long double>(actual) + expected);
     const long double allowed =
-        (kRelativeTolerance + phaseSlack) * static_cast<long double>(scale) * scale + 1e-300L;
+        (kRelativeTolerance + phaseSlack) * static_cast<long double>(scale) * scale;
     EXPECT_LE(std::fabs(difference), allowed)
         << "voltage " << actual << " against " << expected << " for " << where;
 }
@@ -328,26 +328,23 @@ TEST(PointVoltage, PhaseTurnsOnlyBelowTwentyDegrees) {
 
 // The reflection factor at a grazing angle of 20 degrees is 0 but for the last bits, and
 // those bits tell the two formulas apart: the upper one leaves about 5.6e-17 in double
-// arithmetic (4.3e-17 or 2.7e-20 when carried in long double), the lower one 2.2e-16 (8.3e-17
-// or 1.1e-19). Heights where the grazing angle rounds to 20 exactly are searched for.
+// arithmetic (4.3e-17 or 2.7e-20 in long double with the coefficients as doubles or as long
+// doubles), the lower one 2.2e-16 (8.3e-17 or 1.1e-19). The phase turn cannot show there, as
+// the reflected ray is all but gone; both sides of the boundary are checked above. Heights
+// where the grazing angle rounds to exactly 20 are searched for.
 TEST(PointVoltage, GrazingAngleOfExactlyTwentyDegreesTakesTheUpperFormula) {
-    const auto polynomials = [](auto g) {
-        using Real = decltype(g);
-        const Real lower = Real(0.002) * g * g - Real(0.09) * g + 1;
-        const Real upper = Real(-0.000125) * g * g + Real(0.0199) * g - Real(0.348);
-        return std::array<double, 2>{static_cast<double>(std::fabs(lower)),
-                                     static_cast<double>(std::fabs(upper))};
-    };
-    const auto inDouble = polynomials(20.0);
-    const auto inLong = polynomials(20.0L);
-    const long double g20 = 20.0L;
-    const double lowerMixed = static_cast<double>(std::fabs(
-        static_cast<long double>(0.002) * g20 * g20 - static_cast<long double>(0.09) * g20 + 1));
-    const double upperMixed = static_cast<double>(
-        std::fabs(static_cast<long double>(-0.000125) * g20 * g20 +
-                  static_cast<long double>(0.0199) * g20 - static_cast<long double>(0.348)));
-    const std::array<double, 3> upperValues{inDouble[1], upperMixed, inLong[1]};
-    const std::array<double, 3> lowerValues{inDouble[0], lowerMixed, inLong[0]};
+    const long double g = 20;
+    const std::array<double, 3> lowerValues{
+        std::fabs(0.002 * 20.0 * 20.0 - 0.09 * 20.0 + 1.0),
+        static_cast<double>(std::fabs(static_cast<long double>(0.002) * g * g -
+                                      static_cast<long double>(0.09) * g + 1)),
+        static_cast<double>(std::fabs(0.002L * g * g - 0.09L * g + 1))};
+    const std::array<double, 3> upperValues{
+        std::fabs(-0.000125 * 20.0 * 20.0 + 0.0199 * 20.0 - 0.348),
+        static_cast<double>(std::fabs(static_cast<long double>(-0.000125) * g * g +
+                                      static_cast<long double>(0.0199) * g -
+                                      static_cast<long double>(0.348))),
+        static_cast<double>(std::fabs(-0.000125L * g * g + 0.0199L * g - 0.348L))};
 
     // The receiver stands on the ground, so el2 = -atan(txHeight / a).
     const auto grazingInDouble = [](double h, std::int32_t a) {
