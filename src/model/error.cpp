@@ -2,8 +2,14 @@
 
 namespace tamvela {
 
-void throwInvalidOperation() { throw Error(kInvalidOperationMessage); }
-void throwDivisionByZero() { throw Error(kDivisionByZeroMessage); }
-void throwOverflow() { throw Error(kOverflowMessage); }
+void throwInvalidOperation() {
+    throw Error(kInvalidOperationMessage);
+}
+void throwDivisionByZero() {
+    throw Error(kDivisionByZeroMessage);
+}
+void throwOverflow() {
+    throw Error(kOverflowMessage);
+}
 
 } // namespace tamvela

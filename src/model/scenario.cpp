@@ -22,9 +22,13 @@ std::int32_t saturate(long long value) {
 
 } // namespace
 
-std::int32_t tiltDegFromSlider(int position) { return saturate(position * 10LL); }
+std::int32_t tiltDegFromSlider(int position) {
+    return saturate(position * 10LL);
+}
 
-std::int32_t reflectivityPctFromSlider(int position) { return saturate(100LL - position); }
+std::int32_t reflectivityPctFromSlider(int position) {
+    return saturate(100LL - position);
+}
 
 std::optional<double> bandWavelength(int itemIndex) {
     constexpr std::array<double, 4> kWavelengths{11.1, 8.57, 7.5, 0.693};
@@ -39,7 +43,8 @@ std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx) {
     if (itemIndex < 0 || itemIndex >= static_cast<int>(kWidthsM.size()) || imageWidthPx <= 0) {
         return std::nullopt;
     }
-    const auto perPixel = roundToInt64(kWidthsM[static_cast<std::size_t>(itemIndex)] / imageWidthPx);
+    const auto perPixel =
+        roundToInt64(kWidthsM[static_cast<std::size_t>(itemIndex)] / imageWidthPx);
     return static_cast<std::int32_t>(perPixel);
 }
 

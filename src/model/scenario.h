@@ -7,16 +7,16 @@ namespace tamvela {
 
 // Every input of one evaluation of the point signal model, with the program's start values.
 struct Scenario {
-    double lambda = 8.57;             // wavelength of the band, m
-    double P = 0.1;                   // transmitter power, W
-    double Gt = 0.3;                  // transmitter antenna gain, linear factor
-    double Z0 = 377.0;                // wave impedance of free space, ohm
-    double txHeight = 1.0;            // transmitter antenna height above ground, m
-    std::int32_t tiltDeg = 30;        // antenna tilt, degrees, positive turns the beam down
+    double lambda = 8.57;               // wavelength of the band, m
+    double P = 0.1;                     // transmitter power, W
+    double Gt = 0.3;                    // transmitter antenna gain, linear factor
+    double Z0 = 377.0;                  // wave impedance of free space, ohm
+    double txHeight = 1.0;              // transmitter antenna height above ground, m
+    std::int32_t tiltDeg = 30;          // antenna tilt, degrees, positive turns the beam down
     std::int32_t reflectivityPct = 100; // ground reflectivity, percent
-    bool groundOn = true;             // the ground reflects
-    bool echoOnly = false;            // only the reflected ray counts
-    bool isotropic = false;           // no directional pattern
+    bool groundOn = true;               // the ground reflects
+    bool echoOnly = false;              // only the reflected ray counts
+    bool isotropic = false;             // no directional pattern
 };
 
 // Start value of the map scale, whole metres per pixel ("1 km" across 500 pixels).

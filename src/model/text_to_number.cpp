@@ -12,7 +12,9 @@ namespace tamvela {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Exponents beyond this magnitude are saturated while reading; any such exponent already
 // decides between overflow and zero, so the exact figure no longer matters.
