@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+namespace tamvela {
+
+// The application's title: the program file's name without folder and extension, its first
+// letter in upper case and every later letter in lower case ("/usr/bin/TAMVELA.exe" gives
+// "Tamvela").
+QString applicationTitle(const QString& programPath);
+
+// The text the error dialog shows for an error message: a full stop is appended when the
+// message is not empty and its last character sorts after "." ("Gleitkommaüberlauf" gives
+// "Gleitkommaüberlauf.", "Fehler!" stays as it is).
+QString errorDialogText(const QString& message);
+
+// Shows the modal critical message box with a single OK button, the text made by
+// errorDialogText and the caption applicationTitle of the running program; returns after OK.
+void showErrorDialog(const QString& message);
+
+// Runs a handler entered from Qt. An exception that leaves it has left the handler at once,
+// with whatever it changed before staying changed; it is shown in the error dialog, and the
+// event loop goes on. Qt never sees the exception: one escaping a slot would abort the program.
+template <class Handler> void runGuarded(Handler&& handler) noexcept {
+    try {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (const std::exception& error) {
+            showErrorDialog(QString::fromUtf8(error.what()));
+        } catch (...) {
+            showErrorDialog(QString());
+        }
+    } catch (...) {
+        // Showing the dialog itself failed (out of memory); nothing more can be reported.
+    }
+}
+
+} // namespace tamvela

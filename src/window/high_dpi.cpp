@@ -1,0 +1,14 @@
+#include "window/high_dpi.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace tamvela {
+
+void neutraliseHighDpiScaling() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+} // namespace tamvela

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace tamvela {
+
+// A captioned group of radio buttons in one column that divide the group's inner height
+// evenly. Only a change of the selected item is reported (choosing the selected item again
+// is not), and only the selected button is a tab stop, as keyboard users of such groups
+// expect; the arrow keys move the selection within the group.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    RadioGroup(const QString& caption, const QStringList& items, int itemIndex,
+               const QRect& geometry, QWidget* parent);
+
+    // Index of the selected item, -1 when none is.
+    int itemIndex() const;
+    QRadioButton* button(int index) const;
+    int count() const { return static_cast<int>(buttons_.size()); }
+
+    // The callback runs with the new item already selected, through the error guard.
+    void setOnClick(std::function<void()> onClick);
+
+private:
+    void updateTabStops();
+
+    QButtonGroup* group_;
+    QList<QRadioButton*> buttons_;
+    std::function<void()> onClick_;
+};
+
+} // namespace tamvela

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace tamvela {
+
+// The desktop's style with the few answers the window's layout and behaviour depend on: a
+// 20-pixel track bar thumb, a click beside the thumb moving it by a page (never jumping to the
+// click), the classic 13-pixel check box and radio circle with a 4-pixel gap before the
+// caption, and the pause before a hint shows, which start-up sets.
+class TamvelaStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    // Wraps the style named baseStyleKey (the application's current one when empty).
+    explicit TamvelaStyle(const QString& baseStyleKey = QString());
+
+    void setToolTipWakeUpDelay(int milliseconds);
+
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+
+private:
+    int toolTipWakeUpDelay_ = -1; // -1: the base style decides
+};
+
+// Makes TamvelaStyle the application's style unless it is already; returns it.
+TamvelaStyle* installTamvelaStyle();
+
+} // namespace tamvela

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSlider>
+
+#include <functional>
+
+namespace tamvela {
+
+// A track bar: a slider with a tick at every position whose change callback (OnChange) follows
+// the rule the window relies on. The program setting a position reports only a change, after
+// clamping to the range; every move by the user reports, also one that leaves the position
+// where it was (the end of a drag, an arrow key at an end). A vertical bar has its minimum at
+// the top. Keys work as on a classic track bar: Left, Up and Page Up go towards the minimum,
+// Right, Down and Page Down towards the maximum, Home and End to the ends.
+class TrackBar : public QSlider {
+    Q_OBJECT
+public:
+    TrackBar(Qt::Orientation orientation, int minimum, int maximum, int position, QWidget* parent);
+
+    int position() const { return value(); }
+
+    // Clamps position to the range and, if that changes the position, reports the change by
+    // calling the callback directly; an exception from the callback reaches the caller.
+    void setPosition(int position);
+
+    // The callback runs with the new position already in place. A user move reports through
+    // the window's error guard, so no exception ever returns into Qt.
+    void setOnChange(std::function<void()> onChange);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> onChange_;
+    bool userMoved_ = false;
+};
+
+} // namespace tamvela

@@ -1,0 +1,422 @@
+// The controls' event behaviour on their own: when a track bar and a radio group report, the
+// image's mouse reporting with and without the button held, the error dialog's text and
+// caption rules and the guard that keeps every exception away from Qt.
+#include "model/error.h"
+#include "window/error_dialog.h"
+#include "window/mapimage.h"
+#include "window/radiogroup.h"
+#include "window/tamvelastyle.h"
+#include "window/tform1.h"
+#include "window/trackbar.h"
+#include "window_test_support.h"
+
+#include <QRadioButton>
+#include <QStyleOptionSlider>
+#include <QThread>
+#include <QWindow>
+
+#include <stdexcept>
+
+using namespace tamvela;
+using tamvela::testing::DialogWatcher;
+
+namespace {
+
+// A track bar in a window of its own that records the position at every report.
+struct BarFixture {
+    explicit BarFixture(Qt::Orientation orientation, int minimum, int maximum, int position) {
+        window.resize(300, 300);
+        bar = new TrackBar(orientation, minimum, maximum, position, &window);
+        bar->setGeometry(orientation == Qt::Vertical ? QRect(10, 10, 25, 257)
+                                                     : QRect(10, 10, 185, 25));
+        bar->setOnChange([this] { reports.append(bar->position()); });
+    }
+    QRect handle() const {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->position();
+        option.sliderValue = bar->position();
+        option.upsideDown = bar->orientation() == Qt::Vertical ? !bar->invertedAppearance()
+                                                               : bar->invertedAppearance();
+        option.tickPosition = bar->tickPosition();
+        option.tickInterval = bar->tickInterval();
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                            bar);
+    }
+    QWidget window;
+    TrackBar* bar = nullptr;
+    QList<int> reports;
+};
+
+} // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installTamvelaStyle(); }
+
+    void programSetPositionReportsOnlyAChange_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QList<int>>("reports");
+        QTest::newRow("the position it has") << 9 << 9 << QList<int>{};
+        QTest::newRow("another position") << 9 << 20 << QList<int>{20};
+        QTest::newRow("beyond the maximum: clamped") << 9 << 30 << QList<int>{25};
+        QTest::newRow("beyond the maximum, already there") << 25 << 99 << QList<int>{};
+        QTest::newRow("below the minimum: clamped") << 9 << -5 << QList<int>{0};
+        QTest::newRow("below the minimum, already there") << 0 << -1 << QList<int>{};
+    }
+
+    void programSetPositionReportsOnlyAChange() {
+        QFETCH(int, start);
+        QFETCH(int, set);
+        QFETCH(QList<int>, reports);
+        BarFixture f(Qt::Vertical, 0, 25, start);
+        f.bar->setPosition(set);
+        QCOMPARE(f.reports, reports);
+    }
+
+    void everyUserMoveReports_data() {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("after");
+        const auto v = Qt::Vertical;
+        const auto h = Qt::Horizontal;
+        QTest::newRow("Up raises the thumb of a vertical bar")
+            << v << 0 << 25 << 9 << int(Qt::Key_Up) << 8;
+        QTest::newRow("Down lowers it") << v << 0 << 25 << 9 << int(Qt::Key_Down) << 10;
+        QTest::newRow("Page Up by two") << v << 0 << 25 << 9 << int(Qt::Key_PageUp) << 7;
+        QTest::newRow("Page Down by two") << v << 0 << 25 << 9 << int(Qt::Key_PageDown) << 11;
+        QTest::newRow("Home to the top") << v << 0 << 25 << 9 << int(Qt::Key_Home) << 0;
+        QTest::newRow("End to the bottom") << v << 0 << 50 << 9 << int(Qt::Key_End) << 50;
+        QTest::newRow("Up at the top end stays and reports")
+            << v << 0 << 25 << 0 << int(Qt::Key_Up) << 0;
+        QTest::newRow("Down at the bottom end stays and reports")
+            << v << 0 << 25 << 25 << int(Qt::Key_Down) << 25;
+        QTest::newRow("Left on a horizontal bar") << h << -10 << 10 << 3 << int(Qt::Key_Left) << 2;
+        QTest::newRow("Right on a horizontal bar")
+            << h << -10 << 10 << 3 << int(Qt::Key_Right) << 4;
+        QTest::newRow("Left at the left end stays and reports")
+            << h << -10 << 10 << -10 << int(Qt::Key_Left) << -10;
+        QTest::newRow("Page Down on a horizontal bar")
+            << h << -10 << 10 << 3 << int(Qt::Key_PageDown) << 5;
+    }
+
+    void everyUserMoveReports() {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, after);
+        BarFixture f(orientation, minimum, maximum, start);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTest::keyClick(f.bar, Qt::Key(key));
+        QCOMPARE(f.bar->position(), after);
+        QCOMPARE(f.reports, QList<int>{after}); // one report, with the new position in place
+    }
+
+    void aDragReportsItsStepsAndItsEnd() {
+        BarFixture f(Qt::Vertical, 0, 25, 9);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QPoint grip = f.handle().center();
+        QTest::mousePress(f.bar, Qt::LeftButton, {}, grip);
+        QVERIFY(f.reports.isEmpty());
+        QTest::mouseMove(f.bar, QPoint(grip.x(), -100)); // far above the top end
+        QCOMPARE(f.bar->position(), 0);
+        QTest::mouseRelease(f.bar, Qt::LeftButton, {}, QPoint(grip.x(), -100));
+        QCOMPARE(f.bar->position(), 0);
+        QVERIFY(f.reports.size() >= 2);
+        QCOMPARE(f.reports.last(), 0); // the end of the drag reports the same position again
+        QCOMPARE(f.reports.at(f.reports.size() - 2), 0);
+    }
+
+    void aDragToTheEnds_data() {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("after");
+        QTest::newRow("xTrackBar to the bottom")
+            << Qt::Vertical << 0 << 25 << QPoint(12, 900) << 25;
+        QTest::newRow("TrackBar1 to the top") << Qt::Vertical << 0 << 50 << QPoint(12, -900) << 0;
+        QTest::newRow("TrackBar1 to the bottom")
+            << Qt::Vertical << 0 << 50 << QPoint(12, 900) << 50;
+        QTest::newRow("WTrackBar to the left")
+            << Qt::Horizontal << -10 << 10 << QPoint(-900, 12) << -10;
+    }
+
+    void aDragToTheEnds() {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        QFETCH(QPoint, to);
+        QFETCH(int, after);
+        BarFixture f(orientation, minimum, maximum, (minimum + maximum) / 2);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTest::mousePress(f.bar, Qt::LeftButton, {}, f.handle().center());
+        QTest::mouseMove(f.bar, to);
+        QTest::mouseRelease(f.bar, Qt::LeftButton, {}, to);
+        QCOMPARE(f.bar->position(), after);
+        QCOMPARE(f.reports.last(), after);
+    }
+
+    void aClickBesideTheThumbMovesByTwo() {
+        BarFixture f(Qt::Vertical, 0, 25, 9);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QRect thumb = f.handle();
+        const QPoint below(thumb.center().x(), thumb.bottom() + 40);
+        QTest::mousePress(f.bar, Qt::LeftButton, {}, below);
+        QTest::mouseRelease(f.bar, Qt::LeftButton, {}, below);
+        QCOMPARE(f.bar->position(), 11);
+        QCOMPARE(f.reports.first(), 11);
+    }
+
+    void radioGroupReportsOnlyAChange_data() {
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QList<int>>("reports");
+        QTest::newRow("the selected item") << 1 << QList<int>{};
+        QTest::newRow("433 MHz") << 3 << QList<int>{3};
+        QTest::newRow("27 MHz") << 0 << QList<int>{0};
+    }
+
+    void radioGroupReportsOnlyAChange() {
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, reports);
+        QWidget window;
+        auto* group =
+            new RadioGroup(QStringLiteral("Band"), {"27 MHz", "35 MHz", "40 MHz", "433 MHz"}, 1,
+                           QRect(10, 10, 73, 89), &window);
+        QList<int> seen;
+        group->setOnClick([&] { seen.append(group->itemIndex()); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(group->button(clicked), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(seen, reports);
+        QCOMPARE(group->itemIndex(), clicked);
+        for (int i = 0; i < group->count(); ++i) { // only the selected button takes Tab
+            QCOMPARE(bool(group->button(i)->focusPolicy() & Qt::TabFocus), i == clicked);
+        }
+    }
+
+    void imageReportsMovesWithoutAButton() {
+        QWidget window;
+        window.resize(700, 450);
+        auto* image = new MapImage(QRect(48, 32, 500, 300), &window);
+        QList<QPoint> moves;
+        image->setOnMouseMove([&](ShiftState, int x, int y) { moves.append({x, y}); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow* handle = window.windowHandle();
+        QTest::mouseMove(handle, QPoint(48 + 250, 32 + 150));
+        QTRY_VERIFY_WITH_TIMEOUT(moves.contains(QPoint(250, 150)), 5000);
+        moves.clear();
+        QTest::mouseMove(handle, QPoint(10, 10)); // outside, no button: not the image's
+        QTest::mouseMove(handle, QPoint(48, 32));
+        QTRY_VERIFY_WITH_TIMEOUT(moves.contains(QPoint(0, 0)), 5000);
+        QVERIFY(!moves.contains(QPoint(-38, -22)));
+    }
+
+    void imageKeepsReportingWhileTheLeftButtonIsHeld_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("outsideReported");
+        QTest::newRow("left button") << int(Qt::LeftButton) << true;
+        QTest::newRow("right button") << int(Qt::RightButton) << false;
+    }
+
+    void imageKeepsReportingWhileTheLeftButtonIsHeld() {
+        QFETCH(int, button);
+        QFETCH(bool, outsideReported);
+        QWidget window;
+        window.resize(700, 450);
+        auto* image = new MapImage(QRect(48, 32, 500, 300), &window);
+        QList<QPoint> moves;
+        image->setOnMouseMove([&](ShiftState, int x, int y) { moves.append({x, y}); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow* handle = window.windowHandle();
+        const auto pressed = Qt::MouseButton(button);
+        QTest::mousePress(handle, pressed, {}, QPoint(48 + 10, 32 + 10));
+        // Beyond every edge of the image: left of and below it, right of and above it.
+        QTest::mouseMove(handle, QPoint(48 - 10, 32 + 310));
+        QTest::mouseMove(handle, QPoint(48 + 520, 32 - 20));
+        QTest::mouseRelease(handle, pressed, {}, QPoint(48 + 520, 32 - 20));
+        QCOMPARE(moves.contains(QPoint(-10, 310)), outsideReported);
+        QCOMPARE(moves.contains(QPoint(520, -20)), outsideReported);
+    }
+
+    void imageDrawsIntoAPictureOfItsOwnSize() {
+        QWidget window;
+        auto* image = new MapImage(QRect(48, 32, 500, 300), &window);
+        QVERIFY(!image->hasPicture());
+        QImage small(10, 10, QImage::Format_RGB32);
+        small.fill(QColor(0, 0, 255));
+        image->drawImage(small);
+        QVERIFY(image->hasPicture());
+        QCOMPARE(image->picture().size(), QSize(500, 300));
+        QCOMPARE(image->picture().pixel(9, 9), qRgb(0, 0, 255));
+        QVERIFY(image->picture().pixel(10, 10) != qRgb(0, 0, 255));
+    }
+
+    void errorDialogText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ends in a letter") << "Ungültige Gleitkommaoperation"
+                                          << "Ungültige Gleitkommaoperation.";
+        QTest::newRow("ends in a non-ASCII letter") << "Gleitkommaüberlauf ü"
+                                                    << "Gleitkommaüberlauf ü.";
+        QTest::newRow("ends in a full stop") << "Fertig."
+                                             << "Fertig.";
+        QTest::newRow("ends in an exclamation mark") << "Halt!"
+                                                     << "Halt!";
+        QTest::newRow("ends in a digit") << "Fehler 7"
+                                         << "Fehler 7.";
+        QTest::newRow("ends in a closing bracket") << "Fehler (7)"
+                                                   << "Fehler (7)";
+        QTest::newRow("ends in a blank") << "Fehler "
+                                         << "Fehler ";
+        QTest::newRow("ends in a slash, after the full stop") << "a/"
+                                                              << "a/.";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void errorDialogText() {
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        QCOMPARE(tamvela::errorDialogText(message), text);
+    }
+
+    void applicationTitle_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the program") << "/work/build/src/window/tamvela"
+                                     << "Tamvela";
+        QTest::newRow("capitals and an extension") << "/usr/bin/TAMVELA.exe"
+                                                   << "Tamvela";
+        QTest::newRow("only the last extension goes") << "/opt/tam.vela.bin"
+                                                      << "Tam.vela";
+        QTest::newRow("no folder") << "tamVELA"
+                                   << "Tamvela";
+        QTest::newRow("a dotted folder") << "/home/a.b/tamvela"
+                                         << "Tamvela";
+        QTest::newRow("umlauts") << "/x/ÜBER.exe"
+                                 << "Über";
+        QTest::newRow("nothing left") << "/x/.exe"
+                                      << "";
+    }
+
+    void applicationTitle() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(tamvela::applicationTitle(path), title);
+    }
+
+    void guardShowsTheErrorAndGoesOn_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("overflow") << "Gleitkommaüberlauf"
+                                  << "Gleitkommaüberlauf.";
+        QTest::newRow("ends with !") << "Nein!"
+                                     << "Nein!";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void guardShowsTheErrorAndGoesOn() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        DialogWatcher watcher;
+        bool after = false;
+        bool before = false;
+        runGuarded([&] {
+            before = true;
+            throw Error(message.toStdString());
+            after = true; // never reached: the handler is left at once
+        });
+        QVERIFY(before);
+        QVERIFY(!after);
+        QCOMPARE(watcher.count(), 1);
+        QCOMPARE(watcher.dialogs().first().text, shown);
+        QCOMPARE(watcher.dialogs().first().title,
+                 tamvela::applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(watcher.dialogs().first().title, QStringLiteral("Window_controls_tests"));
+        QCOMPARE(watcher.dialogs().first().icon, QMessageBox::Critical);
+        QCOMPARE(watcher.dialogs().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void anErrorInAUserEventNeverReachesQt() {
+        // A key on a track bar whose handler fails: reported, and the program carries on.
+        DialogWatcher watcher;
+        BarFixture f(Qt::Vertical, 0, 25, 9);
+        f.bar->setOnChange([] { throw std::runtime_error("Gleitkommadivision durch Null"); });
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTest::keyClick(f.bar, Qt::Key_Down);
+        QCOMPARE(f.bar->position(), 10); // the control keeps its new state
+        QCOMPARE(watcher.count(), 1);
+        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Gleitkommadivision durch Null."));
+        QTest::keyClick(f.bar, Qt::Key_Down);
+        QCOMPARE(watcher.count(), 2);
+    }
+
+    void aRefusedTimerRaisesTheError() {
+        // A timer that belongs to a thread without an event loop cannot be started, as when
+        // the system has no timer left.
+        QThread elsewhere;
+        QTimer timer;
+        timer.setInterval(200);
+        timer.moveToThread(&elsewhere);
+        QString message;
+        for (int attempt = 0; attempt < 2; ++attempt) { // and again: nothing stays behind
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Timers can"));
+            try {
+                restartTimer(timer);
+            } catch (const Error& error) {
+                message = QString::fromUtf8(error.what());
+            }
+            QCOMPARE(message, QStringLiteral("Nicht genügend Timer verfügbar"));
+            QVERIFY(!timer.isActive());
+            message.clear();
+        }
+        QTimer here;
+        here.setInterval(200);
+        restartTimer(here);
+        QVERIFY(here.isActive());
+        QVERIFY(here.timerId() > 0);
+    }
+
+    void centring_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("1024 x 768") << QSize(1024, 768) << QPoint(158, 167);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(606, 323);
+        QTest::newRow("639 wide truncates toward zero") << QSize(639, 433) << QPoint(-34, 0);
+        QTest::newRow("smaller both ways") << QSize(600, 400) << QPoint(-54, -17);
+        QTest::newRow("the window's size") << QSize(708, 434) << QPoint(0, 0);
+    }
+
+    void centring() {
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(centredTopLeft(screen, QSize(708, 434)), topLeft);
+    }
+};
+
+int main(int argc, char** argv) {
+    return tamvela::testing::runWindowTest<TestControls>(argc, argv);
+}
+
+#include "tst_controls.moc"

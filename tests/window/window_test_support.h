@@ -1,0 +1,54 @@
+#pragma once
+
+#include "window/high_dpi.h"
+
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtTest>
+
+class QWidget;
+
+namespace tamvela::testing {
+
+// What an error dialog showed before the watcher pressed its OK button.
+struct SeenDialog {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Watches for modal message boxes (the error dialog) from a short polling timer, which also
+// runs inside the box's own event loop, records what each showed and presses OK.
+class DialogWatcher : public QObject {
+    Q_OBJECT
+public:
+    DialogWatcher();
+
+    const QList<SeenDialog>& dialogs() const { return dialogs_; }
+    qsizetype count() const { return dialogs_.size(); }
+
+private:
+    void poll();
+
+    QTimer timer_;
+    QList<SeenDialog> dialogs_;
+};
+
+// A readable name for a focus widget: the control's name, or "Group/item" for a radio button.
+QString controlName(const QWidget* widget);
+
+// Builds the QApplication the way the program does (high-dpi scaling neutralised first) and
+// runs one Qt Test class.
+template <class Test> int runWindowTest(int argc, char** argv) {
+    neutraliseHighDpiScaling();
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace tamvela::testing
