@@ -1,0 +1,331 @@
+// The window's point evaluation (currentScenario, punktpower) and the map render
+// (calculate1): the Scenario formed from the controls, the two antenna labels, every pixel of
+// the start map against the model, the antenna line, the axis labels, and a failing render.
+#include "display/antenna_line.h"
+#include "display/colour_rule.h"
+#include "model/error.h"
+#include "model/point_voltage.h"
+#include "window/label.h"
+#include "window/radiogroup.h"
+#include "window/tform1.h"
+#include "window/trackbar.h"
+#include "window/window_globals.h"
+#include "window_test_support.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include <memory>
+
+using namespace tamvela;
+using tamvela::testing::DialogWatcher;
+
+namespace {
+
+constexpr QRgb kYellow = qRgb(255, 255, 0);
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+
+// A started window whose pending first render is cancelled, so each test renders itself.
+std::unique_ptr<TForm1> startedWindow() {
+    resetWindowGlobals();
+    auto form = std::make_unique<TForm1>();
+    form->Timer1->stop();
+    return form;
+}
+
+// The pixels the antenna line covers in a map of this size, for this scenario and scale.
+QImage lineMask(const Scenario& scenario, std::int32_t scale, QSize size) {
+    QImage mask(size, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    drawAntennaLine(mask, antennaLine(scenario.txHeight, scenario.tiltDeg, scale, size.height()));
+    return mask;
+}
+
+// What the map pixel (x, y) must be: the line where it runs, else the colour rule applied to
+// the model's voltage at the pixel's point.
+QRgb expectedPixel(const Scenario& scenario, std::int32_t scale, const QImage& line, int x, int y) {
+    if (!scenario.isotropic && line.pixel(x, y) != kWhite) {
+        return line.pixel(x, y);
+    }
+    const double u = x == 0 ? 0.0 : pointVoltage(scenario, x * scale, (line.height() - y) * scale);
+    return displayRgb(pixelColour(u)) | 0xFF000000;
+}
+
+} // namespace
+
+class TestMap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { resetWindowGlobals(); }
+
+    void currentScenarioReadsGlobalsAndControls_data() {
+        QTest::addColumn<int>("xPosition");
+        QTest::addColumn<int>("wPosition");
+        QTest::addColumn<int>("refPosition");
+        QTest::addColumn<bool>("ground");
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<bool>("sphere");
+        QTest::addColumn<double>("txHeight");
+        QTest::addColumn<int>("tiltDeg");
+        QTest::addColumn<int>("reflectivityPct");
+        QTest::newRow("start") << 20 << 3 << 0 << true << false << false << 1.0 << 30 << 100;
+        QTest::newRow("antenna on the ground")
+            << 25 << 3 << 0 << true << false << false << 0.0 << 30 << 100;
+        QTest::newRow("antenna at the top")
+            << 0 << 3 << 0 << true << false << false << 5.0 << 30 << 100;
+        QTest::newRow("position 24: the double nearest 0.2")
+            << 24 << 3 << 0 << true << false << false << 0.2 << 30 << 100;
+        QTest::newRow("tilt at the left end, reflectivity at the bottom")
+            << 20 << -10 << 50 << true << false << false << 1.0 << -100 << 50;
+        QTest::newRow("every switch turned")
+            << 20 << 10 << 1 << false << true << true << 1.0 << 100 << 99;
+    }
+
+    void currentScenarioReadsGlobalsAndControls() {
+        QFETCH(int, xPosition);
+        QFETCH(int, wPosition);
+        QFETCH(int, refPosition);
+        QFETCH(bool, ground);
+        QFETCH(bool, echo);
+        QFETCH(bool, sphere);
+        QFETCH(double, txHeight);
+        QFETCH(int, tiltDeg);
+        QFETCH(int, reflectivityPct);
+        const auto form = startedWindow();
+        lambda = 0.693;
+        P = 2.5;
+        Gt = 1.5;
+        form->xTrackBar->setPosition(xPosition);
+        form->WTrackBar->setPosition(wPosition);
+        form->TrackBar1->setPosition(refPosition);
+        form->BodenCheckBox->setChecked(ground);
+        form->neCheckBox->setChecked(echo);
+        form->kugelCheckBox->setChecked(sphere);
+
+        const Scenario s = form->currentScenario();
+        QCOMPARE(s.lambda, 0.693);
+        QCOMPARE(s.P, 2.5);
+        QCOMPARE(s.Gt, 1.5);
+        QCOMPARE(s.Z0, 377.0);
+        QCOMPARE(s.txHeight, txHeight); // the nearest double: an exact comparison
+        QCOMPARE(s.tiltDeg, tiltDeg);
+        QCOMPARE(s.reflectivityPct, reflectivityPct);
+        QCOMPARE(s.groundOn, ground);
+        QCOMPARE(s.echoOnly, echo);
+        QCOMPARE(s.isotropic, sphere);
+    }
+
+    void punktpowerAtDistanceZeroTouchesNothing_data() {
+        QTest::addColumn<int>("height");
+        QTest::newRow("ground") << 0;
+        QTest::newRow("bottom row") << 2;
+        QTest::newRow("top row") << 600;
+        QTest::newRow("below ground") << -20;
+    }
+
+    void punktpowerAtDistanceZeroTouchesNothing() {
+        QFETCH(int, height);
+        const auto form = startedWindow();
+        form->WTrackBar->setPosition(-4);
+        form->xLabel->setCaption(QStringLiteral("before"));
+        form->wLabel->setCaption(QStringLiteral("before"));
+        P = -1.0; // would fail if anything were computed
+        QCOMPARE(form->punktpower(0, height), 0.0);
+        QCOMPARE(form->xLabel->text(), QStringLiteral("before"));
+        QCOMPARE(form->wLabel->text(), QStringLiteral("before"));
+    }
+
+    void punktpowerRefreshesTheAntennaLabels_data() {
+        QTest::addColumn<int>("xPosition");
+        QTest::addColumn<int>("wPosition");
+        QTest::addColumn<QString>("xText");
+        QTest::addColumn<QString>("wText");
+        QTest::newRow("start") << 20 << 3 << "1.0m"
+                               << "30°";
+        QTest::newRow("WTrackBar at 5") << 20 << 5 << "1.0m"
+                                        << "50°";
+        QTest::newRow("negative tilt") << 20 << -10 << "1.0m"
+                                       << "-100°";
+        QTest::newRow("upright") << 20 << 0 << "1.0m"
+                                 << "0°";
+        QTest::newRow("position 24") << 24 << 3 << "0.2m"
+                                     << "30°";
+        QTest::newRow("top") << 0 << 3 << "5.0m"
+                             << "30°";
+        QTest::newRow("ground") << 25 << 3 << "0.0m"
+                                << "30°";
+    }
+
+    void punktpowerRefreshesTheAntennaLabels() {
+        QFETCH(int, xPosition);
+        QFETCH(int, wPosition);
+        QFETCH(QString, xText);
+        QFETCH(QString, wText);
+        const auto form = startedWindow();
+        form->xTrackBar->setPosition(xPosition);
+        form->WTrackBar->setPosition(wPosition);
+        form->xLabel->setCaption(QStringLiteral("before"));
+        form->wLabel->setCaption(QStringLiteral("before"));
+        const double u = form->punktpower(500, 300);
+        QCOMPARE(u, pointVoltage(form->currentScenario(), 500, 300));
+        QCOMPARE(form->xLabel->text(), xText);
+        QCOMPARE(form->wLabel->text(), wText);
+    }
+
+    void hiddenTiltLabelIsStillRefreshed() {
+        const auto form = startedWindow();
+        form->kugelCheckBox->setChecked(true);
+        QVERIFY(form->wLabel->isHidden());
+        form->WTrackBar->setPosition(-2);
+        form->punktpower(10, 10);
+        QCOMPARE(form->wLabel->text(), QStringLiteral("-20°"));
+    }
+
+    void negativePowerFailsAfterTheLabels() {
+        const auto form = startedWindow();
+        form->WTrackBar->setPosition(7);
+        P = -0.1;
+        QVERIFY_THROWS_EXCEPTION(Error, form->punktpower(100, 10));
+        QCOMPARE(form->wLabel->text(), QStringLiteral("70°"));
+        QCOMPARE(form->xLabel->text(), QStringLiteral("1.0m"));
+    }
+
+    void nothingWhileNotReady() {
+        const auto form = startedWindow();
+        ready = false;
+        mapBitmap->fill(Qt::magenta);
+        form->calculate1();
+        QVERIFY(!form->Image1->hasPicture());
+        QCOMPARE(form->mdLabel->text(), QStringLiteral("-"));
+        QCOMPARE(form->mhLabel->text(), QStringLiteral("-"));
+        QCOMPARE(form->wLabel->text(), QStringLiteral("0°"));
+        QCOMPARE(mapBitmap->pixel(0, 0), qRgb(255, 0, 255));
+        QCOMPARE(mapBitmap->pixel(499, 299), qRgb(255, 0, 255));
+    }
+
+    void everyPixelOfAMap_data() {
+        QTest::addColumn<int>("scaleItem");
+        QTest::addColumn<int>("wPosition");
+        QTest::addColumn<bool>("sphere");
+        QTest::addColumn<QString>("distanceText");
+        QTest::addColumn<QString>("heightText");
+        QTest::addColumn<bool>("lineSeen");
+        QTest::newRow("start map") << 0 << 3 << false << "1000 m"
+                                   << "600 m" << true;
+        QTest::newRow("start map, isotropic: no line") << 0 << 3 << true << "1000 m"
+                                                       << "600 m" << false;
+        QTest::newRow("10 km, upright antenna: up column 0") << 1 << 0 << false << "10000 m"
+                                                             << "6000 m" << true;
+        QTest::newRow("25 km, negative tilt: the line lies left of the picture")
+            << 2 << -3 << false << "25000 m"
+            << "15000 m" << false;
+    }
+
+    void everyPixelOfAMap() {
+        QFETCH(int, scaleItem);
+        QFETCH(int, wPosition);
+        QFETCH(bool, sphere);
+        QFETCH(QString, distanceText);
+        QFETCH(QString, heightText);
+        QFETCH(bool, lineSeen);
+        const auto form = startedWindow();
+        form->RadioGroup2->button(scaleItem)->click();
+        form->WTrackBar->setPosition(wPosition);
+        form->kugelCheckBox->setChecked(sphere);
+        form->Timer1->stop();
+        mapBitmap->fill(Qt::magenta); // nothing of this may survive a complete render
+
+        form->calculate1();
+
+        const Scenario s = form->currentScenario();
+        const QImage line = lineMask(s, massstab, QSize(500, 300));
+        const QImage& shown = form->Image1->picture();
+        QCOMPARE(shown.size(), QSize(500, 300));
+        bool yellow = false;
+        bool white = false;
+        bool coloured = false;
+        int blue = 0;
+        for (int x = 0; x < 500; ++x) {
+            for (int y = 0; y < 300; ++y) {
+                const QRgb expected = expectedPixel(s, massstab, line, x, y);
+                if (shown.pixel(x, y) != expected || mapBitmap->pixel(x, y) != expected) {
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+                }
+                yellow = yellow || expected == kYellow;
+                white = white || expected == kWhite;
+                coloured = coloured || (expected != kYellow && expected != kWhite);
+                blue += expected == kBlue ? 1 : 0;
+            }
+        }
+        QVERIFY(yellow);
+        QVERIFY(white);
+        QVERIFY(coloured);
+        QCOMPARE(blue > 0, lineSeen);
+        for (int y = 0; y < 300; ++y) { // the transmitter's column: yellow except the line
+            const QRgb pixel = shown.pixel(0, y);
+            QVERIFY(pixel == kYellow || (!sphere && pixel == kBlue));
+        }
+        QCOMPARE(form->mdLabel->text(), distanceText);
+        QCOMPARE(form->mhLabel->text(), heightText);
+        QCOMPARE(form->wLabel->text(), QString::number(wPosition * 10) + QStringLiteral("°"));
+    }
+
+    void theLineAtTheStartLeansRight() {
+        const auto form = startedWindow();
+        form->calculate1();
+        // 1 m at 2 m/pixel starts one row below the picture (y0 = 300); at 30 degrees the line
+        // ends at (150, 40), so it crosses row 299 near column 0 and is blue at its far end.
+        const QImage& shown = form->Image1->picture();
+        QCOMPARE(shown.pixel(149, 41), kBlue);
+        QVERIFY(shown.pixel(150, 40) != kBlue); // the end point itself is not set
+        QVERIFY(shown.pixel(0, 299) == kBlue || shown.pixel(1, 299) == kBlue);
+        QVERIFY(shown.pixel(10, 100) != kBlue);
+    }
+
+    void aFailingRenderLeavesTheShownMap() {
+        const auto form = startedWindow();
+        form->calculate1();
+        const QImage before = form->Image1->picture().copy();
+        QCOMPARE(form->mdLabel->text(), QStringLiteral("1000 m"));
+
+        massstab = 20; // the labels would read 10000 m and 6000 m after a complete render
+        P = -1.0;
+        form->WTrackBar->setPosition(6);
+        mapBitmap->fill(Qt::magenta);
+        QVERIFY_THROWS_EXCEPTION(Error, form->calculate1());
+
+        QCOMPARE(form->Image1->picture(), before);
+        QCOMPARE(form->mdLabel->text(), QStringLiteral("1000 m"));
+        QCOMPARE(form->mhLabel->text(), QStringLiteral("600 m"));
+        QCOMPARE(form->wLabel->text(), QStringLiteral("60°")); // refreshed before the failure
+        // Column 0 was set before the first evaluation failed; nothing after it, no line.
+        for (int y = 0; y < 300; ++y) {
+            QCOMPARE(mapBitmap->pixel(0, y), kYellow);
+        }
+        QCOMPARE(mapBitmap->pixel(1, 299), qRgb(255, 0, 255));
+        QCOMPARE(mapBitmap->pixel(150, 40), qRgb(255, 0, 255));
+    }
+
+    void aFailingRenderIsReportedOnce() {
+        // Through the timer, as the program runs it: one dialog, no picture, timer stopped.
+        const auto form = startedWindow();
+        DialogWatcher watcher;
+        P = -1.0;
+        form->calculate();
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, 20000);
+        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
+        QVERIFY(!form->Timer1->isActive());
+        QVERIFY(!form->Image1->hasPicture());
+        QCOMPARE(form->mdLabel->text(), QStringLiteral("-"));
+        QTest::qWait(500); // nothing retries by itself
+        QCOMPARE(watcher.count(), 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    return tamvela::testing::runWindowTest<TestMap>(argc, argv);
+}
+
+#include "tst_map.moc"
