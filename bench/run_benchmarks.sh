@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the benchmarks in Release, runs each five times and prints the medians with the
+# Builds the benchmarks in Release, runs each nine times and prints the medians with the
 # ratios the map render is held to:
 #   render of the start map   <= 1.15 x evaluating its points alone
 #   evaluating the points     <= 1.5  x a straightforward double implementation
@@ -16,7 +16,10 @@ cmake --build "$build_dir" --target tamvela_bench -j2 >/dev/null
 results=$(mktemp)
 context=$(mktemp)
 trap 'rm -f "$results" "$context"' EXIT
-if ! "$build_dir/bench/tamvela_bench" --benchmark_repetitions=5 \
+# Interleaving the repetitions of the three benchmarks at random lets a passing load (another
+# build on the machine) weigh on all of them alike, so that their ratios stay fair.
+if ! "$build_dir/bench/tamvela_bench" --benchmark_repetitions=9 \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv >"$results" 2>"$context"; then
     cat "$context" >&2
     exit 1
@@ -40,7 +43,7 @@ awk -F, '
             print "benchmark results incomplete" > "/dev/stderr"
             exit 1
         }
-        printf "median of 5 runs (CPU time), 150000 points each\n"
+        printf "median of 9 runs (CPU time), 150000 points each\n"
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "point evaluation", eval, eval * 1e6 / 150000
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "full render", render, render * 1e6 / 150000
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "straightforward double", plain, plain * 1e6 / 150000

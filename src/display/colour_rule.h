@@ -2,6 +2,7 @@
 
 #include <QRgb>
 
+#include <cmath>
 #include <cstdint>
 
 namespace tamvela {
@@ -20,8 +21,66 @@ std::int32_t pixelColour(double voltageMicrovolts);
 // give, thus go on with the same bands instead of turning into system colours.
 QRgb displayRgb(std::int32_t colourValue);
 
-// displayRgb(pixelColour(U)) in one call: what the map shows for a voltage. Raises what
-// pixelColour raises.
-QRgb mapPixelRgb(double voltageMicrovolts);
+namespace detail {
+
+inline constexpr std::int32_t kYellow = 0x00FFFF;
+inline constexpr std::int32_t kWhite = 0xFFFFFF;
+
+// The colour value from a double product U * 2.56, where that is sure to equal the extended
+// definition; false for negative, huge or NaN voltages and for the rare ones whose product
+// lies within a hair of a half, which need the extended path. The map asks for a colour
+// once per pixel, and the extended division and rounding call would cost a sixth of a redraw.
+inline bool quickColourValue(double voltageMicrovolts, std::int64_t& colour) {
+    // Below this voltage U * 2.56 stays far under 2^52, where double holds every integer.
+    constexpr double kQuickLimit = 1e15;
+    constexpr double kTwoPow52 = 4503599627370496.0;
+    // U * 2.56 in double is within 2^-52 of the exact product relative to its size, the
+    // extended quotient within 2^-64; a product further than this from a half cannot round
+    // differently.
+    constexpr double kTieMargin = 1.0 / 1125899906842624.0; // 2^-50
+    if (!(voltageMicrovolts >= 0.0 && voltageMicrovolts < kQuickLimit)) {
+        return false;
+    }
+    const double scaled = voltageMicrovolts * 2.56;
+    // Adding and taking away 2^52 rounds to an integer, ties to even, in the default mode.
+    const double nearest = (scaled + kTwoPow52) - kTwoPow52;
+    if (0.5 - std::fabs(scaled - nearest) <= scaled * kTieMargin) {
+        return false;
+    }
+    colour = static_cast<std::int64_t>(nearest);
+    return true;
+}
+
+// The class rule on a colour value already worked out; the low 32 bits by modular
+// conversion (well defined since C++20), as the pixel takes them.
+// Written as selections rather than branches: neighbouring pixels change class often enough
+// for mispredicted branches to show in a redraw.
+inline std::int32_t classColour(double voltageMicrovolts, std::int64_t colour) {
+    std::int32_t result = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour));
+    result = voltageMicrovolts < 10.0 ? kWhite : result;
+    result = voltageMicrovolts < 2.0 ? kYellow : result;
+    return result;
+}
+
+inline QRgb rgbOfBgr(std::int32_t colourValue) {
+    const auto v = static_cast<std::uint32_t>(colourValue);
+    return qRgb(static_cast<int>(v & 0xFFU), static_cast<int>((v >> 8) & 0xFFU),
+                static_cast<int>((v >> 16) & 0xFFU));
+}
+
+// displayRgb(pixelColour(U)) out of line, for the voltages the quick path leaves.
+QRgb checkedMapPixelRgb(double voltageMicrovolts);
+
+} // namespace detail
+
+// displayRgb(pixelColour(U)): what the map shows for a voltage. Inline, as the render asks
+// it for every pixel. Raises what pixelColour raises.
+inline QRgb mapPixelRgb(double voltageMicrovolts) {
+    std::int64_t colour = 0;
+    if (detail::quickColourValue(voltageMicrovolts, colour)) {
+        return detail::rgbOfBgr(detail::classColour(voltageMicrovolts, colour));
+    }
+    return detail::checkedMapPixelRgb(voltageMicrovolts);
+}
 
 } // namespace tamvela
