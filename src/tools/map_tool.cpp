@@ -15,10 +15,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <ostream>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace tamvela {
 
@@ -96,6 +99,27 @@ bool writeAtomically(const std::string& path, const QByteArray& data, std::strin
     return true;
 }
 
+// A large map's image is tens of megabytes. Backing it with transparent huge pages, where the
+// kernel offers them, saves thousands of page faults, which would otherwise cost as much as
+// a tenth of the whole render.
+QImage allocateMapImage(int width, int height) {
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    const std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
+    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
+    if (bytes < kHugePage) {
+        return QImage(width, height, QImage::Format_RGB32);
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* const buffer = std::aligned_alloc(kHugePage, rounded);
+    if (buffer == nullptr) {
+        return QImage(width, height, QImage::Format_RGB32);
+    }
+    madvise(buffer, rounded, MADV_HUGEPAGE); // only advice: the render works either way
+    return QImage(
+        static_cast<uchar*>(buffer), width, height, static_cast<qsizetype>(bytesPerLine),
+        QImage::Format_RGB32, [](void* data) { std::free(data); }, buffer);
+}
+
 std::vector<double> voltageGrid(const MapOptions& options, unsigned threads) {
     const int width = options.width;
     const int height = options.height;
@@ -120,7 +144,7 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     const int width = options.width;
     const int height = options.height;
     const std::int32_t massstab = massstabFor(options);
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = allocateMapImage(width, height);
     const auto eval = [&](std::int32_t a, std::int32_t b) {
         return pointVoltage(options.scenario, a, b);
     };

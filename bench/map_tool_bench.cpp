@@ -1,0 +1,51 @@
+#include "map_tool.h"
+
+#include "model/point_voltage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+using tamvela::MapOptions;
+
+// A large map: 5000 x 3000 pixels across 25 km, 5 m per pixel.
+MapOptions largeMap() {
+    MapOptions options;
+    options.scaleIndex = 2;
+    options.width = 5000;
+    options.height = 3000;
+    return options;
+}
+
+// The tool's map with a given number of threads, picture and antenna line included.
+void BM_LargeMap(benchmark::State& state) {
+    const MapOptions options = largeMap();
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tamvela::renderCoverageMap(options, threads));
+    }
+    state.SetItemsProcessed(state.iterations() * options.width * options.height);
+}
+BENCHMARK(BM_LargeMap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The bare evaluation loop over the same points, for the per-point cost of the tool.
+void BM_LargeMapPointsOnly(benchmark::State& state) {
+    const MapOptions options = largeMap();
+    const std::int32_t massstab = 5;
+    for (auto _ : state) {
+        double sum = 0;
+        for (int x = 0; x < options.width; ++x) {
+            for (int y = 0; y < options.height; ++y) {
+                sum += tamvela::pointVoltage(options.scenario, x * massstab,
+                                             (options.height - y) * massstab);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * options.width * options.height);
+}
+BENCHMARK(BM_LargeMapPointsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

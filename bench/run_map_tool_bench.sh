@@ -1,0 +1,40 @@
+#!/bin/sh
+# Builds the tool's benchmark in Release, runs it five times and prints the medians with the
+# ratios tamvela-map is held to on a 5000 x 3000 map:
+#   two threads at least 1.8 x as fast as one (wall time)
+#   one thread's cost per point within 1.2 x the bare evaluation loop
+# Usage: bench/run_map_tool_bench.sh [build-dir]   (default: build-bench beside the sources)
+set -eu
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-"$source_dir/build-bench"}
+
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build_dir" --target tamvela_map_bench -j2 >/dev/null
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+"$build_dir/bench/tamvela_map_bench" --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$results" 2>/dev/null
+
+awk -F, '
+    { gsub(/"/, "", $1) }
+    $1 ~ /_median$/ { name = $1; sub(/_median$/, "", name); ms[name] = $3 }
+    function verdict(ok) { return ok ? "met" : "MISSED" }
+    END {
+        one = ms["BM_LargeMap/1/real_time"]
+        two = ms["BM_LargeMap/2/real_time"]
+        bare = ms["BM_LargeMapPointsOnly/real_time"]
+        if (one == "" || two == "" || bare == "") {
+            print "benchmark results incomplete" > "/dev/stderr"
+            exit 1
+        }
+        printf "median of 5 runs (wall time), 5000 x 3000 map, 15 million points\n"
+        printf "  %-28s %8.1f ms  %5.1f ns/point\n", "tool, 1 thread", one, one * 1e6 / 15e6
+        printf "  %-28s %8.1f ms  %5.1f ns/point\n", "tool, 2 threads", two, two * 1e6 / 15e6
+        printf "  %-28s %8.1f ms  %5.1f ns/point\n", "bare evaluation loop", bare, bare * 1e6 / 15e6
+        printf "speed-up with 2 threads        %5.2f  (target >= 1.8: %s)\n", one / two, verdict(one / two >= 1.8)
+        printf "1 thread / bare loop           %5.3f  (target <= 1.2: %s)\n", one / bare, verdict(one / bare <= 1.2)
+    }
+' "$results"
