@@ -37,6 +37,17 @@ def find_window(name, timeout=TIMEOUT_S):
     return None
 
 
+def wait_until_gone(name, timeout=TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                               capture_output=True, text=True).stdout.split()
+        if not found:
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def geometry(wid):
     values = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
@@ -145,13 +156,13 @@ def main():
         # A new power, typed into the power field.
         window.click(624 + 16, 32 + 10)
         xdo("key", "ctrl+a")
-        xdo("type", "--delay", 40, "0.5")
+        xdo("type", "--delay", 40, "--", "0.5")
         settings += ["--power", "0.5"]
         before_error = wait_for_map(window, "5-power", expected_map("5-power", *settings))
 
         # A negative power: the render fails and the error box tells why.
         xdo("key", "ctrl+a")
-        xdo("type", "--delay", 40, "-1")
+        xdo("type", "--delay", 40, "--", "-1")
         box = find_window("^Tamvela$")
         check(box is not None, "an error box titled 'Tamvela' appears")
         if box is not None:
@@ -161,16 +172,16 @@ def main():
             text = read_box_text(bx, by, bw, bh)
             check(text == "Ungültige Gleitkommaoperation.",
                   f"the error box says 'Ungültige Gleitkommaoperation.' (it says {text!r})")
-            after = Window(wid).map_shot("6-error")
+            # The box has the keyboard focus, on its OK button.
+            xdo("key", "Return")
+            check(wait_until_gone("^Tamvela$"), "OK closes the error box")
+            after = window.map_shot("6-after-error")
             check(differing_pixels(after, before_error) == 0, "the previous map stays after the error")
-            xdo("key", "--window", box, "Return")
-            time.sleep(0.5)
-            check(find_window("^Tamvela$", timeout=2) is None, "OK closes the error box")
 
         # The window works on: a valid power draws again.
         window.click(624 + 16, 32 + 10)
         xdo("key", "ctrl+a")
-        xdo("type", "--delay", 40, "0.3")
+        xdo("type", "--delay", 40, "--", "0.3")
         settings[settings.index("--power") + 1] = "0.3"
         wait_for_map(window, "7-recovered", expected_map("7-recovered", *settings))
         check(app.poll() is None, "the program is still running")
