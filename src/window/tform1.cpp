@@ -302,6 +302,12 @@ bool TForm1::event(QEvent* event) {
     return handled;
 }
 
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing ends the program; a redraw still pending must not run on the way out.
+    Timer1->stop();
+    QWidget::closeEvent(event);
+}
+
 void TForm1::adjustClientSizeToFrame() {
     if (frameAdjusted_ || !isWindow()) {
         return;

@@ -465,6 +465,17 @@ private slots:
         QVERIFY(form.Image1->picture() != before); // "nur Echo" is on now
     }
 
+    void closingStopsAPendingRedraw() {
+        Program program;
+        QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
+        QVERIFY(program.form->Timer1->isActive());
+        QVERIFY(program.form->close());
+        QVERIFY(!program.form->Timer1->isActive());
+        QTest::qWait(500);
+        QCOMPARE(program.ticks->count(), 0);
+        QVERIFY(!program.form->Image1->hasPicture());
+    }
+
     void closingEndsEverything() {
         Program program;
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
