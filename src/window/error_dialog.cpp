@@ -14,7 +14,7 @@ QString applicationTitle(const QString& programPath) {
     if (name.isEmpty()) {
         return name;
     }
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return name.left(1) + name.mid(1).toLower();
 }
 
 QString errorDialogText(const QString& message) {

@@ -8,8 +8,8 @@
 namespace tamvela {
 
 // The application's title: the program file's name without folder and extension, its first
-// letter in upper case and every later letter in lower case ("/usr/bin/TAMVELA.exe" gives
-// "Tamvela").
+// letter as it stands and every later letter in lower case ("/usr/bin/TAMVELA.exe" gives
+// "Tamvela", the installed "tamvela" gives "tamvela").
 QString applicationTitle(const QString& programPath);
 
 // The text the error dialog shows for an error message: a full stop is appended when the

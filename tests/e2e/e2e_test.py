@@ -163,8 +163,8 @@ def main():
         # A negative power: the render fails and the error box tells why.
         xdo("key", "ctrl+a")
         xdo("type", "--delay", 40, "--", "-1")
-        box = find_window("^Tamvela$")
-        check(box is not None, "an error box titled 'Tamvela' appears")
+        box = find_window("^tamvela$")
+        check(box is not None, "an error box titled 'tamvela' (the program file's name) appears")
         if box is not None:
             time.sleep(0.5)
             screenshot("6-error-screen.png")
@@ -174,7 +174,7 @@ def main():
                   f"the error box says 'Ungültige Gleitkommaoperation.' (it says {text!r})")
             # The box has the keyboard focus, on its OK button.
             xdo("key", "Return")
-            check(wait_until_gone("^Tamvela$"), "OK closes the error box")
+            check(wait_until_gone("^tamvela$"), "OK closes the error box")
             after = window.map_shot("6-after-error")
             check(differing_pixels(after, before_error) == 0, "the previous map stays after the error")
 
