@@ -289,6 +289,13 @@ void TForm1::bindHandlers() {
 
 bool TForm1::event(QEvent* event) {
     const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show && !activationAsked_) {
+        // The window takes the keyboard when it opens, as a program's one window does. A
+        // window manager does that by itself; without one (a bare X server) nobody would, and
+        // an inactive window shows no hints and moves no radio selection with the arrow keys.
+        activationAsked_ = true;
+        activateWindow();
+    }
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:

@@ -125,6 +125,7 @@ private:
     QScrollArea* scrollArea_ = nullptr;
     QWidget* clientArea_ = nullptr;
     bool frameAdjusted_ = false;
+    bool activationAsked_ = false;
 };
 
 } // namespace tamvela

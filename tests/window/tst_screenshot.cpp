@@ -1,14 +1,20 @@
 // The real program's window on a real X server (Xvfb, 1024 x 768, no window manager): it opens
 // centred, shows the first map, and a picture of it is saved for a person to look at, in
-// $TAMVELA_SCREENSHOT_DIR (window.png: the window; screen.png: the whole screen).
+// $TAMVELA_SCREENSHOT_DIR (window.png: the window; screen.png: the whole screen). It also
+// takes the keyboard by itself, so hints and arrow keys work there.
 #include "window/label.h"
+#include "window/radiogroup.h"
 #include "window/tform1.h"
+#include "window/trackbar.h"
 #include "window/window_globals.h"
 #include "window_test_support.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QScreen>
+#include <QToolTip>
 
 using namespace tamvela;
 
@@ -55,6 +61,37 @@ private slots:
             QCOMPARE(shot.pixelColor(mapOnScreen + at).rgb(),
                      form.Image1->picture().pixelColor(at).rgb());
         }
+    }
+
+    void opensActiveWithHintsAndArrowKeys() {
+        // An X server without a window manager activates no window by itself; the program's
+        // window must take the keyboard anyway, or no hint shows and no arrow key moves a
+        // radio selection.
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("needs an X server (run under xvfb-run)");
+        }
+        resetWindowGlobals();
+        TForm1 form;
+        form.Timer1->stop(); // no render needed here
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 20000);
+        QCOMPARE(QApplication::focusWidget(), form.xTrackBar);
+
+        // Resting the real pointer on a radio button of RadioGroup2 shows its group's hint.
+        QWidget* const button = form.RadioGroup2->button(1);
+        QCursor::setPos(button->mapToGlobal(QPoint(20, 5)));
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 20000);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Bereich der grafischen  Darstellung"));
+
+        // Tab to the band group's selected button; Down selects the next band.
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), form.RadioGroup1->button(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(form.RadioGroup1->itemIndex(), 2);
+        QCOMPARE(lambda, 7.5);
     }
 };
 
