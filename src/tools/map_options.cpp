@@ -189,10 +189,12 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                 return fail("--threads must be a whole number from 1 to 1024, not '" + v + "'");
             }
             options.threads = *n;
-        } else if (arg == "-o") {
-            options.pngPath = v;
-        } else if (arg == "--csv") {
-            options.csvPath = v;
+        } else if (arg == "-o" || arg == "--csv") {
+            // An empty name would otherwise read as "no file asked for" and be skipped silently.
+            if (v.empty()) {
+                return fail("option " + arg + " needs a file name, not an empty text");
+            }
+            (arg == "-o" ? options.pngPath : options.csvPath) = v;
         } else if (arg == "--at") {
             const auto comma = v.find(',');
             const auto a = comma == std::string::npos ? std::nullopt
@@ -213,6 +215,16 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     if (!options.help && options.pngPath.empty() && options.csvPath.empty() &&
         options.points.empty()) {
         return fail("nothing to do: give -o FILE.png, --csv FILE or --at A,B (see --help)");
+    }
+    // From twice the map's width in metres on, the scale rule rounds to 0 m per pixel: every
+    // column would stand for distance 0 and the antenna line's start could not be worked out.
+    const bool mapAsked = !options.pngPath.empty() || !options.csvPath.empty();
+    if (!options.help && mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
+        static constexpr int kMapWidthsM[] = {1000, 10000, 25000};
+        return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +
+                    std::to_string(kMapWidthsM[options.scaleIndex] / 1000) +
+                    " km would have 0 m per pixel; it can be at most " +
+                    std::to_string(2 * kMapWidthsM[options.scaleIndex] - 1) + " pixels wide");
     }
     return ParseResult{options, {}};
 }

@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -64,8 +66,17 @@ template <class Work> void forRowBlocks(int rows, unsigned threads, Work work) {
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) {
-        pool.emplace_back(worker, t);
+    unsigned started = 1;
+    try {
+        for (; started < threads; ++started) {
+            pool.emplace_back(worker, started);
+        }
+    } catch (const std::system_error&) {
+        // The system refused another thread: this one takes over the shares of those that
+        // could not start, and the result stays the same.
+    }
+    for (unsigned t = started; t < threads; ++t) {
+        worker(t);
     }
     worker(0);
     for (auto& thread : pool) {
@@ -78,10 +89,19 @@ template <class Work> void forRowBlocks(int rows, unsigned threads, Work work) {
     }
 }
 
-std::string formatNumber(double value) {
+// As printf's %.17g in the C locale, whatever locale the process runs in, and fast enough
+// for the hundreds of millions of numbers of a large grid.
+void appendNumber(std::string& text, double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    text.append(buffer, result.ptr);
+}
+
+std::string formatNumber(double value) {
+    std::string text;
+    appendNumber(text, value);
+    return text;
 }
 
 // Writes through a temporary file that replaces the target only when complete.
@@ -120,22 +140,56 @@ QImage allocateMapImage(int width, int height) {
         QImage::Format_RGB32, [](void* data) { std::free(data); }, buffer);
 }
 
-std::vector<double> voltageGrid(const MapOptions& options, unsigned threads) {
+// The voltage grid as CSV, written through a temporary file a slice of rows at a time: the
+// text of a 20000 x 20000 grid runs to gigabytes and is never held whole. A model error leaves
+// through the exception; the temporary file then goes and the target stays as it was.
+bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& problem) {
+    constexpr int kSliceRows = 128;
     const int width = options.width;
     const int height = options.height;
     const std::int32_t massstab = massstabFor(options);
-    std::vector<double> grid(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    forRowBlocks(height, threadCount(threads, height), [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const std::int32_t b = heightAtRow(y, height, massstab);
-            for (int x = 0; x < width; ++x) {
-                grid[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(x)] =
-                    pointVoltage(options.scenario, distanceAtColumn(x, massstab), b);
+    QSaveFile file(QString::fromStdString(options.csvPath));
+    if (!file.open(QIODevice::WriteOnly)) {
+        problem = file.errorString().toStdString();
+        return false;
+    }
+    std::vector<std::string> rows(static_cast<std::size_t>(std::min(height, kSliceRows)));
+    for (int first = 0; first < height; first += kSliceRows) {
+        const int count = std::min(kSliceRows, height - first);
+        forRowBlocks(count, threadCount(threads, count), [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                const std::int32_t b = heightAtRow(first + r, height, massstab);
+                std::string& text = rows[static_cast<std::size_t>(r)];
+                text.clear();
+                for (int x = 0; x < width; ++x) {
+                    if (x > 0) {
+                        text += ',';
+                    }
+                    appendNumber(text,
+                                 pointVoltage(options.scenario, distanceAtColumn(x, massstab), b));
+                }
+                text += '\n';
             }
+        });
+        for (int r = 0; r < count; ++r) {
+            const std::string& text = rows[static_cast<std::size_t>(r)];
+            file.write(text.data(), static_cast<qint64>(text.size()));
         }
-    });
-    return grid;
+    }
+    if (!file.commit()) {
+        problem = file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// Whether any of the antenna line can lie inside the picture. It is 300 pixels long and
+// starts txHeight / massstab rows above the bottom edge, so an antenna far above the map (a
+// height the model takes but the window cannot set) puts all of it out of sight, where its
+// start row need not even fit an integer.
+bool antennaLineReachesPicture(double txHeight, std::int32_t massstab, int height) {
+    constexpr long double kLineLength = 300;
+    return static_cast<long double>(txHeight) / massstab <= height + kLineLength + 1;
 }
 
 } // namespace
@@ -150,7 +204,8 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     };
     forRowBlocks(height, threadCount(threads, height),
                  [&](int first, int end) { renderMapRows(image, massstab, eval, first, end); });
-    if (!options.scenario.isotropic) {
+    if (!options.scenario.isotropic &&
+        antennaLineReachesPicture(options.scenario.txHeight, massstab, height)) {
         drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,
                                            massstab, height));
     }
@@ -180,11 +235,6 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << mapUsage();
         return 0;
     }
-    if (massstabFor(options) == 0) {
-        err << "tamvela-map: note: " << options.width
-            << " pixels across this scale round to 0 m per pixel; the map shows distance 0 only\n";
-    }
-
     int status = 0;
     for (const auto& [a, b] : options.points) {
         out << pointReport(options.scenario, a, b) << '\n';
@@ -192,6 +242,9 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     try {
         if (!options.pngPath.empty()) {
             const QImage image = renderCoverageMap(options, options.threads);
+            if (image.isNull()) {
+                throw std::bad_alloc();
+            }
             QByteArray png;
             {
                 QBuffer buffer(&png);
@@ -205,30 +258,18 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             }
         }
         if (!options.csvPath.empty()) {
-            const std::vector<double> grid = voltageGrid(options, options.threads);
-            std::string text;
-            text.reserve(grid.size() * 20);
-            for (int y = 0; y < options.height; ++y) {
-                for (int x = 0; x < options.width; ++x) {
-                    if (x > 0) {
-                        text += ',';
-                    }
-                    text += formatNumber(
-                        grid[static_cast<std::size_t>(y) * static_cast<std::size_t>(options.width) +
-                             static_cast<std::size_t>(x)]);
-                }
-                text += '\n';
-            }
             std::string problem;
-            if (!writeAtomically(options.csvPath,
-                                 QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                                 problem)) {
+            if (!writeVoltageCsv(options, options.threads, problem)) {
                 err << "tamvela-map: cannot write " << options.csvPath << ": " << problem << '\n';
                 status = 1;
             }
         }
     } catch (const Error& e) {
         err << "tamvela-map: the map cannot be computed: " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "tamvela-map: not enough memory for a " << options.width << "x" << options.height
+            << " map; try a smaller --size\n";
         return 1;
     }
     return status;

@@ -109,6 +109,47 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
     }
 }
 
+TEST(MapOptions, RejectsEmptyFileNames) {
+    // An empty name must not pass for "no file asked for".
+    const std::vector<std::vector<std::string>> cases{
+        {"-o", ""},
+        {"-o", "", "--at", "100,10"},
+        {"--csv", ""},
+        {"--csv", "", "-o", "x.png"},
+    };
+    for (const auto& args : cases) {
+        const auto parsed = parseMapOptions(args);
+        EXPECT_FALSE(parsed.options) << args.size() << " args";
+        EXPECT_NE(parsed.error.find("file name"), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(MapOptions, MapsNeedAtLeastOneMetrePerPixel) {
+    // The scale rule rounds ties to even: 1000 m over 2000 pixels is 0.5, which rounds to 0.
+    struct Case {
+        std::string line;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"--size 1999x10 -o x.png", true},
+        {"--size 2000x10 -o x.png", false},
+        {"--size 2000x10 --csv x.csv", false},
+        {"--size 5000x3000 -o x.png", false},
+        {"--scale 10 --size 19999x10 -o x.png", true},
+        {"--scale 10 --size 20000x10 -o x.png", false},
+        {"--scale 25 --size 20000x20000 -o x.png", true},
+        {"--size 5000x10 --at 100,10", true}, // points do not use the scale
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseMapOptions(split(c.line));
+        EXPECT_EQ(parsed.options.has_value(), c.accepted) << c.line << " -> " << parsed.error;
+        if (!c.accepted) {
+            EXPECT_NE(parsed.error.find("--size"), std::string::npos) << parsed.error;
+            EXPECT_NE(parsed.error.find("0 m per pixel"), std::string::npos) << parsed.error;
+        }
+    }
+}
+
 TEST(MapOptions, HelpNeedsNoOutput) {
     const auto parsed = parseMapOptions({"--help"});
     ASSERT_TRUE(parsed.options) << parsed.error;

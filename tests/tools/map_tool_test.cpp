@@ -11,9 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tamvela;
 
@@ -36,6 +42,30 @@ MapOptions optionsFor(const std::vector<std::string>& args) {
     auto parsed = parseMapOptions(args);
     EXPECT_TRUE(parsed.options) << parsed.error;
     return parsed.options.value_or(MapOptions{});
+}
+
+// Lets the address space of this process grow by headroomBytes at most from what it uses now,
+// so that allocations beyond that (a large image, a thread's stack) fail as on a machine
+// short of memory. Meant for the child process of a death test.
+void limitAddressSpace(std::size_t headroomBytes) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    const auto inUse = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{inUse + headroomBytes, inUse + headroomBytes};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// Runs the tool in the child process of a death test, with the address space limited, and
+// ends that process with the tool's status and its messages on stderr.
+[[noreturn]] void runToolShortOfMemory(std::size_t headroomBytes,
+                                       const std::vector<std::string>& args) {
+    limitAddressSpace(headroomBytes);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runMapTool(args, out, err);
+    std::fputs(err.str().c_str(), stderr);
+    std::exit(status);
 }
 
 // The window's way: one render in column order, then the line.
@@ -155,4 +185,101 @@ TEST(MapTool, ReportsBadCommandLinesAndUnwritablePaths) {
     const ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: tamvela-map"), std::string::npos);
+}
+
+TEST(MapTool, AntennaFarAboveTheMapDrawsNoLineInsteadOfFailing) {
+    // Any height of 0 m or more is the model's; only the line's start row leaves the integers.
+    for (const char* height : {"1e10", "1e300"}) {
+        const MapOptions o = optionsFor({"--height", height, "-o", "x.png"});
+        QImage expected(o.width, o.height, QImage::Format_RGB32);
+        renderMap(expected, 2,
+                  [&](std::int32_t a, std::int32_t b) { return pointVoltage(o.scenario, a, b); });
+        const QImage image = renderCoverageMap(o, 2);
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected) << height;
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string png = dir.filePath("high.png").toStdString();
+        const ToolRun run = runTool({"--height", height, "-o", png});
+        EXPECT_EQ(run.status, 0) << height << ": " << run.err;
+    }
+    // 1000 m is 500 rows above the bottom: the line, tilted straight down, still reaches the
+    // upper 100 rows and must be there.
+    const MapOptions reaching = optionsFor({"--height", "1000", "--tilt", "180", "-o", "x.png"});
+    const QImage withLine = renderCoverageMap(reaching, 2);
+    EXPECT_EQ(withLine.convertToFormat(QImage::Format_RGB32), windowRender(reaching));
+    EXPECT_EQ(withLine.pixel(0, 99), qRgb(0, 0, 255));
+}
+
+TEST(MapTool, CsvWrittenInSlicesIsTheWholeGridForEveryThreadCount) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 300 rows take several slices of rows; every cell is checked.
+    const std::vector<std::string> settings{"--size", "7x300", "--scale", "10", "--tilt", "-40"};
+    const MapOptions o = optionsFor([&] {
+        auto args = settings;
+        args.insert(args.end(), {"--csv", "x.csv"});
+        return args;
+    }());
+    const std::int32_t massstab = *scaleMassstab(1, 7);
+    QByteArray first;
+    for (const char* threads : {"1", "2", "5"}) {
+        const std::string csv =
+            dir.filePath(QStringLiteral("grid%1.csv").arg(threads)).toStdString();
+        auto args = settings;
+        args.insert(args.end(), {"--threads", threads, "--csv", csv});
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        QFile file(QString::fromStdString(csv));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        if (first.isEmpty()) {
+            first = text;
+        }
+        EXPECT_EQ(text, first) << threads << " threads";
+        const QList<QByteArray> rows = text.trimmed().split('\n');
+        ASSERT_EQ(rows.size(), 300);
+        for (int y = 0; y < 300; ++y) {
+            const QList<QByteArray> cells = rows[y].split(',');
+            ASSERT_EQ(cells.size(), 7) << y;
+            for (int x = 0; x < 7; ++x) {
+                EXPECT_EQ(cells[x].toDouble(),
+                          pointVoltage(o.scenario, x * massstab, (300 - y) * massstab))
+                    << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(MapToolDeathTest, ShortOfMemoryTheToolReportsInsteadOfCrashing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A 20000 x 20000 picture needs 1.6 GB.
+    const std::string png = dir.filePath("huge.png").toStdString();
+    EXPECT_EXIT(
+        runToolShortOfMemory(256 << 20, {"--scale", "25", "--size", "20000x20000", "-o", png}),
+        testing::ExitedWithCode(1), "not enough memory for a 20000x20000 map");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(png)));
+
+    // A grid's text is never held whole, so a grid of 40 MB of text fits in far less.
+    const std::string csv = dir.filePath("grid.csv").toStdString();
+    EXPECT_EXIT(runToolShortOfMemory(24 << 20, {"--scale", "10", "--size", "2000x1000", "--threads",
+                                                "1", "--csv", csv}),
+                testing::ExitedWithCode(0), "");
+    QFile file(QString::fromStdString(csv));
+    EXPECT_GT(file.size(), 30'000'000);
+}
+
+TEST(MapToolDeathTest, ThreadsTheSystemRefusesLeaveTheSamePicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<std::string> settings{"--size", "60x40", "--scale", "10", "--threads", "4"};
+    const std::string png = dir.filePath("map.png").toStdString();
+    auto args = settings;
+    args.insert(args.end(), {"-o", png});
+    // Too little room for another thread's stack of several megabytes.
+    EXPECT_EXIT(runToolShortOfMemory(2 << 20, args), testing::ExitedWithCode(0), "");
+    QImage written(QString::fromStdString(png));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), windowRender(optionsFor(args)));
 }
