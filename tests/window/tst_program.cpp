@@ -339,6 +339,7 @@ private slots:
         QCOMPARE(form.wLabel->text(), QStringLiteral("50°"));
 
         QTest::keyClick(form.WTrackBar, Qt::Key_Left);
+        form.Timer1->stop(); // only the mouse may evaluate now, however slow the machine
         program.moveOverImage(QPoint(0, 100)); // column 0 evaluates nothing
         QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), QStringLiteral("R: 0m"), kPatienceMs);
         QCOMPARE(form.wLabel->text(), QStringLiteral("50°"));
@@ -468,23 +469,28 @@ private slots:
     void closingStopsAPendingRedraw() {
         Program program;
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
-        QVERIFY(program.form->Timer1->isActive());
+        // A slow machine may have rendered the first map while the window opened: ask again,
+        // so that a redraw is surely pending when the window closes.
+        program.form->calculate();
+        const qsizetype ticksBefore = program.ticks->count();
+        const QImage shown = program.form->Image1->picture();
         QVERIFY(program.form->close());
         QVERIFY(!program.form->Timer1->isActive());
         QTest::qWait(500);
-        QCOMPARE(program.ticks->count(), 0);
-        QVERIFY(!program.form->Image1->hasPicture());
+        QCOMPARE(program.ticks->count(), ticksBefore);
+        QCOMPARE(program.form->Image1->picture(), shown);
     }
 
     void closingEndsEverything() {
         Program program;
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
-        QVERIFY(program.form->Timer1->isActive()); // the first render is still pending
+        program.form->calculate(); // a render pending, however long the window took to open
+        const qsizetype ticksBefore = program.ticks->count();
         program.form.reset(); // FormDestroy, then the controls and the timer go
         QVERIFY(!mapBitmap);
         QTest::qWait(500);
         QCOMPARE(program.dialogs.count(), 0);
-        QCOMPARE(program.ticks->count(), 0);
+        QCOMPARE(program.ticks->count(), ticksBefore);
     }
 };
 
