@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <system_error>
@@ -104,19 +107,55 @@ std::string formatNumber(double value) {
     return text;
 }
 
-// Writes through a temporary file that replaces the target only when complete.
+// An output file: a regular file (or a new one) is written through a temporary file that
+// replaces it only when complete. A device or a pipe (/dev/stdout, /dev/null, a FIFO) is
+// written directly: renaming over it would replace the device node itself, which root may do.
+class Output {
+public:
+    explicit Output(const std::string& path) {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        const bool special = !error && std::filesystem::exists(status) &&
+                             !std::filesystem::is_regular_file(status) &&
+                             !std::filesystem::is_directory(status);
+        const QString name = QString::fromStdString(path);
+        if (special) {
+            file_ = std::make_unique<QFile>(name);
+        } else {
+            file_ = std::make_unique<QSaveFile>(name);
+        }
+    }
+
+    bool open(std::string& problem) { return check(file_->open(QIODevice::WriteOnly), problem); }
+    void write(const char* data, std::size_t size) {
+        file_->write(data, static_cast<qint64>(size));
+    }
+    // Makes the written data the file's content; the temporary file goes if this is not called.
+    bool commit(std::string& problem) {
+        if (auto* saveFile = dynamic_cast<QSaveFile*>(file_.get())) {
+            return check(saveFile->commit(), problem);
+        }
+        return check(file_->flush() && file_->error() == QFileDevice::NoError, problem);
+    }
+
+private:
+    bool check(bool ok, std::string& problem) const {
+        if (!ok) {
+            problem = file_->errorString().toStdString();
+        }
+        return ok;
+    }
+
+    std::unique_ptr<QFileDevice> file_;
+};
+
 bool writeAtomically(const std::string& path, const QByteArray& data, std::string& problem) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        problem = file.errorString().toStdString();
+    Output file(path);
+    if (!file.open(problem)) {
         return false;
     }
-    file.write(data);
-    if (!file.commit()) {
-        problem = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    file.write(data.constData(), static_cast<std::size_t>(data.size()));
+    return file.commit(problem);
 }
 
 // A large map's image is tens of megabytes. Backing it with transparent huge pages, where the
@@ -148,9 +187,8 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
     const int width = options.width;
     const int height = options.height;
     const std::int32_t massstab = massstabFor(options);
-    QSaveFile file(QString::fromStdString(options.csvPath));
-    if (!file.open(QIODevice::WriteOnly)) {
-        problem = file.errorString().toStdString();
+    Output file(options.csvPath);
+    if (!file.open(problem)) {
         return false;
     }
     std::vector<std::string> rows(static_cast<std::size_t>(std::min(height, kSliceRows)));
@@ -173,14 +211,10 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
         });
         for (int r = 0; r < count; ++r) {
             const std::string& text = rows[static_cast<std::size_t>(r)];
-            file.write(text.data(), static_cast<qint64>(text.size()));
+            file.write(text.data(), text.size());
         }
     }
-    if (!file.commit()) {
-        problem = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return file.commit(problem);
 }
 
 // Whether any of the antenna line can lie inside the picture. It is 300 pixels long and

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tamvela;
@@ -282,4 +284,44 @@ TEST(MapToolDeathTest, ThreadsTheSystemRefusesLeaveTheSamePicture) {
     QImage written(QString::fromStdString(png));
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), windowRender(optionsFor(args)));
+}
+
+TEST(MapTool, WritesIntoAPipeInsteadOfReplacingIt) {
+    // Renaming a finished temporary file over a FIFO or a device (-o /dev/stdout, /dev/null)
+    // would replace the node itself; such a target is written directly.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<std::string> settings{"--size", "40x20", "--scale", "10"};
+    struct Case {
+        std::string option;
+        bool png;
+    };
+    for (const Case& c : {Case{"-o", true}, Case{"--csv", false}}) {
+        const std::string fifo =
+            dir.filePath(QString::fromStdString("pipe" + c.option)).toStdString();
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // A reader that does not wait, so that neither side blocks; the output fits the pipe.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        auto args = settings;
+        args.insert(args.end(), {c.option, fifo});
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0) << c.option << ": " << run.err;
+
+        struct stat info {};
+        ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << c.option << ": the pipe was replaced";
+        QByteArray received;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+            received.append(buffer, static_cast<qsizetype>(n));
+        }
+        ::close(reader);
+        if (c.png) {
+            EXPECT_EQ(QImage::fromData(received, "PNG").convertToFormat(QImage::Format_RGB32),
+                      windowRender(optionsFor(args)));
+        } else {
+            EXPECT_EQ(received.count('\n'), 20) << received.left(200).toStdString();
+        }
+    }
 }
