@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -90,6 +91,17 @@ QString observe(const TForm1& form, const QString& what) {
     }
     return QStringLiteral("?");
 }
+
+// Records which widgets it watches have received a paint event.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            widgets.insert(watched);
+        }
+        return false;
+    }
+    QSet<QObject*> widgets;
+};
 
 QString readout(double microvolts) {
     return QString::number(roundToInt64(microvolts)) + QStringLiteral(" uV");
@@ -404,6 +416,24 @@ private slots:
         QCOMPARE(form.dLabel->pos(), QPoint(6, 20));
         QCOMPARE(form.dLabel->width(),
                  QFontMetrics(form.dLabel->font()).horizontalAdvance(distance));
+    }
+
+    void theReadoutIsPaintedAtOnce() {
+        // The readout follows the mouse even while events pile up: the handler has the three
+        // labels painted before it returns, not at the event loop's next turn.
+        Program program;
+        QVERIFY(program.settle());
+        TForm1& form = *program.form;
+        QTest::qWait(100); // let the window's own repaints finish
+        PaintCounter painted;
+        for (QWidget* label :
+             {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.dLabel),
+              static_cast<QWidget*>(form.hLabel)}) {
+            label->installEventFilter(&painted);
+        }
+        form.Image1MouseMove(form.Image1, {}, 250, 150);
+        QCOMPARE(form.dLabel->text(), QStringLiteral("R: 500m"));
+        QCOMPARE(painted.widgets.size(), 3);
     }
 
     void readoutAtAnotherScale() {
