@@ -226,6 +226,16 @@ bool antennaLineReachesPicture(double txHeight, std::int32_t massstab, int heigh
     return static_cast<long double>(txHeight) / massstab <= height + kLineLength + 1;
 }
 
+// Whether everything sent to out arrived; a full disk or a closed output must not pass for
+// success.
+bool outputWritten(std::ostream& out, std::ostream& err) {
+    if (out) {
+        return true;
+    }
+    err << "tamvela-map: cannot write the output\n";
+    return false;
+}
+
 } // namespace
 
 QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
@@ -266,12 +276,15 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const MapOptions& options = *parsed.options;
     if (options.help) {
-        out << mapUsage();
-        return 0;
+        out << mapUsage() << std::flush;
+        return outputWritten(out, err) ? 0 : 1;
     }
     int status = 0;
     for (const auto& [a, b] : options.points) {
         out << pointReport(options.scenario, a, b) << '\n';
+    }
+    if (!options.points.empty() && !outputWritten(out << std::flush, err)) {
+        status = 1;
     }
     try {
         if (!options.pngPath.empty()) {

@@ -325,3 +325,14 @@ TEST(MapTool, WritesIntoAPipeInsteadOfReplacingIt) {
         }
     }
 }
+
+TEST(MapTool, OutputThatCannotBeWrittenIsAFailure) {
+    // A stream without a buffer fails every write, as stdout on a full disk does.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--at", "100,10"}, std::vector<std::string>{"--help"}}) {
+        std::ostream out(nullptr);
+        std::ostringstream err;
+        EXPECT_EQ(runMapTool(args, out, err), 1) << args.front();
+        EXPECT_NE(err.str().find("cannot write the output"), std::string::npos) << err.str();
+    }
+}
