@@ -60,6 +60,14 @@ void limitAddressSpace(std::size_t headroomBytes) {
 
 // Runs the tool in the child process of a death test, with the address space limited, and
 // ends that process with the tool's status and its messages on stderr.
+// AddressSanitizer reserves its own memory and ends the process when an allocation fails, so
+// a limited address space proves nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 [[noreturn]] void runToolShortOfMemory(std::size_t headroomBytes,
                                        const std::vector<std::string>& args) {
     limitAddressSpace(headroomBytes);
@@ -254,6 +262,9 @@ TEST(MapTool, CsvWrittenInSlicesIsTheWholeGridForEveryThreadCount) {
 }
 
 TEST(MapToolDeathTest, ShortOfMemoryTheToolReportsInsteadOfCrashing) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "allocation failures end the process under AddressSanitizer";
+    }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // A 20000 x 20000 picture needs 1.6 GB.
@@ -273,6 +284,9 @@ TEST(MapToolDeathTest, ShortOfMemoryTheToolReportsInsteadOfCrashing) {
 }
 
 TEST(MapToolDeathTest, ThreadsTheSystemRefusesLeaveTheSamePicture) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "allocation failures end the process under AddressSanitizer";
+    }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::vector<std::string> settings{"--size", "60x40", "--scale", "10", "--threads", "4"};
