@@ -4,7 +4,7 @@
 TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libgtest-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool xclip imagemagick python3
 )
 
