@@ -29,6 +29,8 @@ void showErrorDialog(const QString& message) {
                     applicationTitle(QCoreApplication::applicationFilePath()),
                     errorDialogText(message), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    // Whatever the desktop's style, the message can be selected and copied, e.g. into a report.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 
