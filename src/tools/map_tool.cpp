@@ -1,6 +1,7 @@
 #include "map_tool.h"
 
 #include "display/antenna_line.h"
+#include "display/label_texts.h"
 #include "display/map_geometry.h"
 #include "display/map_render.h"
 #include "model/error.h"
@@ -257,7 +258,9 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
 }
 
 std::string pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
-    std::string line = "R: " + std::to_string(a) + "m  h: " + std::to_string(b) + "m  ";
+    // Distance and height as the window's cursor readout writes them.
+    std::string line =
+        distanceReadoutText(a).toStdString() + "  " + heightReadoutText(b).toStdString() + "  ";
     try {
         const double u = pointVoltage(scenario, a, b);
         const std::string db = u > 0 ? formatNumber(20 * std::log10(u)) : "-inf";
