@@ -15,7 +15,7 @@ namespace tamvela {
 
 namespace {
 
-constexpr long double kLineLength = 300;
+constexpr long double kLineLength = kAntennaLineLength;
 
 int checkedInt(std::int64_t value) {
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) {

@@ -8,6 +8,9 @@ class QImage;
 
 namespace tamvela {
 
+// Length in pixels of the line that shows the antenna's direction.
+inline constexpr int kAntennaLineLength = 300;
+
 // The 300-pixel line that shows the antenna's direction: from (0, y0) at the antenna's
 // height, leaning right for a positive tilt, straight up for tilt 0.
 struct AntennaLine {

@@ -223,8 +223,7 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
 // height the model takes but the window cannot set) puts all of it out of sight, where its
 // start row need not even fit an integer.
 bool antennaLineReachesPicture(double txHeight, std::int32_t massstab, int height) {
-    constexpr long double kLineLength = 300;
-    return static_cast<long double>(txHeight) / massstab <= height + kLineLength + 1;
+    return static_cast<long double>(txHeight) / massstab <= height + kAntennaLineLength + 1;
 }
 
 // Whether everything sent to out arrived; a full disk or a closed output must not pass for
