@@ -3,6 +3,7 @@
 #include "model/error.h"
 #include "model/text_to_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -22,6 +23,12 @@ template <class Int> std::optional<Int> parseInt(const std::string& text) {
         return std::nullopt;
     }
     return value;
+}
+
+// Position of text in items (the window's item index for a band or scale), -1 if absent.
+int indexOf(const std::vector<std::string>& items, const std::string& text) {
+    const auto found = std::find(items.begin(), items.end(), text);
+    return found == items.end() ? -1 : static_cast<int>(found - items.begin());
 }
 
 std::optional<double> parseMetres(const std::string& text) {
@@ -108,11 +115,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         static const std::vector<std::string> kWithValue{
             "--band",  "--power", "--gain",    "--height", "--tilt", "--reflectivity",
             "--scale", "--size",  "--threads", "-o",       "--csv",  "--at"};
-        bool known = false;
-        for (const auto& name : kWithValue) {
-            known = known || arg == name;
-        }
-        if (!known) {
+        if (indexOf(kWithValue, arg) < 0) {
             return fail("unknown option '" + arg + "' (see --help)");
         }
         const auto text = value();
@@ -122,13 +125,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         const std::string& v = *text;
 
         if (arg == "--band") {
-            const std::vector<std::string> bands{"27", "35", "40", "433"};
-            int index = -1;
-            for (std::size_t b = 0; b < bands.size(); ++b) {
-                if (v == bands[b]) {
-                    index = static_cast<int>(b);
-                }
-            }
+            const int index = indexOf({"27", "35", "40", "433"}, v);
             if (index < 0) {
                 return fail("--band must be 27, 35, 40 or 433, not '" + v + "'");
             }
@@ -162,13 +159,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
             }
             options.scenario.reflectivityPct = *r;
         } else if (arg == "--scale") {
-            const std::vector<std::string> scales{"1", "10", "25"};
-            int index = -1;
-            for (std::size_t s = 0; s < scales.size(); ++s) {
-                if (v == scales[s]) {
-                    index = static_cast<int>(s);
-                }
-            }
+            const int index = indexOf({"1", "10", "25"}, v);
             if (index < 0) {
                 return fail("--scale must be 1, 10 or 25 (km across), not '" + v + "'");
             }
