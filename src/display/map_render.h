@@ -13,6 +13,16 @@
 
 namespace tamvela {
 
+namespace detail {
+
+// The formats whose pixels the renders write as whole QRgb values.
+inline bool isMapFormat(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace detail
+
 // Makes image a 32-bit RGB image (converting it, pixels kept, to Format_RGB32 unless it is one
 // already) that owns its pixels alone, so that the renders below can write whole pixels
 // straight into its scan lines. A null image stays null.
@@ -20,9 +30,7 @@ inline void prepareMapImage(QImage& image) {
     if (image.isNull()) {
         return;
     }
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied) {
+    if (!detail::isMapFormat(image.format())) {
         image.convertTo(QImage::Format_RGB32);
     }
     // Detaching copies a shared or read-only buffer now rather than during a render.
@@ -35,10 +43,7 @@ namespace detail {
 // through its buffer directly: QImage's own detach bookkeeping is not thread-safe, and threads
 // rendering separate rows must not run it.
 inline QRgb* mapPixels(QImage& image) {
-    const QImage::Format format = image.format();
-    const bool wide = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                      format == QImage::Format_ARGB32_Premultiplied;
-    if (wide && image.isDetached()) {
+    if (isMapFormat(image.format()) && image.isDetached()) {
         return const_cast<QRgb*>(reinterpret_cast<const QRgb*>(std::as_const(image).constBits()));
     }
     prepareMapImage(image);
