@@ -26,11 +26,15 @@ def xdo(*args):
     return run("xdotool", *map(str, args))
 
 
+def visible_windows(name):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                          capture_output=True, text=True).stdout.split()
+
+
 def find_window(name, timeout=TIMEOUT_S):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                               capture_output=True, text=True).stdout.split()
+        found = visible_windows(name)
         if found:
             return found[0]
         time.sleep(0.1)
@@ -40,9 +44,7 @@ def find_window(name, timeout=TIMEOUT_S):
 def wait_until_gone(name, timeout=TIMEOUT_S):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                               capture_output=True, text=True).stdout.split()
-        if not found:
+        if not visible_windows(name):
             return True
         time.sleep(0.1)
     return False
