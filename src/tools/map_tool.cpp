@@ -46,43 +46,37 @@ unsigned threadCount(unsigned requested, int rows) {
     return std::min(n, static_cast<unsigned>(std::max(rows, 1)));
 }
 
-// Runs work(firstRow, endRow) on bands of rows, one band per thread. Rows are interleaved in
-// small blocks so that every thread gets a similar share of cheap and expensive rows. The
-// first error (the one of the lowest block) is raised again once every thread has stopped.
+// Runs work(firstRow, endRow) over all rows in small blocks, on up to `threads` threads. Each
+// thread claims the next block when it is free, so a thread slowed by expensive rows or by
+// other load on the machine never holds the others up. Every block is done exactly once,
+// whichever thread does it, so the result does not depend on the threads. The first error
+// (the one of the lowest block that failed) is raised again once every thread has stopped.
 template <class Work> void forRowBlocks(int rows, unsigned threads, Work work) {
     constexpr int kBlock = 8;
     const int blocks = (rows + kBlock - 1) / kBlock;
+    std::atomic<int> nextBlock{0};
     std::atomic<bool> failed{false};
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(blocks));
-    const auto worker = [&](unsigned index) {
-        for (int block = static_cast<int>(index); block < blocks;
-             block += static_cast<int>(threads)) {
-            if (failed.load(std::memory_order_relaxed)) {
-                return;
-            }
+    const auto worker = [&] {
+        for (int block = nextBlock++; block < blocks && !failed.load(std::memory_order_relaxed);
+             block = nextBlock++) {
             try {
                 work(block * kBlock, std::min(rows, (block + 1) * kBlock));
             } catch (...) {
                 errors[static_cast<std::size_t>(block)] = std::current_exception();
                 failed = true;
-                return;
             }
         }
     };
     std::vector<std::thread> pool;
-    unsigned started = 1;
     try {
-        for (; started < threads; ++started) {
-            pool.emplace_back(worker, started);
+        for (unsigned t = 1; t < threads; ++t) {
+            pool.emplace_back(worker);
         }
     } catch (const std::system_error&) {
-        // The system refused another thread: this one takes over the shares of those that
-        // could not start, and the result stays the same.
+        // The system refused another thread: the threads that did start claim its blocks.
     }
-    for (unsigned t = started; t < threads; ++t) {
-        worker(t);
-    }
-    worker(0);
+    worker();
     for (auto& thread : pool) {
         thread.join();
     }
