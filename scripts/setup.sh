@@ -6,6 +6,8 @@ TAMVELA_PACKAGES=(
     qt6-base-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool xclip imagemagick python3
+    dpkg-dev file help2man librsvg2-bin
+    lintian desktop-file-utils appstream man-db
 )
 
 tamvela_missing_packages() {

@@ -1,0 +1,29 @@
+# The Debian package, made by `cpack -G DEB` in a build directory (./package does it all).
+# The dependencies come from the binaries themselves (dpkg-shlibdeps), never from a list here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tamvela)
+set(CPACK_PACKAGE_VENDOR "The Tamvela developers")
+set(CPACK_PACKAGE_CONTACT "Tamvela developers <dev@tamvela.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "coverage map of an RC model transmitter")
+set(CPACK_PACKAGE_DESCRIPTION [[Tamvela draws, on a vertical plane through a radio-control model
+transmitter, the voltage a receiver would see at every distance and height:
+the direct ray plus the ray reflected by the ground, weighted by the tilted
+antenna's pattern. The map shows where the link holds and where ground
+reflections cancel it.
+
+The package holds the window, tamvela, and the command-line tool
+tamvela-map, which writes the same map as a PNG picture, the voltage grid
+as CSV, or the voltage at chosen points. Licence: MIT.]])
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tamvela developers <dev@tamvela.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_TAMVELA_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Directories as Debian has them, whatever the umask of whoever builds the package.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
