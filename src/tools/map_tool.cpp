@@ -6,11 +6,10 @@
 #include "display/map_render.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
+#include "output_file.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -19,8 +18,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <memory>
 #include <new>
 #include <ostream>
 #include <system_error>
@@ -102,57 +99,6 @@ std::string formatNumber(double value) {
     return text;
 }
 
-// An output file: a regular file (or a new one) is written through a temporary file that
-// replaces it only when complete. A device or a pipe (/dev/stdout, /dev/null, a FIFO) is
-// written directly: renaming over it would replace the device node itself, which root may do.
-class Output {
-public:
-    explicit Output(const std::string& path) {
-        std::error_code error;
-        const auto status = std::filesystem::status(path, error);
-        const bool special = !error && std::filesystem::exists(status) &&
-                             !std::filesystem::is_regular_file(status) &&
-                             !std::filesystem::is_directory(status);
-        const QString name = QString::fromStdString(path);
-        if (special) {
-            file_ = std::make_unique<QFile>(name);
-        } else {
-            file_ = std::make_unique<QSaveFile>(name);
-        }
-    }
-
-    bool open(std::string& problem) { return check(file_->open(QIODevice::WriteOnly), problem); }
-    void write(const char* data, std::size_t size) {
-        file_->write(data, static_cast<qint64>(size));
-    }
-    // Makes the written data the file's content; the temporary file goes if this is not called.
-    bool commit(std::string& problem) {
-        if (auto* saveFile = dynamic_cast<QSaveFile*>(file_.get())) {
-            return check(saveFile->commit(), problem);
-        }
-        return check(file_->flush() && file_->error() == QFileDevice::NoError, problem);
-    }
-
-private:
-    bool check(bool ok, std::string& problem) const {
-        if (!ok) {
-            problem = file_->errorString().toStdString();
-        }
-        return ok;
-    }
-
-    std::unique_ptr<QFileDevice> file_;
-};
-
-bool writeAtomically(const std::string& path, const QByteArray& data, std::string& problem) {
-    Output file(path);
-    if (!file.open(problem)) {
-        return false;
-    }
-    file.write(data.constData(), static_cast<std::size_t>(data.size()));
-    return file.commit(problem);
-}
-
 // A large map's image is tens of megabytes. Backing it with transparent huge pages, where the
 // kernel offers them, saves thousands of page faults, which would otherwise cost as much as
 // a tenth of the whole render.
@@ -182,8 +128,9 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
     const int width = options.width;
     const int height = options.height;
     const std::int32_t massstab = massstabFor(options);
-    Output file(options.csvPath);
-    if (!file.open(problem)) {
+    OutputFile file(options.csvPath);
+    if (!file.open()) {
+        problem = file.problem();
         return false;
     }
     std::vector<std::string> rows(static_cast<std::size_t>(std::min(height, kSliceRows)));
@@ -205,11 +152,17 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
             }
         });
         for (int r = 0; r < count; ++r) {
-            const std::string& text = rows[static_cast<std::size_t>(r)];
-            file.write(text.data(), text.size());
+            if (!file.write(rows[static_cast<std::size_t>(r)])) {
+                problem = file.problem();
+                return false;
+            }
         }
     }
-    return file.commit(problem);
+    if (!file.commit()) {
+        problem = file.problem();
+        return false;
+    }
+    return true;
 }
 
 // Whether any of the antenna line can lie inside the picture. It is 300 pixels long and
@@ -295,7 +248,11 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
                 image.save(&buffer, "PNG", kPngQuality);
             }
             std::string problem;
-            if (png.isEmpty() || !writeAtomically(options.pngPath, png, problem)) {
+            if (png.isEmpty() ||
+                !writeWholeFile(
+                    options.pngPath,
+                    std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                    problem)) {
                 err << "tamvela-map: cannot write " << options.pngPath << ": " << problem << '\n';
                 status = 1;
             }
