@@ -3,10 +3,16 @@
 #include "model/error.h"
 #include "model/text_to_number.h"
 
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace tamvela {
 
@@ -63,6 +69,11 @@ Settings (defaults are the window's start settings):
   --size WxH              map size in pixels                    (500x300)
   --threads N             threads for the map, 1 or more        (all cores)
 
+  -h, --help              this text
+  --version               the tool's version
+
+Options take their value as the next argument or after "=": --band 433, --band=433.
+
 Outputs (at least one):
   -o FILE.png             write the coverage map as a PNG picture
   --csv FILE              write the voltage grid in uV, one line per map row, top row first
@@ -80,6 +91,42 @@ Examples:
 )";
 }
 
+namespace {
+
+// Every option the tool takes, for QCommandLineParser; the help text is mapUsage's own.
+QList<QCommandLineOption> commandLineOptions() {
+    const auto flag = [](QStringList names) { return QCommandLineOption(names, QString()); };
+    const auto valued = [](QStringList names) {
+        return QCommandLineOption(names, QString(), QStringLiteral("value"));
+    };
+    return {
+        flag({QStringLiteral("h"), QStringLiteral("help")}),
+        flag({QStringLiteral("version")}),
+        flag({QStringLiteral("no-ground")}),
+        flag({QStringLiteral("echo-only")}),
+        flag({QStringLiteral("isotropic")}),
+        valued({QStringLiteral("band")}),
+        valued({QStringLiteral("power")}),
+        valued({QStringLiteral("gain")}),
+        valued({QStringLiteral("height")}),
+        valued({QStringLiteral("tilt")}),
+        valued({QStringLiteral("reflectivity")}),
+        valued({QStringLiteral("scale")}),
+        valued({QStringLiteral("size")}),
+        valued({QStringLiteral("threads")}),
+        valued({QStringLiteral("o")}),
+        valued({QStringLiteral("csv")}),
+        valued({QStringLiteral("at")}),
+    };
+}
+
+// The option as a user writes it: "-o", "--band".
+std::string spelled(const QString& name) {
+    return (name.size() == 1 ? "-" : "--") + name.toStdString();
+}
+
+} // namespace
+
 ParseResult parseMapOptions(const std::vector<std::string>& args) {
     MapOptions options;
     const auto fail = [](std::string message) {
@@ -88,41 +135,48 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     bool heightGiven = false;
     double heightM = 0;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (arg == "-h" || arg == "--help") {
+    QCommandLineParser parser;
+    parser.addOptions(commandLineOptions());
+    QStringList arguments{QStringLiteral("tamvela-map")};
+    for (const std::string& arg : args) {
+        arguments << QString::fromStdString(arg);
+    }
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            return fail("unknown option '" + spelled(unknown.front()) + "' (see --help)");
+        }
+        return fail(parser.errorText().toStdString() + " (see --help)");
+    }
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+        return fail("unexpected argument '" + extra.front().toStdString() + "' (see --help)");
+    }
+
+    // In the order given, so that a later option overrides an earlier one.
+    std::map<QString, qsizetype> used;
+    for (const QString& name : parser.optionNames()) {
+        const std::string arg = spelled(name);
+        if (name == QLatin1String("h") || name == QLatin1String("help")) {
             options.help = true;
             continue;
         }
-        if (arg == "--no-ground") {
+        if (name == QLatin1String("version")) {
+            options.version = true;
+            continue;
+        }
+        if (name == QLatin1String("no-ground")) {
             options.scenario.groundOn = false;
             continue;
         }
-        if (arg == "--echo-only") {
+        if (name == QLatin1String("echo-only")) {
             options.scenario.echoOnly = true;
             continue;
         }
-        if (arg == "--isotropic") {
+        if (name == QLatin1String("isotropic")) {
             options.scenario.isotropic = true;
             continue;
         }
-        static const std::vector<std::string> kWithValue{
-            "--band",  "--power", "--gain",    "--height", "--tilt", "--reflectivity",
-            "--scale", "--size",  "--threads", "-o",       "--csv",  "--at"};
-        if (indexOf(kWithValue, arg) < 0) {
-            return fail("unknown option '" + arg + "' (see --help)");
-        }
-        const auto text = value();
-        if (!text) {
-            return fail("option " + arg + " needs a value (see --help)");
-        }
-        const std::string& v = *text;
+        const std::string v = parser.values(name).at(used[name]++).toStdString();
 
         if (arg == "--band") {
             const int index = indexOf({"27", "35", "40", "433"}, v);
@@ -203,14 +257,16 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     if (heightGiven) {
         options.scenario.txHeight = heightM;
     }
-    if (!options.help && options.pngPath.empty() && options.csvPath.empty() &&
-        options.points.empty()) {
+    if (options.help || options.version) {
+        return ParseResult{options, {}};
+    }
+    if (options.pngPath.empty() && options.csvPath.empty() && options.points.empty()) {
         return fail("nothing to do: give -o FILE.png, --csv FILE or --at A,B (see --help)");
     }
     // From twice the map's width in metres on, the scale rule rounds to 0 m per pixel: every
     // column would stand for distance 0 and the antenna line's start could not be worked out.
     const bool mapAsked = !options.pngPath.empty() || !options.csvPath.empty();
-    if (!options.help && mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
+    if (mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
         static constexpr int kMapWidthsM[] = {1000, 10000, 25000};
         return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +
                     std::to_string(kMapWidthsM[options.scaleIndex] / 1000) +

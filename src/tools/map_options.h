@@ -22,6 +22,7 @@ struct MapOptions {
     std::string csvPath;                                       // --csv
     std::vector<std::pair<std::int32_t, std::int32_t>> points; // --at, distance and height in m
     bool help = false;
+    bool version = false;
 };
 
 // Either options or a message that says what was wrong with the command line.

@@ -228,6 +228,10 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << mapUsage() << std::flush;
         return outputWritten(out, err) ? 0 : 1;
     }
+    if (options.version) {
+        out << "tamvela-map " << TAMVELA_VERSION << '\n' << std::flush;
+        return outputWritten(out, err) ? 0 : 1;
+    }
     int status = 0;
     for (const auto& [a, b] : options.points) {
         out << pointReport(options.scenario, a, b) << '\n';

@@ -98,8 +98,11 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--at 100 ", "--at"},
         {"--at 1.5,2", "--at"},
         {"--power 1e400 -o x.png", "Gleitkommaüberlauf"},
-        {"--frequency 35 -o x.png", "unknown option"},
-        {"-o", "needs a value"},
+        {"--frequenz 35 -o x.png", "unknown option '--frequenz'"},
+        {"-x -o x.png", "unknown option '-x'"},
+        {"--isotropic=1 -o x.png", "--isotropic"},
+        {"-o x.png extra", "unexpected argument 'extra'"},
+        {"-o", "Missing value after '-o'"},
         {"--isotropic", "nothing to do"},
     };
     for (const auto& [line, expected] : cases) {
@@ -154,4 +157,43 @@ TEST(MapOptions, HelpNeedsNoOutput) {
     const auto parsed = parseMapOptions({"--help"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_TRUE(parsed.options->help);
+}
+
+TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
+    // A value that starts with "-" is a value, not an option.
+    struct Case {
+        std::vector<std::string> spaced;
+        std::vector<std::string> joined;
+    };
+    const std::vector<Case> cases{
+        {{"--at", "-100,10"}, {"--at=-100,10"}},
+        {{"--tilt", "-40", "--at", "5,5"}, {"--tilt=-40", "--at=5,5"}},
+        {{"--power", "-0.1", "--at", "5,5"}, {"--power=-0.1", "--at=5,5"}},
+        {{"--band", "433", "--size", "50x30", "-o", "-x.png"},
+         {"--band=433", "--size=50x30", "-o=-x.png"}},
+    };
+    for (const auto& c : cases) {
+        const auto spaced = parseMapOptions(c.spaced);
+        const auto joined = parseMapOptions(c.joined);
+        ASSERT_TRUE(spaced.options) << c.spaced.front() << ": " << spaced.error;
+        ASSERT_TRUE(joined.options) << c.joined.front() << ": " << joined.error;
+        EXPECT_EQ(spaced.options->points, joined.options->points);
+        EXPECT_EQ(spaced.options->scenario.tiltDeg, joined.options->scenario.tiltDeg);
+        EXPECT_EQ(spaced.options->scenario.P, joined.options->scenario.P);
+        EXPECT_EQ(spaced.options->scenario.lambda, joined.options->scenario.lambda);
+        EXPECT_EQ(spaced.options->width, joined.options->width);
+        EXPECT_EQ(spaced.options->pngPath, joined.options->pngPath);
+    }
+    const auto negative = parseMapOptions({"--at", "-100,10", "--tilt", "-40"});
+    ASSERT_TRUE(negative.options) << negative.error;
+    EXPECT_EQ(negative.options->points.at(0), std::make_pair(-100, 10));
+    EXPECT_EQ(negative.options->scenario.tiltDeg, -40);
+    EXPECT_EQ(parseMapOptions({"-o", "-x.png"}).options->pngPath, "-x.png");
+}
+
+TEST(MapOptions, LaterOptionsOverrideEarlierOnes) {
+    const auto parsed = parseMapOptions(split("--band 27 --tilt 10 --band 433 --tilt 20 --at 1,1"));
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->scenario.lambda, 0.693);
+    EXPECT_EQ(parsed.options->scenario.tiltDeg, 20);
 }

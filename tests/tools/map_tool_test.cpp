@@ -192,6 +192,14 @@ TEST(MapTool, ReportsBadCommandLinesAndUnwritablePaths) {
     EXPECT_NE(unwritable.err.find("cannot write /nonexistent-folder/map.png"), std::string::npos)
         << unwritable.err;
 
+    const ToolRun unknown = runTool({"--frequenz", "35", "--at", "1,1"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown option '--frequenz'"), std::string::npos) << unknown.err;
+
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tamvela-map 1.7.0\n");
+
     const ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: tamvela-map"), std::string::npos);
