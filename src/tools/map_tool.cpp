@@ -203,18 +203,23 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     return image;
 }
 
-std::string pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
+PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
     // Distance and height as the window's cursor readout writes them.
     std::string line =
         distanceReadoutText(a).toStdString() + "  " + heightReadoutText(b).toStdString() + "  ";
     try {
         const double u = pointVoltage(scenario, a, b);
-        const std::string db = u > 0 ? formatNumber(20 * std::log10(u)) : "-inf";
-        line += "U: " + formatNumber(u) + " uV  " + db + " dBuV";
+        line += "U: " + formatNumber(u) + " uV  ";
+        if (u > 0) {
+            const double dbuv = 20 * std::log10(u);
+            line += formatNumber(dbuv) + " dBuV  " + formatNumber(dbuv - kDbmToDbuv) + " dBm";
+        } else {
+            line += "no signal"; // 0 uV has no level in dB
+        }
+        return {line, true};
     } catch (const Error& e) {
-        line += std::string("error: ") + e.what();
+        return {line + "error: " + e.what(), false};
     }
-    return line;
 }
 
 int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -234,13 +239,17 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     int status = 0;
     for (const auto& [a, b] : options.points) {
-        out << pointReport(options.scenario, a, b) << '\n';
+        const PointReport report = pointReport(options.scenario, a, b);
+        out << report.line << '\n';
+        if (!report.computed) {
+            status = 1;
+        }
     }
     if (!options.points.empty() && !outputWritten(out << std::flush, err)) {
         status = 1;
     }
     try {
-        if (!options.pngPath.empty()) {
+        if (!options.mapPath.empty()) {
             const QImage image = renderCoverageMap(options, options.threads);
             if (image.isNull()) {
                 throw std::bad_alloc();
@@ -249,15 +258,16 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             {
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG", kPngQuality);
+                image.save(&buffer, options.mapFormat.c_str(),
+                           options.mapFormat == "png" ? kPngQuality : -1);
             }
             std::string problem;
             if (png.isEmpty() ||
                 !writeWholeFile(
-                    options.pngPath,
+                    options.mapPath,
                     std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
                     problem)) {
-                err << "tamvela-map: cannot write " << options.pngPath << ": " << problem << '\n';
+                err << "tamvela-map: cannot write " << options.mapPath << ": " << problem << '\n';
                 status = 1;
             }
         }

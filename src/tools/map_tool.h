@@ -14,9 +14,13 @@ namespace tamvela {
 // depend on the thread count. Raises tamvela::Error as the window's render would.
 QImage renderCoverageMap(const MapOptions& options, unsigned threads);
 
-// One line of the --at output: distance, height, voltage in uV and in dBuV, or the
-// model's error message for that point.
-std::string pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b);
+// One line of the --at output: distance, height, voltage in uV, dBuV and dBm (or "no
+// signal" for 0 uV), or the model's error message for that point, then computed is false.
+struct PointReport {
+    std::string line;
+    bool computed;
+};
+PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b);
 
 // Runs the tool: writes the requested files and point lines; messages go to err.
 // Returns the process exit status: 0 on success, 1 when a computation or a file failed,
