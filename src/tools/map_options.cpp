@@ -252,6 +252,13 @@ Outputs (at least one):
                           dBm = dBuV - 107: the receiver input is taken as 50 ohm.
                           A point without any voltage (0 uV) says "no signal".
                           Exit status 1 when any point cannot be computed.
+  --range H               print where the link holds at height H m (repeatable): the
+                          stretches of distance where the voltage is at least the
+                          threshold, checked at every whole metre from 1 m to the map's
+                          width in metres, as "at 50 m: 1-412 431-1830 m, farthest
+                          1830 m", or "at 50 m: none"
+  --threshold V           the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV)
+                          or dBm at 50 ohm (-95dBm)                  (10uV)
 
 Colours: yellow below 2 uV, white below 10 uV; above that the red part climbs
 from 0 to 255 within every 100 uV and the green part steps up by one every 100 uV,
@@ -268,6 +275,7 @@ Examples:
   tamvela-map --band 2400 --power 0.1 --at 800,50
   tamvela-map --band 433 --scale 10 -o far.png
   tamvela-map --at 800,50 --at 100,10
+  tamvela-map --scale 10 --range 10 --range 50 --threshold -95dBm
 )";
 }
 
@@ -299,6 +307,7 @@ QList<QCommandLineOption> commandLineOptions() {
         valued({QStringLiteral("o")}),
         valued({QStringLiteral("csv")}),
         valued({QStringLiteral("at")}),
+        valued({QStringLiteral("range")}),
     };
 }
 
@@ -471,6 +480,12 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                 return fail("--at must be DISTANCE,HEIGHT in whole metres, not '" + v + "'");
             }
             options.points.emplace_back(*a, *b);
+        } else if (arg == "--range") {
+            const auto h = parseInt<std::int32_t>(v);
+            if (!h) {
+                return fail("--range must be a height in whole metres, not '" + v + "'");
+            }
+            options.rangeHeights.push_back(*h);
         }
     }
 
@@ -480,12 +495,16 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     if (options.help || options.version) {
         return ParseResult{options, {}};
     }
-    if (options.mapPath.empty() && options.csvPath.empty() && options.points.empty()) {
-        return fail("nothing to do: give -o FILE.png, --csv FILE or --at A,B (see --help)");
+    if (options.mapPath.empty() && options.csvPath.empty() && options.points.empty() &&
+        options.rangeHeights.empty()) {
+        return fail("nothing to do: give -o FILE.png, --csv FILE, --at A,B or --range H (see "
+                    "--help)");
     }
     // From twice the map's width in metres on, the scale rule rounds to 0 m per pixel: every
     // column would stand for distance 0 and the antenna line's start could not be worked out.
-    const bool mapAsked = !options.mapPath.empty() || !options.csvPath.empty();
+    // --range runs over the map's width in metres, so it needs the scale as a map does.
+    const bool mapAsked =
+        !options.mapPath.empty() || !options.csvPath.empty() || !options.rangeHeights.empty();
     if (mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
         static constexpr int kMapWidthsM[] = {1000, 10000, 25000};
         return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +

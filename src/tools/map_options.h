@@ -23,6 +23,7 @@ struct MapOptions {
     std::string mapFormat = "png";                             // from -o's extension
     std::string csvPath;                                       // --csv
     std::vector<std::pair<std::int32_t, std::int32_t>> points; // --at, distance and height in m
+    std::vector<std::int32_t> rangeHeights;                    // --range, whole metres
     double thresholdMicrovolts = 10; // --threshold: where the coloured bands begin
     bool help = false;
     bool version = false;

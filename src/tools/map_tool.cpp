@@ -222,6 +222,33 @@ PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b
     }
 }
 
+Stretches linkStretches(const Scenario& scenario, std::int32_t heightM, std::int32_t widthM,
+                        double thresholdMicrovolts) {
+    Stretches stretches;
+    bool inside = false;
+    for (std::int32_t a = 1; a <= widthM; ++a) {
+        const bool holds = pointVoltage(scenario, a, heightM) >= thresholdMicrovolts;
+        if (holds && !inside) {
+            stretches.emplace_back(a, a);
+        } else if (holds) {
+            stretches.back().second = a;
+        }
+        inside = holds;
+    }
+    return stretches;
+}
+
+std::string rangeLine(std::int32_t heightM, const Stretches& stretches) {
+    std::string line = "at " + std::to_string(heightM) + " m: ";
+    if (stretches.empty()) {
+        return line + "none";
+    }
+    for (const auto& [first, last] : stretches) {
+        line += std::to_string(first) + "-" + std::to_string(last) + " ";
+    }
+    return line + "m, farthest " + std::to_string(stretches.back().second) + " m";
+}
+
 int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const ParseResult parsed = parseMapOptions(args);
     if (!parsed.options) {
@@ -245,7 +272,22 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             status = 1;
         }
     }
-    if (!options.points.empty() && !outputWritten(out << std::flush, err)) {
+    if (!options.rangeHeights.empty()) {
+        const std::int32_t widthM = options.width * massstabFor(options);
+        for (const std::int32_t h : options.rangeHeights) {
+            try {
+                out << rangeLine(h, linkStretches(options.scenario, h, widthM,
+                                                  options.thresholdMicrovolts))
+                    << '\n';
+            } catch (const Error& e) {
+                err << "tamvela-map: the range at " << h << " m cannot be computed: " << e.what()
+                    << '\n';
+                status = 1;
+            }
+        }
+    }
+    if ((!options.points.empty() || !options.rangeHeights.empty()) &&
+        !outputWritten(out << std::flush, err)) {
         status = 1;
     }
     try {

@@ -6,6 +6,8 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tamvela {
 
@@ -21,6 +23,16 @@ struct PointReport {
     bool computed;
 };
 PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b);
+
+// The stretches [first, last] of whole metres from 1 to widthM where the voltage at heightM is
+// at least thresholdMicrovolts, in increasing order. Raises the model's error when a point
+// cannot be computed.
+using Stretches = std::vector<std::pair<std::int32_t, std::int32_t>>;
+Stretches linkStretches(const Scenario& scenario, std::int32_t heightM, std::int32_t widthM,
+                        double thresholdMicrovolts);
+
+// "at 50 m: 1-412 431-1830 m, farthest 1830 m", or "at 50 m: none".
+std::string rangeLine(std::int32_t heightM, const Stretches& stretches);
 
 // Runs the tool: writes the requested files and point lines; messages go to err.
 // Returns the process exit status: 0 on success, 1 when a computation or a file failed,
