@@ -81,10 +81,6 @@ int lineHeight(const QFont& font) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).height()));
 }
 
-QString microvolts(const QString& text) {
-    return text + QStringLiteral(" \u00B5V");
-}
-
 QString axisTitle(const QString& what, bool kilometres) {
     return what + (kilometres ? QStringLiteral(" (km)") : QStringLiteral(" (m)"));
 }
@@ -132,10 +128,8 @@ struct Plan {
     FigureLayout layout;
     Fonts fonts;
     DbAxis db;
-    QPoint legend;         // top left of the legend column
-    QPoint profileLegend;  // top left of the profile legend
-    int barLabelEvery = 1; // bands between labels of the colour bar
-    int barTickEvery = 1;  // bands between ticks of the colour bar
+    QPoint legend;        // top left of the legend column
+    QPoint profileLegend; // top left of the profile legend
     QStringList captionLines;
     int heightLabelRight = 0; // right end of the labels on the left axis
     int axisTitleLeft = 0;
@@ -244,16 +238,46 @@ Plan makePlan(const FigureInput& input) {
     const int legendEntries = input.isotropic ? 1 : 2;
     const int below = 10 + legendEntries * rowH;
     const int barHeight = std::max(kMinBarHeight, layout.map.bottom() - ly - labelH / 2 - below);
-    layout.colourBar = QRect(legendLeft, ly, kBarWidth, barHeight);
-    const int legendBottom = layout.colourBar.bottom() + labelH / 2 + below;
+    const int legendBottom = ly + barHeight + labelH / 2 + below;
 
-    // Colour bar: from 10 uV to the top of the highest band the map shows.
+    // The bands from 10 uV to the top of the highest band the map shows.
     const std::int64_t bands = highestBandInMap(input).value_or(0) + 1;
-    layout.barTopMicrovolts = static_cast<double>(bands) * kBandWidthMicrovolts;
-    const double pxPerBand =
-        barHeight * kBandWidthMicrovolts / (layout.barTopMicrovolts - kBandMicrovolts);
-    plan.barLabelEvery = static_cast<int>(roundStepAtLeast((labelH + 2) / pxPerBand));
-    plan.barTickEvery = static_cast<int>(roundStepAtLeast(3 / pxPerBand));
+    const int labelPitch = labelH + 2;
+    const auto pxPerBand = [&](std::int64_t count) {
+        return barHeight * kBandWidthMicrovolts /
+               (static_cast<double>(count) * kBandWidthMicrovolts - kBandMicrovolts);
+    };
+    const auto makeBar = [&](int left, std::int64_t count) {
+        ColourBar bar;
+        bar.rect = QRect(left, ly, kBarWidth, barHeight);
+        bar.topMicrovolts = static_cast<double>(count) * kBandWidthMicrovolts;
+        bar.labelEvery = roundStepAtLeast(labelPitch / pxPerBand(count));
+        bar.tickEvery = roundStepAtLeast(3 / pxPerBand(count));
+        return bar;
+    };
+    const int barLabelWidth = [&] {
+        int widest = textWidth(fonts.label, QStringLiteral("10"));
+        for (std::int64_t band = 1; band <= bands; band *= 10) {
+            widest = std::max(widest, textWidth(fonts.label, QString::number(band * 100)));
+        }
+        return widest;
+    }();
+    if (pxPerBand(bands) >= labelPitch) {
+        layout.colourBar = makeBar(legendLeft, bands);
+    } else {
+        // The most bands, of 10, 5, 2 or 1, that still take a label each.
+        std::int64_t detail = 1;
+        for (const std::int64_t count : {10, 5, 2}) {
+            if (count < bands && pxPerBand(count) >= labelPitch) {
+                detail = count;
+                break;
+            }
+        }
+        layout.detailBar = makeBar(legendLeft, detail);
+        const int detailLabelWidth = textWidth(fonts.label, QString::number(detail * 100));
+        layout.colourBar = makeBar(legendLeft + kBarWidth + 9 + detailLabelWidth + 14, bands);
+    }
+    const int barsRight = layout.colourBar.rect.right() + 9 + barLabelWidth;
 
     int legendWidth = 0;
     const QStringList legendTexts = {
@@ -266,12 +290,10 @@ Plan makePlan(const FigureInput& input) {
     for (const auto& text : legendTexts) {
         legendWidth = std::max(legendWidth, kSwatchWidth + 8 + textWidth(fonts.label, text));
     }
-    legendWidth =
-        std::max(legendWidth,
-                 kBarWidth + 8 +
-                     textWidth(fonts.label, microvolts(QString::number(layout.barTopMicrovolts))));
+    legendWidth = std::max(legendWidth, barsRight - legendLeft);
     if (profiles) {
-        plan.profileLegend = QPoint(legendLeft, layout.profilePlot.top());
+        plan.profileLegend =
+            QPoint(legendLeft, std::max(layout.profilePlot.top(), legendBottom + 16));
         for (const auto& curve : input.profiles) {
             legendWidth =
                 std::max(legendWidth,
@@ -286,7 +308,7 @@ Plan makePlan(const FigureInput& input) {
     const int figureWidth = roundUpToMultiple(std::max(kMinFigureWidth, contentRight + kMargin), 4);
     bottom = std::max(bottom, legendBottom);
     if (profiles) {
-        const int profileLegendBottom = layout.profilePlot.top() + labelH + 6 +
+        const int profileLegendBottom = plan.profileLegend.y() + labelH + 6 +
                                         static_cast<int>(input.profiles.size() + 2) * rowH;
         bottom = std::max(bottom, profileLegendBottom);
     }
@@ -304,6 +326,12 @@ Plan makePlan(const FigureInput& input) {
 // shows them sharp and the vector formats at the same place.
 double centre(double pixel) {
     return std::floor(pixel) + 0.5;
+}
+
+// A pen whose lines end where they are told to: the default square cap would reach half a
+// unit further, into the map.
+QPen linePen(const QColor& colour, double width = 1, Qt::PenStyle style = Qt::SolidLine) {
+    return QPen(colour, width, style, Qt::FlatCap, Qt::MiterJoin);
 }
 
 void hLine(QPainter& p, double x1, double x2, double pixelRow) {
@@ -358,7 +386,7 @@ void drawVerticalTitle(QPainter& p, const QFont& font, double left, double centr
 void drawDistanceAxis(QPainter& p, const Plan& plan, const QRect& rect, std::int32_t massstab,
                       int labelTop, int titleTop) {
     const AxisTicks& ticks = plan.layout.distanceTicks;
-    p.setPen(QPen(kFrame, 1));
+    p.setPen(linePen(kFrame, 1));
     for (const auto v : ticks.valuesM) {
         // The column that stands for distance v.
         const double column = rect.left() + static_cast<double>(v) / massstab;
@@ -374,7 +402,7 @@ void drawDistanceAxis(QPainter& p, const Plan& plan, const QRect& rect, std::int
 void drawMapAxes(QPainter& p, const Plan& plan, const FigureInput& input) {
     const QRect& map = plan.layout.map;
     const int h = map.height();
-    p.setPen(QPen(kFrame, 1));
+    p.setPen(linePen(kFrame, 1));
     p.setBrush(Qt::NoBrush);
     frameAround(p, map);
     drawDistanceAxis(p, plan, map, input.massstab, plan.distanceLabelTop, plan.distanceTitleTop);
@@ -383,7 +411,7 @@ void drawMapAxes(QPainter& p, const Plan& plan, const FigureInput& input) {
     for (const auto v : ticks.valuesM) {
         // The row that stands for height v: the bottom row is one pixel's worth up.
         const double row = map.top() + h - static_cast<double>(v) / input.massstab;
-        p.setPen(QPen(kFrame, 1));
+        p.setPen(linePen(kFrame, 1));
         hLine(p, map.left() - 2.0 - kTickLength, map.left() - 1.0, row);
         drawText(p, plan.fonts.label, plan.heightLabelRight, centre(row),
                  tickLabel(v, ticks.kilometres), Qt::AlignRight | Qt::AlignVCenter);
@@ -399,7 +427,7 @@ void drawTransmitterMarker(QPainter& p, QPointF tip) {
     path.lineTo(tip + QPointF(-9, -5));
     path.lineTo(tip + QPointF(-9, 5));
     path.closeSubpath();
-    p.setPen(QPen(Qt::white, 1));
+    p.setPen(Qt::NoPen);
     p.setBrush(kAntennaBlue);
     p.drawPath(path);
     p.setBrush(Qt::NoBrush);
@@ -413,22 +441,80 @@ QPointF transmitterTip(const Plan& plan, const FigureInput& input) {
     return {map.left() - 1.0, centre(clamped)};
 }
 
-QImage colourBarImage(const QSize& size, double topMicrovolts) {
-    QImage bar(size, QImage::Format_RGB32);
-    const double span = topMicrovolts - kBandMicrovolts;
+// Each row of the bar in the colour the map gives its voltage. Where bands are narrower than
+// a few rows a single sample per row would pick colours at random from the bands it spans, so
+// the row shows their average instead.
+QImage colourBarImage(const ColourBar& bar) {
+    const QSize size = bar.rect.size();
+    QImage image(size, QImage::Format_RGB32);
+    const double span = bar.topMicrovolts - kBandMicrovolts;
+    const double rowsPerBand = size.height() * kBandWidthMicrovolts / span;
+    constexpr int kSamples = 16;
     for (int r = 0; r < size.height(); ++r) {
-        const double u = kBandMicrovolts + span * (size.height() - r - 0.5) / size.height();
-        const QRgb rgb = mapPixelRgb(u);
-        auto* line = reinterpret_cast<QRgb*>(bar.scanLine(r));
+        QRgb rgb = mapPixelRgb(colourBarMicrovolts(bar, r));
+        if (rowsPerBand < 2) {
+            int red = 0;
+            int green = 0;
+            int blue = 0;
+            for (int k = 0; k < kSamples; ++k) {
+                const double u = kBandMicrovolts +
+                                 span * (size.height() - r - (k + 0.5) / kSamples) / size.height();
+                const QRgb sample = mapPixelRgb(u);
+                red += qRed(sample);
+                green += qGreen(sample);
+                blue += qBlue(sample);
+            }
+            rgb = qRgb(red / kSamples, green / kSamples, blue / kSamples);
+        }
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(r));
         std::fill(line, line + size.width(), rgb);
     }
-    return bar;
+    return image;
+}
+
+// The bar, a tick at every tickEvery-th multiple of 100 uV and a label at every labelEvery-th,
+// "10" at the bottom and the top's value where it has room.
+void drawColourBar(QPainter& p, const Plan& plan, const ColourBar& colourBar) {
+    const QRect& bar = colourBar.rect;
+    const int labelPitch = lineHeight(plan.fonts.label) + 2;
+    p.drawImage(bar.topLeft(), colourBarImage(colourBar));
+    p.setPen(linePen(kFrame, 1));
+    frameAround(p, bar);
+    const double span = colourBar.topMicrovolts - kBandMicrovolts;
+    const auto yOf = [&](double u) {
+        return bar.top() + bar.height() * (1 - (u - kBandMicrovolts) / span);
+    };
+    const auto label = [&](double y, const QString& text) {
+        p.setPen(linePen(kFrame, 1));
+        hLine(p, bar.right() + 1.0, bar.right() + 6.0, y);
+        p.setPen(kInk);
+        drawText(p, plan.fonts.label, bar.right() + 9, centre(y), text,
+                 Qt::AlignLeft | Qt::AlignVCenter);
+    };
+    const auto bands =
+        static_cast<std::int64_t>(std::llround(colourBar.topMicrovolts / kBandWidthMicrovolts));
+    double lastLabelY = bar.bottom();
+    for (std::int64_t band = 1; band <= bands; ++band) {
+        const double y =
+            std::min(yOf(static_cast<double>(band) * kBandWidthMicrovolts), bar.bottom() + 0.0);
+        if (band % colourBar.labelEvery == 0) {
+            label(y, QString::number(band * 100));
+            lastLabelY = y;
+        } else if (band % colourBar.tickEvery == 0) {
+            p.setPen(linePen(kFrame, 1));
+            hLine(p, bar.right() + 1.0, bar.right() + 4.0, y);
+        }
+    }
+    if (lastLabelY - bar.top() >= labelPitch) {
+        label(bar.top(), QString::number(bands * 100));
+    }
+    label(bar.bottom(), QStringLiteral("10"));
 }
 
 void drawSwatchRow(QPainter& p, const Plan& plan, const QRect& swatch, const QColor& colour,
                    const QString& text) {
     p.fillRect(swatch, colour);
-    p.setPen(QPen(kFrame, 1));
+    p.setPen(linePen(kFrame, 1));
     frameAround(p, swatch);
     drawText(p, plan.fonts.label, swatch.right() + 9, swatch.center().y() + 0.5, text,
              Qt::AlignLeft | Qt::AlignVCenter);
@@ -445,40 +531,15 @@ void drawLegend(QPainter& p, const Plan& plan, const FigureInput& input) {
     drawSwatchRow(p, plan, layout.whiteSwatch, QColor(255, 255, 255),
                   QStringLiteral("2 to 10 \u00B5V: weak"));
     p.setPen(kInk);
-    drawText(p, plan.fonts.label, plan.legend.x(), layout.colourBar.top() - labelH / 2 - 4,
+    drawText(p, plan.fonts.label, plan.legend.x(), layout.colourBar.rect.top() - labelH / 2 - 4,
              QStringLiteral("from 10 \u00B5V: bands of 100 \u00B5V"),
              Qt::AlignLeft | Qt::AlignBottom);
 
-    const QRect& bar = layout.colourBar;
-    p.drawImage(bar.topLeft(), colourBarImage(bar.size(), layout.barTopMicrovolts));
-    p.setPen(QPen(kFrame, 1));
-    frameAround(p, bar);
-    const double span = layout.barTopMicrovolts - kBandMicrovolts;
-    const auto yOf = [&](double u) {
-        return bar.top() + bar.height() * (1 - (u - kBandMicrovolts) / span);
-    };
-    const auto bands =
-        static_cast<std::int64_t>(std::llround(layout.barTopMicrovolts / kBandWidthMicrovolts));
-    for (std::int64_t band = 1; band <= bands; ++band) {
-        if (band % plan.barTickEvery != 0 && band % plan.barLabelEvery != 0) {
-            continue;
-        }
-        const double u = static_cast<double>(band) * kBandWidthMicrovolts;
-        const double y = std::min(yOf(u), bar.bottom() + 0.0);
-        p.setPen(QPen(kFrame, 1));
-        hLine(p, bar.right() + 1.0, bar.right() + 2.0 + (band % plan.barLabelEvery == 0 ? 4 : 2),
-              y);
-        if (band % plan.barLabelEvery == 0) {
-            p.setPen(kInk);
-            drawText(p, plan.fonts.label, bar.right() + 9, centre(y), QString::number(u),
-                     Qt::AlignLeft | Qt::AlignVCenter);
-        }
+    if (!layout.detailBar.rect.isEmpty()) {
+        drawColourBar(p, plan, layout.detailBar);
     }
-    p.setPen(QPen(kFrame, 1));
-    hLine(p, bar.right() + 1.0, bar.right() + 6.0, bar.bottom());
-    p.setPen(kInk);
-    drawText(p, plan.fonts.label, bar.right() + 9, centre(bar.bottom()),
-             microvolts(QStringLiteral("10")), Qt::AlignLeft | Qt::AlignVCenter);
+    drawColourBar(p, plan, layout.colourBar);
+    const QRect& bar = layout.colourBar.rect;
 
     // The transmitter and the antenna's direction.
     const int rowH = std::max(labelH, kSwatchHeight) + 6;
@@ -490,7 +551,7 @@ void drawLegend(QPainter& p, const Plan& plan, const FigureInput& input) {
              Qt::AlignLeft | Qt::AlignVCenter);
     if (!input.isotropic) {
         y += rowH;
-        p.setPen(QPen(kAntennaBlue, 1));
+        p.setPen(linePen(kAntennaBlue, 1));
         hLine(p, plan.legend.x(), plan.legend.x() + kSwatchWidth, y);
         p.setPen(kInk);
         drawText(p, plan.fonts.label, plan.legend.x() + kSwatchWidth + 9, centre(y),
@@ -561,9 +622,9 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
     // Grid and the dB axis.
     for (const double v : db.values) {
         const double y = std::min(yOfDb(v), plot.bottom() + 0.0);
-        p.setPen(QPen(kGrid, 1));
+        p.setPen(linePen(kGrid, 1));
         hLine(p, plot.left(), plot.right() + 1.0, y);
-        p.setPen(QPen(kFrame, 1));
+        p.setPen(linePen(kFrame, 1));
         hLine(p, plot.left() - 2.0 - kTickLength, plot.left() - 1.0, y);
         drawText(p, plan.fonts.label, plan.heightLabelRight, centre(y), QString::number(v),
                  Qt::AlignRight | Qt::AlignVCenter);
@@ -581,7 +642,7 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
                             {kWeakMicrovolts, Qt::DotLine, QStringLiteral("2 \u00B5V")}};
     for (const auto& level : levels) {
         const double y = yOfDb(decibels(level.microvoltsValue));
-        p.setPen(QPen(kFrame, 1, level.style));
+        p.setPen(linePen(kFrame, 1, level.style));
         hLine(p, plot.left(), plot.right() + 1.0, y);
         drawText(p, plan.fonts.label, plot.right() - 2, centre(y) - 1, level.text,
                  Qt::AlignRight | Qt::AlignBottom);
@@ -597,7 +658,7 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
     }
     p.restore();
 
-    p.setPen(QPen(kFrame, 1));
+    p.setPen(linePen(kFrame, 1));
     p.setBrush(Qt::NoBrush);
     frameAround(p, plot);
     drawDistanceAxis(p, plan, plot, input.massstab, plan.profileLabelTop, plan.profileTitleTop);
@@ -613,7 +674,7 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
     index = 0;
     for (const auto& curve : input.profiles) {
         const QColor colour = kCurveColours[index++ % std::size(kCurveColours)];
-        p.setPen(QPen(colour, 2));
+        p.setPen(linePen(colour, 2));
         hLine(p, x, x + kSwatchWidth, y);
         p.setPen(kInk);
         drawText(p, plan.fonts.label, x + kSwatchWidth + 9, centre(y),
@@ -623,7 +684,7 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
     const QString levelTexts[] = {QStringLiteral("10 \u00B5V = 20 dB\u00B5V"),
                                   QStringLiteral("2 \u00B5V = 6 dB\u00B5V")};
     for (std::size_t k = 0; k < std::size(levels); ++k) {
-        p.setPen(QPen(kFrame, 1, levels[k].style));
+        p.setPen(linePen(kFrame, 1, levels[k].style));
         hLine(p, x, x + kSwatchWidth, y);
         p.setPen(kInk);
         drawText(p, plan.fonts.label, x + kSwatchWidth + 9, centre(y), levelTexts[k],
@@ -749,6 +810,11 @@ std::optional<FigureFormat> figureFormatForPath(const QString& path) {
         return FigureFormat::Pdf;
     }
     return std::nullopt;
+}
+
+double colourBarMicrovolts(const ColourBar& bar, int row) {
+    const int h = bar.rect.height();
+    return kBandMicrovolts + (bar.topMicrovolts - kBandMicrovolts) * (h - row - 0.5) / h;
 }
 
 std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {

@@ -40,6 +40,19 @@ enum class FigureFormat { Png, Svg, Pdf };
 // nothing for any other name.
 std::optional<FigureFormat> figureFormatForPath(const QString& path);
 
+// A colour bar of the legend: voltage rising linearly from 10 uV at the bottom edge to
+// topMicrovolts at the top edge.
+struct ColourBar {
+    QRect rect;
+    double topMicrovolts = 100;
+    // Bands (of 100 uV) between labels, and between ticks.
+    std::int64_t labelEvery = 1;
+    std::int64_t tickEvery = 1;
+};
+
+// The voltage a row of the bar stands for (that at the row's middle).
+double colourBarMicrovolts(const ColourBar& bar, int row);
+
 // Where the parts of a figure lie, in the figure's units: one unit is one pixel of the PNG
 // figure and one pixel of the map.
 struct FigureLayout {
@@ -48,8 +61,11 @@ struct FigureLayout {
     QRect map;          // the map's pixels, one unit per map pixel
     QRect yellowSwatch; // legend: below 2 uV
     QRect whiteSwatch;  // legend: 2 to 10 uV
-    QRect colourBar;    // legend: the bands from 10 uV up to barTopMicrovolts
-    double barTopMicrovolts = 100;
+    // Legend: the bands from 10 uV up to the top of the highest band in the map. When they
+    // are too many for a label at every multiple of 100 uV, a second bar beside it shows the
+    // lowest bands large enough for one; detailBar is empty otherwise.
+    ColourBar colourBar;
+    ColourBar detailBar;
     QRect profilePlot; // empty without profiles
     QRect caption;
     AxisTicks distanceTicks;
