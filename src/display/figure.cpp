@@ -26,6 +26,10 @@ namespace {
 // so that a viewer at its usual 96 dpi shows the map at one screen pixel per map pixel.
 constexpr int kUnitsPerInch = 96;
 
+// Qt maps PNG quality to zlib's level inversely; 80 gives a fast level, as the map tool
+// writes its maps: with the default, compressing took nine tenths of a figure's time.
+constexpr int kPngQuality = 80;
+
 constexpr int kMargin = 16;
 constexpr int kTickLength = 5;
 // Between the left frame and the height labels: the ticks and the transmitter's marker.
@@ -740,7 +744,7 @@ QByteArray renderPng(const Plan& plan, const FigureInput& input, const QImage& m
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
+    if (!image.save(&buffer, "PNG", kPngQuality)) {
         return {};
     }
     return bytes;
