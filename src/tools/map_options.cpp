@@ -1,5 +1,6 @@
 #include "map_options.h"
 
+#include "display/figure.h"
 #include "model/error.h"
 #include "model/text_to_number.h"
 
@@ -205,7 +206,8 @@ double wavelengthForMegahertz(double megahertz) {
 }
 
 std::string mapUsage() {
-    return R"(Usage: tamvela-map [settings] [-o MAP.png] [--csv GRID.csv] [--at A,B ...]
+    return R"(Usage: tamvela-map [settings] [-o MAP.png] [--figure FIG.png|.svg|.pdf [--profile H ...]]
+                   [--csv GRID.csv] [--at A,B ...] [--range H ...]
 
 Computes Tamvela's coverage map of an RC transmitter without a window: the same
 model, colours and antenna line as the window, for the same settings.
@@ -246,6 +248,14 @@ Outputs (at least one):
   -o FILE                 write the coverage map as a picture, in the lossless format
                           its extension names: .png, .bmp, .ppm (.tif/.tiff where
                           Qt's TIFF plugin is installed); without an extension PNG
+  --figure FILE           write a figure to share: the map at one pixel per map pixel,
+                          with axes in metres, the transmitter, a colour legend and a
+                          caption with every setting; .png, .svg or .pdf, as the
+                          extension says (the map inside is lossless in each)
+  --profile H             add to the figure the voltage (dBuV) against distance at
+                          height H m, every whole metre from 0 to the map's width, with
+                          the 2 uV and 10 uV levels (repeatable; needs --figure)
+  --title TEXT            a title over the figure (needs --figure)
   --csv FILE              write the voltage grid in uV, one line per map row, top row first
   --at A,B                print the voltage at distance A m and height B m in uV, dBuV
                           and dBm (repeatable; a negative distance works: --at -100,10).
@@ -266,7 +276,8 @@ so the bands restart at each multiple of 100 uV.
 
 Where a band's interference pattern is finer than a pixel (2.4 GHz, and 433 or
 868 MHz close to the transmitter), the map samples it at its pixel spacing: there
-it shows a pattern of the sampling, not the real nulls. Use --at for exact values.
+it shows a pattern of the sampling, not the real nulls; a figure's caption then
+says so. Use --at, --range or --profile (every metre) for the real values.
 
 Exit status: 0 done, 1 a computation or a file failed, 2 a bad command line.
 
@@ -276,6 +287,7 @@ Examples:
   tamvela-map --band 433 --scale 10 -o far.png
   tamvela-map --at 800,50 --at 100,10
   tamvela-map --scale 10 --range 10 --range 50 --threshold -95dBm
+  tamvela-map --figure start.png --profile 10 --profile 50 --title "My field"
 )";
 }
 
@@ -308,6 +320,9 @@ QList<QCommandLineOption> commandLineOptions() {
         valued({QStringLiteral("csv")}),
         valued({QStringLiteral("at")}),
         valued({QStringLiteral("range")}),
+        valued({QStringLiteral("figure")}),
+        valued({QStringLiteral("profile")}),
+        valued({QStringLiteral("title")}),
     };
 }
 
@@ -486,6 +501,20 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                 return fail("--range must be a height in whole metres, not '" + v + "'");
             }
             options.rangeHeights.push_back(*h);
+        } else if (arg == "--figure") {
+            if (!figureFormatForPath(QString::fromStdString(v))) {
+                return fail("--figure '" + v +
+                            "': a figure is written as .png, .svg or .pdf, as its extension says");
+            }
+            options.figurePath = v;
+        } else if (arg == "--profile") {
+            const auto h = parseInt<std::int32_t>(v);
+            if (!h) {
+                return fail("--profile must be a height in whole metres, not '" + v + "'");
+            }
+            options.profileHeights.push_back(*h);
+        } else if (arg == "--title") {
+            options.title = v;
         }
     }
 
@@ -495,16 +524,22 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     if (options.help || options.version) {
         return ParseResult{options, {}};
     }
+    if (options.figurePath.empty() && !options.profileHeights.empty()) {
+        return fail("--profile draws into a figure: give --figure FILE too");
+    }
+    if (options.figurePath.empty() && !options.title.empty()) {
+        return fail("--title names a figure: give --figure FILE too");
+    }
     if (options.mapPath.empty() && options.csvPath.empty() && options.points.empty() &&
-        options.rangeHeights.empty()) {
-        return fail("nothing to do: give -o FILE.png, --csv FILE, --at A,B or --range H (see "
-                    "--help)");
+        options.rangeHeights.empty() && options.figurePath.empty()) {
+        return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B or "
+                    "--range H (see --help)");
     }
     // From twice the map's width in metres on, the scale rule rounds to 0 m per pixel: every
     // column would stand for distance 0 and the antenna line's start could not be worked out.
     // --range runs over the map's width in metres, so it needs the scale as a map does.
-    const bool mapAsked =
-        !options.mapPath.empty() || !options.csvPath.empty() || !options.rangeHeights.empty();
+    const bool mapAsked = !options.mapPath.empty() || !options.csvPath.empty() ||
+                          !options.rangeHeights.empty() || !options.figurePath.empty();
     if (mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
         static constexpr int kMapWidthsM[] = {1000, 10000, 25000};
         return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +
