@@ -330,9 +330,9 @@ QStringList figureCaption(const MapOptions& options) {
     };
     const auto period = finestInterferencePeriodM(s, massstab);
     if (period && *period < massstab) {
-        caption << QStringLiteral("the interference pattern near the transmitter is finer than a "
-                                  "pixel (periods down to %1 m): the map samples it at its "
-                                  "%2 m pixel spacing")
+        caption << QStringLiteral("interference pattern finer than a pixel near the transmitter "
+                                  "(periods down to %1 m): the map samples it at its %2 m "
+                                  "pixel spacing")
                        .arg(QString::number(*period, 'g', 2))
                        .arg(massstab);
     }
