@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -44,6 +45,30 @@ std::string resolvedTarget(const std::string& path) {
     return target;
 }
 
+// The temporary file being written, for the signal handler: the tool writes one file at a time.
+// The handler reads only what is published by the flag, after the path is complete.
+char gTemporaryPath[PATH_MAX + 1];
+volatile std::sig_atomic_t gTemporaryPathSet = 0;
+
+void publishTemporary(const std::string& path) {
+    if (path.size() <= PATH_MAX) {
+        std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
+        gTemporaryPathSet = 1;
+    }
+}
+
+void withdrawTemporary() {
+    gTemporaryPathSet = 0;
+}
+
+extern "C" void removeTemporaryAndEnd(int signalNumber) {
+    if (gTemporaryPathSet != 0) {
+        ::unlink(gTemporaryPath);
+    }
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -73,6 +98,7 @@ void OutputFile::discard() {
         fd_ = -1;
     }
     if (!temporary_.empty()) {
+        withdrawTemporary();
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
@@ -103,6 +129,7 @@ bool OutputFile::open() {
         return fail(errno);
     }
     temporary_ = pattern;
+    publishTemporary(temporary_);
     // The new file keeps the old one's permissions (and owner, where allowed), or gets those
     // any new file would get; the temporary file starts readable by its owner only.
     if (exists) {
@@ -161,6 +188,7 @@ bool OutputFile::commit() {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         return fail(errno);
     }
+    withdrawTemporary();
     temporary_.clear();
     // The rename itself reaches the disk with the directory.
     const int directory = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -169,6 +197,20 @@ bool OutputFile::commit() {
         ::close(directory);
     }
     return true;
+}
+
+void removeTemporaryFileOnSignals() {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller chose to ignore (nohup) stays ignored.
+        struct sigaction previous {};
+        if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = removeTemporaryAndEnd;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signalNumber, &action, nullptr);
+    }
 }
 
 bool writeWholeFile(const std::string& path, std::string_view data, std::string& problem) {

@@ -42,6 +42,11 @@ private:
     bool failed_ = false;
 };
 
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary file being written before they end
+// the process as they would have, so that an interrupted run leaves no stray file behind (the
+// target is untouched either way). For the program's main; not undone.
+void removeTemporaryFileOnSignals();
+
 // Writes data to path through an OutputFile; on failure problem says why.
 bool writeWholeFile(const std::string& path, std::string_view data, std::string& problem);
 

@@ -3,6 +3,7 @@
 // tool says why with the path and exits 1.
 
 #include "map_tool.h"
+#include "output_file.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -189,6 +190,8 @@ TEST(FailingTarget, OldFileSurvivesAndTheReasonIsReported) {
 
 TEST(FailingTarget, SignalsDuringTheWriteLeaveTheOldFile) {
     // A large grid takes seconds; each signal arrives while it is being computed and written.
+    // The old file stays whatever ends the run; SIGINT and SIGTERM, which the program catches
+    // as its main does, take the temporary file with them; SIGKILL cannot.
     for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
@@ -200,6 +203,7 @@ TEST(FailingTarget, SignalsDuringTheWriteLeaveTheOldFile) {
         }
         const pid_t pid = ::fork();
         if (pid == 0) {
+            removeTemporaryFileOnSignals();
             std::ostringstream out;
             std::ostringstream err;
             ::_exit(runMapTool({"--scale", "25", "--size", "8000x6000", "--threads", "1", "--csv",
@@ -215,5 +219,8 @@ TEST(FailingTarget, SignalsDuringTheWriteLeaveTheOldFile) {
         QFile file(old);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray(kOldContent)) << signal;
+        const auto entries = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(entries.size(), signal == SIGKILL ? 2 : 1)
+            << signal << ": " << entries.join(' ').toStdString();
     }
 }
