@@ -256,7 +256,8 @@ Outputs (at least one):
                           height H m, every whole metre from 0 to the map's width, with
                           the 2 uV and 10 uV levels (repeatable; needs --figure)
   --title TEXT            a title over the figure (needs --figure)
-  --csv FILE              write the voltage grid in uV, one line per map row, top row first
+  --csv FILE              write the voltage grid in uV, one line per map row, top row
+                          first
   --at A,B                print the voltage at distance A m and height B m in uV, dBuV
                           and dBm (repeatable; a negative distance works: --at -100,10).
                           dBm = dBuV - 107: the receiver input is taken as 50 ohm.
