@@ -115,7 +115,7 @@ DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight
     // Both levels stay in sight, and a deep null does not squash the rest of the curve.
     highest = std::max(highest, decibels(kBandMicrovolts) + 10);
     lowest = std::min(lowest, 0.0);
-    lowest = std::max(lowest, highest - 100);
+    lowest = std::max(lowest, highest - 120);
     DbAxis axis;
     const auto step = static_cast<double>(
         std::max<std::int64_t>(10, roundStepAtLeast((highest - lowest) / plotHeight * minSpacing)));
@@ -645,7 +645,12 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
     const Level levels[] = {{kBandMicrovolts, Qt::DashLine, QStringLiteral("10 \u00B5V")},
                             {kWeakMicrovolts, Qt::DotLine, QStringLiteral("2 \u00B5V")}};
     for (const auto& level : levels) {
-        const double y = yOfDb(decibels(level.microvoltsValue));
+        // Curves far above the levels push them off the scale.
+        const double d = decibels(level.microvoltsValue);
+        if (d < db.lo || d > db.hi) {
+            continue;
+        }
+        const double y = yOfDb(d);
         p.setPen(linePen(kFrame, 1, level.style));
         hLine(p, plot.left(), plot.right() + 1.0, y);
         drawText(p, plan.fonts.label, plot.right() - 2, centre(y) - 1, level.text,
