@@ -235,6 +235,7 @@ TEST_P(FigureFiles, PngHoldsTheMapPixelForPixel) {
     EXPECT_EQ(at.size(), input.map.size());
     EXPECT_TRUE(QRect(QPoint(0, 0), figure.size()).contains(at));
     EXPECT_EQ(differingPixels(figure.copy(at), input.map), 0);
+    EXPECT_EQ(differingPixels(renderFigureImage(input), figure), 0);
 }
 
 TEST_P(FigureFiles, SvgIsWellFormedEmbedsTheMapAndRendersElsewhere) {
