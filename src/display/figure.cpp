@@ -188,7 +188,7 @@ Plan makePlan(const FigureInput& input) {
     const std::int64_t heightM = h * m;
     layout.distanceTicks =
         chooseAxisTicks(widthM, w, textWidth(fonts.label, tickLabel(widthM, false)) + 16);
-    layout.heightTicks = chooseAxisTicks(heightM, h, labelH * 1.8);
+    layout.heightTicks = chooseAxisTicks(heightM, h, labelH * 2.4);
 
     int leftLabelWidth = 0;
     for (const auto v : layout.heightTicks.valuesM) {
@@ -516,7 +516,7 @@ void drawColourBar(QPainter& p, const Plan& plan, const ColourBar& colourBar) {
             hLine(p, bar.right() + 1.0, bar.right() + 4.0, y);
         }
     }
-    if (lastLabelY - bar.top() >= labelPitch) {
+    if (lastLabelY - bar.top() >= 1.5 * labelPitch) {
         label(bar.top(), QString::number(bands * 100));
     }
     label(bar.bottom(), QStringLiteral("10"));
