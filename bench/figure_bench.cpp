@@ -18,8 +18,7 @@ void BM_StartMapRender(benchmark::State& state) {
     }
 }
 
-// The figure of that map, file bytes complete: layout, axes, legend, caption, encoding.
-void figure(benchmark::State& state, FigureFormat format) {
+tamvela::FigureInput startFigureInput() {
     const tamvela::MapOptions options;
     tamvela::FigureInput input;
     input.map = tamvela::renderCoverageMap(options, 1);
@@ -30,6 +29,12 @@ void figure(benchmark::State& state, FigureFormat format) {
     input.caption = {"band 35 MHz",   "power 0.1 W",        "gain 0.3",     "antenna height 1.0 m",
                      "tilt 30 deg",   "reflectivity 100 %", "ground on",    "echo only off",
                      "isotropic off", "scale 1 km",         "map 500 x 300"};
+    return input;
+}
+
+// The figure of that map, file bytes complete: layout, axes, legend, caption, encoding.
+void figure(benchmark::State& state, FigureFormat format) {
+    const tamvela::FigureInput input = startFigureInput();
     for (auto _ : state) {
         benchmark::DoNotOptimize(tamvela::renderFigure(input, format));
     }
@@ -45,7 +50,16 @@ void BM_StartMapFigurePdf(benchmark::State& state) {
     figure(state, FigureFormat::Pdf);
 }
 
+// The PNG figure's drawing alone, without the compression of the file.
+void BM_StartMapFigureImage(benchmark::State& state) {
+    const tamvela::FigureInput input = startFigureInput();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tamvela::renderFigureImage(input));
+    }
+}
+
 BENCHMARK(BM_StartMapRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartMapFigureImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartMapFigurePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartMapFigureSvg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartMapFigurePdf)->Unit(benchmark::kMillisecond);

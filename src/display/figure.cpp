@@ -30,6 +30,11 @@ constexpr int kUnitsPerInch = 96;
 // writes its maps: with the default, compressing took nine tenths of a figure's time.
 constexpr int kPngQuality = 80;
 
+// Figure sizes are multiples of this many units: 12 units are 9 pt and 3.175 mm exactly, so
+// the PDF page is a whole number of points and the SVG's size in millimetres, which its
+// generator writes with six digits, converts back to exactly the figure's pixels.
+constexpr int kSizeStep = 12;
+
 constexpr int kMargin = 16;
 constexpr int kTickLength = 5;
 // Between the left frame and the height labels: the ticks and the transmitter's marker.
@@ -115,7 +120,7 @@ DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight
     // Both levels stay in sight, and a deep null does not squash the rest of the curve.
     highest = std::max(highest, decibels(kBandMicrovolts) + 10);
     lowest = std::min(lowest, 0.0);
-    lowest = std::max(lowest, highest - 100);
+    lowest = std::max(lowest, highest - 120);
     DbAxis axis;
     const auto step = static_cast<double>(
         std::max<std::int64_t>(10, roundStepAtLeast((highest - lowest) / plotHeight * minSpacing)));
@@ -183,7 +188,7 @@ Plan makePlan(const FigureInput& input) {
     const std::int64_t heightM = h * m;
     layout.distanceTicks =
         chooseAxisTicks(widthM, w, textWidth(fonts.label, tickLabel(widthM, false)) + 16);
-    layout.heightTicks = chooseAxisTicks(heightM, h, labelH * 1.8);
+    layout.heightTicks = chooseAxisTicks(heightM, h, labelH * 2.4);
 
     int leftLabelWidth = 0;
     for (const auto v : layout.heightTicks.valuesM) {
@@ -309,7 +314,8 @@ Plan makePlan(const FigureInput& input) {
             kSwatchWidth + 8 + textWidth(fonts.label, QStringLiteral("10 \u00B5V = 20 dB\u00B5V")));
     }
     const int contentRight = legendLeft + legendWidth;
-    const int figureWidth = roundUpToMultiple(std::max(kMinFigureWidth, contentRight + kMargin), 4);
+    const int figureWidth =
+        roundUpToMultiple(std::max(kMinFigureWidth, contentRight + kMargin), kSizeStep);
     bottom = std::max(bottom, legendBottom);
     if (profiles) {
         const int profileLegendBottom = plan.profileLegend.y() + labelH + 6 +
@@ -322,7 +328,8 @@ Plan makePlan(const FigureInput& input) {
     const int captionHeight =
         static_cast<int>(plan.captionLines.size()) * lineHeight(fonts.caption);
     layout.caption = QRect(kMargin, captionTop, figureWidth - 2 * kMargin, captionHeight);
-    layout.size = QSize(figureWidth, roundUpToMultiple(captionTop + captionHeight + kMargin, 4));
+    layout.size =
+        QSize(figureWidth, roundUpToMultiple(captionTop + captionHeight + kMargin, kSizeStep));
     return plan;
 }
 
@@ -509,7 +516,7 @@ void drawColourBar(QPainter& p, const Plan& plan, const ColourBar& colourBar) {
             hLine(p, bar.right() + 1.0, bar.right() + 4.0, y);
         }
     }
-    if (lastLabelY - bar.top() >= labelPitch) {
+    if (lastLabelY - bar.top() >= 1.5 * labelPitch) {
         label(bar.top(), QString::number(bands * 100));
     }
     label(bar.bottom(), QStringLiteral("10"));
@@ -645,7 +652,12 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
     const Level levels[] = {{kBandMicrovolts, Qt::DashLine, QStringLiteral("10 \u00B5V")},
                             {kWeakMicrovolts, Qt::DotLine, QStringLiteral("2 \u00B5V")}};
     for (const auto& level : levels) {
-        const double y = yOfDb(decibels(level.microvoltsValue));
+        // Curves far above the levels push them off the scale.
+        const double d = decibels(level.microvoltsValue);
+        if (d < db.lo || d > db.hi) {
+            continue;
+        }
+        const double y = yOfDb(d);
         p.setPen(linePen(kFrame, 1, level.style));
         hLine(p, plot.left(), plot.right() + 1.0, y);
         drawText(p, plan.fonts.label, plot.right() - 2, centre(y) - 1, level.text,
@@ -732,14 +744,20 @@ bool canDraw(const FigureInput& input) {
            input.map.height() <= kMaxFigureSide;
 }
 
-QByteArray renderPng(const Plan& plan, const FigureInput& input, const QImage& map) {
+QImage figureImage(const Plan& plan, const FigureInput& input, const QImage& map) {
     QImage image(plan.layout.size, QImage::Format_RGB32);
     if (image.isNull()) {
         return {};
     }
-    {
-        QPainter p(&image);
-        drawFigure(p, plan, input, map);
+    QPainter p(&image);
+    drawFigure(p, plan, input, map);
+    return image;
+}
+
+QByteArray renderPng(const Plan& plan, const FigureInput& input, const QImage& map) {
+    const QImage image = figureImage(plan, input, map);
+    if (image.isNull()) {
+        return {};
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -781,7 +799,7 @@ QByteArray renderPdf(const Plan& plan, const FigureInput& input, const QImage& m
     writer.setResolution(kUnitsPerInch);
     writer.setCreator(QStringLiteral("Tamvela"));
     writer.setTitle(input.title.isEmpty() ? QStringLiteral("Tamvela coverage map") : input.title);
-    // Figure sizes are multiples of 4 units, so the page is a whole number of points.
+    // Figure sizes are multiples of 12 units, so the page is a whole number of points.
     const QSizeF points(plan.layout.size.width() * 72.0 / kUnitsPerInch,
                         plan.layout.size.height() * 72.0 / kUnitsPerInch);
     writer.setPageLayout(
@@ -873,14 +891,35 @@ QRect figureMapRect(const FigureInput& input) {
     return figureLayout(input).map;
 }
 
-QByteArray renderFigure(const FigureInput& input, FigureFormat format) {
+namespace {
+
+std::optional<Plan> drawablePlan(const FigureInput& input) {
     if (!canDraw(input)) {
-        return {};
+        return std::nullopt;
     }
-    const Plan plan = makePlan(input);
+    Plan plan = makePlan(input);
     if (plan.layout.size.width() > kMaxFigureSide || plan.layout.size.height() > kMaxFigureSide) {
+        return std::nullopt;
+    }
+    return plan;
+}
+
+} // namespace
+
+QImage renderFigureImage(const FigureInput& input) {
+    const auto plan = drawablePlan(input);
+    if (!plan) {
         return {};
     }
+    return figureImage(*plan, input, input.map.convertToFormat(QImage::Format_RGB32));
+}
+
+QByteArray renderFigure(const FigureInput& input, FigureFormat format) {
+    const auto found = drawablePlan(input);
+    if (!found) {
+        return {};
+    }
+    const Plan& plan = *found;
     const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
     switch (format) {
     case FigureFormat::Png:

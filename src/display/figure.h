@@ -91,4 +91,7 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input);
 // too large to draw.
 QByteArray renderFigure(const FigureInput& input, FigureFormat format);
 
+// The PNG figure's picture before it is encoded; a null image where renderFigure fails.
+QImage renderFigureImage(const FigureInput& input);
+
 } // namespace tamvela

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,7 @@ TEST_P(FigureFiles, PngHoldsTheMapPixelForPixel) {
     EXPECT_EQ(at.size(), input.map.size());
     EXPECT_TRUE(QRect(QPoint(0, 0), figure.size()).contains(at));
     EXPECT_EQ(differingPixels(figure.copy(at), input.map), 0);
+    EXPECT_EQ(differingPixels(renderFigureImage(input), figure), 0);
 }
 
 TEST_P(FigureFiles, SvgIsWellFormedEmbedsTheMapAndRendersElsewhere) {
@@ -359,6 +361,17 @@ TEST(FigureProfile, ANullOneMetreWideShowsAt25Kilometres) {
     const int nullColumn = plot.left() + kNull / 50;
     EXPECT_TRUE(curveReachesBottom(nullColumn) || curveReachesBottom(nullColumn + 1));
     EXPECT_FALSE(curveReachesBottom(plot.left() + 100));
+}
+
+TEST(FigureProfile, ValuesWithoutAPlaceOnTheScaleStillDraw) {
+    FigureInput input = figureInput(Scenario{}, 100, 60, 2, {});
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    input.profiles.push_back({5, {0.0, nan, -3.0, inf, 1e300, 1e-300, 42.0}});
+    input.profiles.push_back({-7, {}});
+    for (const auto format : {FigureFormat::Png, FigureFormat::Svg, FigureFormat::Pdf}) {
+        EXPECT_FALSE(renderFigure(input, format).isEmpty());
+    }
 }
 
 TEST(Figure, NothingForAnUnusableInput) {
