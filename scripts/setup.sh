@@ -7,7 +7,7 @@ TAMVELA_PACKAGES=(
     qt6-svg-dev poppler-utils libxml2-utils librsvg2-bin
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool xclip imagemagick python3
-    dpkg-dev file help2man librsvg2-bin
+    dpkg-dev file help2man
     lintian desktop-file-utils appstream man-db
 )
 
