@@ -12,8 +12,10 @@ antenna's pattern. The map shows where the link holds and where ground
 reflections cancel it.
 
 The package holds the window, tamvela, and the command-line tool
-tamvela-map, which writes the same map as a PNG picture, the voltage grid
-as CSV, or the voltage at chosen points. Licence: MIT.]])
+tamvela-map, which writes the same map as a picture or as a figure with
+axes, legend and height profiles (PNG, SVG or PDF), the voltage grid as
+CSV, the voltage at chosen points, or where the link holds at a height.
+Licence: MIT.]])
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tamvela developers <dev@tamvela.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
