@@ -72,14 +72,9 @@ done
 # The unpacked tool runs on its own, from a folder outside the build tree.
 map_tool="$root/usr/bin/tamvela-map"
 cd "$work"
-if version_line=$("$map_tool" --version 2>"$work/version.err"); then
-    [ "$version_line" = "tamvela-map $version" ] ||
-        fail "--version printed '$version_line', not 'tamvela-map $version'"
-elif grep -qi "unknown option.*version" "$work/version.err"; then
-    echo "SKIP: this tamvela-map has no --version yet ($(cat "$work/version.err")); not checked"
-else
-    fail "--version failed: $(cat "$work/version.err")"
-fi
+version_line=$("$map_tool" --version 2>&1) || fail "--version failed: $version_line"
+[ "$version_line" = "tamvela-map $version" ] ||
+    fail "--version printed '$version_line', not 'tamvela-map $version'"
 if env -i PATH=/usr/bin:/bin "$map_tool" --size 100x60 -o "$work/map.png"; then
     file -b "$work/map.png" | grep -q "PNG image data, 100 x 60," || fail "map.png is not a 100 x 60 PNG"
 else
