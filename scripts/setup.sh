@@ -6,6 +6,7 @@ TAMVELA_PACKAGES=(
     qt6-base-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool xclip imagemagick python3
+    x11-xserver-utils
 )
 
 tamvela_missing_packages() {
