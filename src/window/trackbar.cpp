@@ -94,6 +94,7 @@ void TrackBar::keyPressEvent(QKeyEvent* event) {
 }
 
 void TrackBar::mousePressEvent(QMouseEvent* event) {
+    paging_ = false; // a held click whose release never came (the bar was hidden) is over
     const QPoint at = event->position().toPoint();
     // Qt's slider pages only on the groove the style draws, a narrow strip of the bar; here
     // the whole rectangle beside the thumb responds. The thumb itself is dragged as usual.
