@@ -5,7 +5,8 @@ TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-urw-base35
-    xvfb xauth xdotool xclip imagemagick python3
+    xvfb xauth xdotool xclip imagemagick python3 x11-utils
+    qt6-wayland openbox weston
 )
 
 tamvela_missing_packages() {
