@@ -44,8 +44,7 @@ tamvela_install_packages() {
 tamvela_build() {
     local dir=$1 type=$2
     shift 2
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@"
-    fi
+    # Configured every time, so that an option changed here reaches an existing build tree.
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     cmake --build "$dir" -j"$(nproc)"
 }

@@ -62,12 +62,13 @@ double textToNumber(std::string_view text) {
     }
 
     std::string digits; // every mantissa digit read, leading zeros dropped
+    bool anyDigit = false;
     std::int64_t fractionDigits = 0;
-    bool fits = i < n || text.empty();
     bool inFraction = false;
     while (i < n) {
         const char c = text[i];
         if (isDigit(c)) {
+            anyDigit = true;
             if (!digits.empty() || c != '0') {
                 digits += c;
             }
@@ -82,37 +83,30 @@ double textToNumber(std::string_view text) {
         ++i;
     }
 
+    // An exponent counts only when complete: "E", an optional sign and at least one digit.
+    // Anything else from here on ends the reading, and what was read so far is the value, so
+    // that a stray blank or letter never drops the sign, the point or the exponent.
     std::int64_t exponent = 0;
-    if (fits && i < n) {
-        if (text[i] == 'e' || text[i] == 'E') {
-            ++i;
-            bool exponentNegative = false;
-            if (i < n && (text[i] == '+' || text[i] == '-')) {
-                exponentNegative = text[i] == '-';
-                ++i;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool exponentNegative = false;
+        if (j < n && (text[j] == '+' || text[j] == '-')) {
+            exponentNegative = text[j] == '-';
+            ++j;
+        }
+        while (j < n && isDigit(text[j])) {
+            if (exponent < kExponentCap) {
+                exponent = exponent * 10 + (text[j] - '0');
             }
-            if (i < n && isDigit(text[i])) {
-                while (i < n && isDigit(text[i])) {
-                    if (exponent < kExponentCap) {
-                        exponent = exponent * 10 + (text[i] - '0');
-                    }
-                    ++i;
-                }
-                if (exponentNegative) {
-                    exponent = -exponent;
-                }
-                fits = i == n;
-            } else {
-                fits = false; // the text ends after "E" or its sign, or a non-digit follows
-            }
-        } else {
-            fits = false;
+            ++j;
+        }
+        if (exponentNegative) {
+            exponent = -exponent;
         }
     }
 
-    if (!fits) {
-        // Reading stopped early: the whole number of the digits so far, nothing else applied.
-        return decimalToDouble(digits, 0, false);
+    if (!anyDigit) {
+        return 0.0; // no number at all: a lone sign or point, blanks, letters
     }
     return decimalToDouble(digits, exponent - fractionDigits, negative);
 }

@@ -69,11 +69,14 @@ struct Case {
     double value;
 };
 
+// A character that does not fit ends the reading; the number read up to there keeps its sign,
+// its point and a complete exponent, so a stray blank from a paste costs nothing.
 TEST(TextToNumber, TheDocumentedExamples) {
     const Case cases[] = {
-        {"0.1", 0.1}, {" 2.5", 2.5}, {"-0.5", -0.5}, {"1e3", 1000}, {"5E-1", 0.5},
-        {"", 0},      {"abc", 0},    {"0,5", 0},     {"2,5", 2},    {"0.1x", 1},
-        {"0.1 ", 1},  {"-3x", 3},    {"1.5e2x", 15}, {"1e", 1},     {"-", 0},
+        {"0.1", 0.1},  {" 2.5", 2.5},  {"-0.5", -0.5},  {"1e3", 1000},   {"5E-1", 0.5},
+        {"", 0},       {"abc", 0},     {"0,5", 0},      {"2,5", 2},      {"0.1x", 0.1},
+        {"0.1 ", 0.1}, {"-3x", -3},    {"1.5e2x", 150}, {"1e4x", 10000}, {"1e", 1},
+        {"2.5e", 2.5}, {"2.5e-", 2.5}, {"-", 0},
     };
     for (const Case& c : cases) {
         expectValue(c.text, c.value);
@@ -89,6 +92,15 @@ TEST(TextToNumber, TypingAnOverflowKeyByKey) {
     expectOverflow("1e400");
 }
 
+TEST(TextToNumber, TypingASmallNumberKeyByKey) {
+    const Case keys[] = {
+        {"2", 2}, {"2.", 2}, {"2.5", 2.5}, {"2.5e", 2.5}, {"2.5e-", 2.5}, {"2.5e-3", 0.0025},
+    };
+    for (const Case& c : keys) {
+        expectValue(c.text, c.value);
+    }
+}
+
 TEST(TextToNumber, SyntaxOfSignsPointsAndExponents) {
     const Case cases[] = {
         {"   ", 0}, // blanks alone: nothing read
@@ -101,23 +113,25 @@ TEST(TextToNumber, SyntaxOfSignsPointsAndExponents) {
         {"-.5e1", -5},
         {"e5", 0}, // an exponent without mantissa digits gives 0
         {"1E+2", 100},
-        {"1e+", 1}, // ends after the exponent's sign: the whole number read
-        {"1e-", 1},
-        {"12.5e", 125},
-        {"1.2.3", 12}, // a second point does not fit
+        {"1e+", 1}, // an exponent without digits counts as none
+        {"-1e-", -1},
+        {"12.5e", 12.5},
+        {"12.5Ex", 12.5},
+        {"1.2.3", 1.2}, // a second point does not fit
         {"007x", 7},
-        {"1e5x", 1},
-        {"1e5 ", 1},
-        {"1e5.0", 1},
-        {"1e5e", 1},
+        {"1e5x", 1e5},
+        {"1e5 ", 1e5},
+        {"1e5.0", 1e5},
+        {"1e5e", 1e5},
+        {"-2.5e-1 W", -0.25},
         {"- 5", 0}, // a blank after the sign does not fit
         {"1,000", 1},
         {"0x10", 0},
         {"inf", 0},
         {"nan", 0},
         {"\t1.5", 0}, // only the space counts as a blank
-        {"1.5\t", 15},
-        {"1.5\n", 15},
+        {"1.5\t", 1.5},
+        {"1.5\n", 1.5},
         {"\v2", 0},
         {"5\xC3\xA4", 5},    // non-ASCII bytes do not fit
         {"\xEF\xBC\x95", 0}, // a full-width digit is no digit
@@ -134,7 +148,8 @@ TEST(TextToNumber, SyntaxOfSignsPointsAndExponents) {
         {"00000000000000000000000000001.5", 1.5},
         {"0.0000000000000000000000000000015e30", 1.5},
         {"-0", -0.0},
-        {"-0x", 0.0}, // the sign is not applied to a malformed text
+        {"-0x", -0.0}, // the sign read before the stop counts
+        {"-x", 0.0},   // but a sign without digits is no number
         {"-1e-400", -0.0},
     };
     for (const Case& c : cases) {
@@ -178,7 +193,8 @@ TEST(TextToNumber, ValuesBeyondTheRangeOfADoubleOverflow) {
         "0.1e310",
         "1.7976931348623159e308", // past halfway to 2^1024
         fourHundredDigits,
-        fourHundredDigits + "x", // the whole number read before the stop is already too large
+        fourHundredDigits + "x", // the number read before the stop is already too large
+        "1e400x",
         fourHundredDigits + ".5e",
         "-" + fourHundredDigits + "x",
         "1e123456789012345678901234567890",
@@ -210,7 +226,7 @@ TEST(TextToNumber, LongTexts) {
         expectValue(c.text, c.value);
     }
     expectOverflow("1" + zeros + "0");  // 100,000 digits
-    expectOverflow("1" + zeros + "0x"); // and as the whole number of a malformed text
+    expectOverflow("1" + zeros + "0x"); // and as the number read from a malformed text
 }
 
 // Restores the numeric locale a test changed.
@@ -249,10 +265,12 @@ TEST(TextToNumber, ThePointIsTheSeparatorInAGermanLocale) {
 }
 
 // Reads a text by the conversion's rules, as plainly as possible: whether the whole text
-// fits, and the mantissa digits read before it stopped fitting.
+// fits, whether any mantissa digit was read, and the number read before the reading stopped
+// (sign, mantissa and an exponent only if it is complete).
 struct Reading {
     bool fits;
-    std::string digits;
+    bool anyDigit;
+    std::string number;
 };
 
 bool isDigit(char c) {
@@ -264,40 +282,36 @@ Reading readByTheRules(std::string_view t) {
     while (i < t.size() && t[i] == ' ') {
         ++i;
     }
+    std::string number;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        ++i;
+        number += t[i++];
     }
-    if (i == t.size()) {
-        return {t.empty(), ""};
-    }
-    std::string digits;
+    bool anyDigit = false;
     bool point = false;
     for (; i < t.size(); ++i) {
         if (isDigit(t[i])) {
-            digits += t[i];
+            anyDigit = true;
         } else if (t[i] == '.' && !point) {
             point = true;
         } else {
             break;
         }
+        number += t[i];
     }
-    if (i == t.size()) {
-        return {true, digits};
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) {
+            ++j;
+        }
+        if (j < t.size() && isDigit(t[j])) {
+            while (j < t.size() && isDigit(t[j])) {
+                ++j;
+            }
+            number += t.substr(i, j - i);
+            i = j;
+        }
     }
-    if (t[i] != 'e' && t[i] != 'E') {
-        return {false, digits};
-    }
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        ++i;
-    }
-    if (i == t.size() || !isDigit(t[i])) {
-        return {false, digits};
-    }
-    while (i < t.size() && isDigit(t[i])) {
-        ++i;
-    }
-    return {i == t.size(), digits};
+    return {i == t.size(), anyDigit, number};
 }
 
 // The C library's reading of a decimal text in the "C" locale, which the test runs under.
@@ -315,13 +329,10 @@ Outcome strtodOutcome(const std::string& text) {
 // What the conversion must give for any text, by the reading above and the C library.
 Outcome expectedFor(const std::string& text) {
     const Reading reading = readByTheRules(text);
-    if (!reading.fits) {
-        return strtodOutcome(reading.digits.empty() ? "0" : reading.digits);
-    }
-    if (reading.digits.empty()) {
+    if (!reading.anyDigit) {
         return {0.0, {}}; // no mantissa digit: 0, whatever sign and exponent say
     }
-    return strtodOutcome(text);
+    return strtodOutcome(reading.number);
 }
 
 std::string randomDigits(std::mt19937& rng, int count) {
@@ -366,7 +377,7 @@ TEST(TextToNumber, WellFormedTextsReadLikeTheCLibrary) {
         ASSERT_TRUE(readByTheRules(text).fits) << printable(text);
         const Outcome expected = expectedFor(text);
         if (expected.value) {
-            if (readByTheRules(text).digits.empty()) {
+            if (!readByTheRules(text).anyDigit) {
                 const Outcome got = convert(text);
                 ASSERT_TRUE(got.value.has_value()) << printable(text);
                 EXPECT_EQ(*got.value, 0.0) << printable(text);
@@ -380,8 +391,8 @@ TEST(TextToNumber, WellFormedTextsReadLikeTheCLibrary) {
 }
 
 // Well-formed texts with a character put in, the end cut off, or more appended: whatever
-// does not fit stops the reading, and the whole number read so far is the value.
-TEST(TextToNumber, MalformedTextsGiveTheWholeNumberReadSoFar) {
+// does not fit stops the reading, and the number read so far is the value.
+TEST(TextToNumber, MalformedTextsGiveTheNumberReadSoFar) {
     NumericLocale locale;
     ASSERT_TRUE(locale.set("C"));
     const std::string misfits = ",x .eE+-_/\t\xC3\xA4\x80"s + '\0';

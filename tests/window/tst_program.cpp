@@ -314,7 +314,9 @@ private slots:
         row("Edit_P", "Edit_P", "2.5", "P", "2.5");
         row("Edit_P with a comma", "Edit_P", "2,5", "P", "2");
         row("Edit_P emptied", "Edit_P", "", "P", "0");
-        row("Edit_P 0.1x", "Edit_P", "0.1x", "P", "1");
+        row("Edit_P 0.1x", "Edit_P", "0.1x", "P", "0.1");
+        row("Edit_P pasted with a trailing blank", "Edit_P", "0.1 ", "P", "0.1");
+        row("Edit_P -3x keeps its sign", "Edit_P", "-3x", "P", "-3");
         row("Edit_Gt", "Edit_Gt", "1e3", "Gt", "1000");
         row("Edit_Gt negative: the render fails", "Edit_Gt", "-0.5", "Gt", "-0.5");
     }
@@ -359,7 +361,7 @@ private slots:
         QVERIFY(form.Timer1->isActive()); // every one of them asks for a redraw
         program.ticks->clear();
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
-        const bool failing = Gt < 0;
+        const bool failing = (P < 0) != (Gt < 0);
         QCOMPARE(program.dialogs.count(), failing ? 1 : 0);
         if (failing) {
             QCOMPARE(program.dialogs.dialogs().first().text,
