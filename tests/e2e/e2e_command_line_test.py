@@ -68,7 +68,8 @@ def main():
         "stylesheet": ["-stylesheet", sheet],
         "platform-offscreen": ["-platform", "offscreen"],
         "geometry-and-title": ["-qwindowgeometry", "300x200+0+0", "-qwindowtitle", "other"],
-        "everything-at-once": ["-reverse", "-style", "fusion", "-stylesheet=" + sheet, "-widgetcount"],
+        "everything-at-once": ["-reverse", "-style", "fusion", "-stylesheet=" + sheet,
+                               "-widgetcount"],
     }
     for name, arguments in cases.items():
         picture = window_picture(name, arguments, start_map)

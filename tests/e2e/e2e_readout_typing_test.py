@@ -29,7 +29,6 @@ check = Checks()
 class Window:
     def __init__(self, wid):
         self.x, self.y, _, _ = geometry(wid)
-        self.shots = 0
 
     def move_to(self, cx, cy):
         xdo("mousemove", self.x + cx, self.y + cy)
@@ -40,7 +39,6 @@ class Window:
         xdo("click", 1)
 
     def shot(self, name, rect):
-        self.shots += 1
         screen = screenshot(os.path.join(OUT, f"{name}-screen.png"))
         x, y, w, h = rect
         return crop(screen, self.x + x, self.y + y, w, h, os.path.join(OUT, f"{name}.png"))

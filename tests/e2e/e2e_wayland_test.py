@@ -89,9 +89,7 @@ def without_wayland_plugin(folder):
     qt6-wayland is not installed."""
     platforms = os.path.join(folder, "plugins", "platforms")
     os.makedirs(platforms)
-    qt_platforms = os.path.join(
-        run("/usr/bin/qtpaths6", "--plugin-dir").strip() if shutil.which("qtpaths6")
-        else "/usr/lib/x86_64-linux-gnu/qt6/plugins", "platforms")
+    qt_platforms = os.path.join(run("qtpaths6", "--plugin-dir").strip(), "platforms")
     for plugin in ("libqxcb.so", "libqminimal.so"):
         os.symlink(os.path.join(qt_platforms, plugin), os.path.join(platforms, plugin))
     program = os.path.join(folder, "tamvela")
