@@ -48,4 +48,14 @@ void BM_LargeMapPointsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeMapPointsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// --range over a 25 km map: 25,000 points at one height.
+void BM_Range25km(benchmark::State& state) {
+    const tamvela::Scenario start;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tamvela::linkStretches(start, 50, 25000, 10));
+    }
+    state.SetItemsProcessed(state.iterations() * 25000);
+}
+BENCHMARK(BM_Range25km)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

@@ -4,6 +4,7 @@
 TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libgtest-dev libbenchmark-dev
+    qt6-svg-dev poppler-utils libxml2-utils librsvg2-bin
     fonts-dejavu-core fonts-urw-base35
     xvfb xauth xdotool xclip imagemagick python3 x11-utils
     qt6-wayland openbox weston

@@ -1,12 +1,21 @@
 #include "map_options.h"
 
+#include "display/figure.h"
 #include "model/error.h"
 #include "model/text_to_number.h"
 
+#include <QCommandLineParser>
+#include <QImageWriter>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace tamvela {
 
@@ -41,44 +50,289 @@ std::optional<double> parseMetres(const std::string& text) {
     return value;
 }
 
+// text in single quotes, for messages. (Built by appending: GCC 12 warns falsely about
+// operator+ on a literal and a string here.)
+std::string quoted(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result.push_back('\'');
+    result.append(text);
+    result.push_back('\'');
+    return result;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Whether the reading rule takes the whole text without stopping early: an optional sign,
+// digits with at most one ".", at least one digit, then optionally an "E" or "e", an optional
+// sign and one or more digits.
+bool isCompleteNumber(std::string_view text) {
+    std::size_t i = 0;
+    const auto digitsFrom = [&](std::size_t& at) {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        return at - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t mantissaDigits = digitsFrom(i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissaDigits += digitsFrom(i);
+    }
+    if (mantissaDigits == 0) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        if (digitsFrom(i) == 0) {
+            return false;
+        }
+    }
+    return i == text.size();
+}
+
 } // namespace
 
+std::optional<double> strictNumber(std::string_view text, std::string& problem) {
+    const std::string_view number = trimBlanks(text);
+    if (!isCompleteNumber(number)) {
+        problem = quoted(text) +
+                  " is not a number: write digits with \".\" as the decimal point and no unit, "
+                  "such as 0.5, 2.5e-3 or -3";
+        return std::nullopt;
+    }
+    try {
+        return textToNumber(number);
+    } catch (const Error& e) {
+        problem = quoted(text) + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<double> thresholdMicrovolts(std::string_view text, std::string& problem) {
+    const std::string_view trimmed = trimBlanks(text);
+    struct Unit {
+        std::string_view suffix;
+        double (*toMicrovolts)(double);
+    };
+    static constexpr Unit kUnits[] = {
+        {"dBuV", [](double x) { return std::pow(10.0, x / 20); }},
+        {"dBµV", [](double x) { return std::pow(10.0, x / 20); }},
+        {"dBm", [](double x) { return std::pow(10.0, (x + kDbmToDbuv) / 20); }},
+        {"uV", [](double x) { return x; }},
+        {"µV", [](double x) { return x; }},
+        {"", [](double x) { return x; }},
+    };
+    const auto endsWith = [&](std::string_view suffix) {
+        if (trimmed.size() < suffix.size()) {
+            return false;
+        }
+        const std::string_view tail = trimmed.substr(trimmed.size() - suffix.size());
+        return std::equal(tail.begin(), tail.end(), suffix.begin(), suffix.end(),
+                          [](char x, char y) {
+                              return std::tolower(static_cast<unsigned char>(x)) ==
+                                     std::tolower(static_cast<unsigned char>(y));
+                          });
+    };
+    for (const Unit& unit : kUnits) {
+        if (!endsWith(unit.suffix)) {
+            continue;
+        }
+        std::string numberProblem;
+        const auto number =
+            strictNumber(trimmed.substr(0, trimmed.size() - unit.suffix.size()), numberProblem);
+        if (!number) {
+            break;
+        }
+        const double microvolts = unit.toMicrovolts(*number);
+        if (!std::isfinite(microvolts) || microvolts < 0) {
+            problem = quoted(text) + " is not a voltage of 0 uV or more";
+            return std::nullopt;
+        }
+        return microvolts;
+    }
+    problem = quoted(text) +
+              " is not a voltage: give a number with \".\" as the decimal point, in uV or with "
+              "a unit, such as 10uV, 20dBuV or -95dBm";
+    return std::nullopt;
+}
+
+std::vector<std::string> mapImageFormats() {
+    std::vector<std::string> formats{"png", "bmp", "ppm"};
+    if (QImageWriter::supportedImageFormats().contains("tiff")) {
+        formats.insert(formats.end(), {"tif", "tiff"});
+    }
+    return formats;
+}
+
+std::optional<std::string> mapImageFormatFor(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        return "png"; // no extension (a pipe, /dev/stdout): the tool's own format
+    }
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto formats = mapImageFormats();
+    if (std::find(formats.begin(), formats.end(), extension) == formats.end()) {
+        return std::nullopt;
+    }
+    return extension == "tif" ? std::string("tiff") : extension;
+}
+
+double wavelengthForMegahertz(double megahertz) {
+    return 299.792458 / megahertz;
+}
+
 std::string mapUsage() {
-    return R"(Usage: tamvela-map [settings] [-o MAP.png] [--csv GRID.csv] [--at A,B ...]
+    return R"(Usage: tamvela-map [settings] [-o MAP.png] [--figure FIG.png|.svg|.pdf [--profile H ...]]
+                   [--csv GRID.csv] [--at A,B ...] [--range H ...]
 
 Computes Tamvela's coverage map of an RC transmitter without a window: the same
 model, colours and antenna line as the window, for the same settings.
 
 Settings (defaults are the window's start settings):
-  --band 27|35|40|433     frequency band in MHz                 (35)
-  --power TEXT            transmitter power in W, read as the window reads its field (0.1)
-  --gain TEXT             antenna gain as a linear factor, likewise                  (0.3)
-  --height M              antenna height in m, 0 or more        (1.0)
+  --band 27|35|40|433|868|2400
+                          frequency band in MHz                  (35)
+                          27 to 433 use the window's wavelengths (11.1, 8.57, 7.5,
+                          0.693 m), 868 and 2400 299.792458/MHZ m
+  --frequency MHZ         any frequency in MHz instead of a band: wavelength
+                          299.792458/MHZ m
+  --power W               transmitter power in W                 (0.1)
+  --gain G                antenna gain as a linear factor        (0.3)
+                          Both are plain numbers: digits with "." as the decimal
+                          point and an optional exponent (0.1, 2.5e-3, -3); a comma,
+                          a unit or any other character is refused.
+  --height M              antenna height in m, 0 or more         (1.0)
   --tilt DEG              antenna tilt in whole degrees, positive turns the beam down (30)
-  --reflectivity PCT      ground reflectivity, 0 to 100 percent (100)
+  --reflectivity PCT      ground reflectivity, 0 to 100 percent  (100)
   --no-ground             the ground does not reflect
   --echo-only             only the reflected ray counts ("nur Echo")
   --isotropic             the antenna radiates equally in all directions ("Kugelstrahler")
-  --scale 1|10|25         width of the map in km                (1)
-  --size WxH              map size in pixels                    (500x300)
-  --threads N             threads for the map, 1 or more        (all cores)
+  --scale 1|10|25         sets the metres per pixel, as the window's scale does: the
+                          scale's width (1, 10 or 25 km) divided by the map's width
+                          in pixels, rounded to whole metres                      (1)
+  --size WxH              map size in pixels                     (500x300)
+                          The map covers W x (metres per pixel) by H x (metres per
+                          pixel): --scale 1 --size 600x360 has 2 m per pixel and
+                          covers 1200 m x 720 m.
+  --threads N             threads for the map, 1 or more         (all cores)
+
+  -h, --help              this text
+  --version               the tool's version
+
+Options take their value as the next argument or after "=": --band 433, --band=433.
 
 Outputs (at least one):
-  -o FILE.png             write the coverage map as a PNG picture
-  --csv FILE              write the voltage grid in uV, one line per map row, top row first
-  --at A,B                print the voltage at distance A m and height B m (repeatable;
-                          a negative distance works: --at -100,10)
+  -o FILE                 write the coverage map as a picture, in the lossless format
+                          its extension names: .png, .bmp, .ppm (.tif/.tiff where
+                          Qt's TIFF plugin is installed); without an extension PNG
+  --figure FILE           write a figure to share: the map at one pixel per map pixel,
+                          with axes in metres, the transmitter, a colour legend and a
+                          caption with every setting; .png, .svg or .pdf, as the
+                          extension says (the map inside is lossless in each)
+  --profile H             add to the figure the voltage (dBuV) against distance at
+                          height H m, every whole metre from 0 to the map's width, with
+                          the 2 uV and 10 uV levels (repeatable; needs --figure)
+  --title TEXT            a title over the figure (needs --figure)
+  --csv FILE              write the voltage grid in uV, one line per map row, top row
+                          first
+  --at A,B                print the voltage at distance A m and height B m in uV, dBuV
+                          and dBm (repeatable; a negative distance works: --at -100,10).
+                          dBm = dBuV - 107: the receiver input is taken as 50 ohm.
+                          A point without any voltage (0 uV) says "no signal".
+                          Exit status 1 when any point cannot be computed.
+  --range H               print where the link holds at height H m (repeatable): the
+                          stretches of distance where the voltage is at least the
+                          threshold, checked at every whole metre from 1 m to the map's
+                          width in metres, as "at 50 m: 1-412 431-1830 m, farthest
+                          1830 m", or "at 50 m: none"
+  --threshold V           the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV)
+                          or dBm at 50 ohm (-95dBm)                  (10uV)
 
 Colours: yellow below 2 uV, white below 10 uV; above that the red part climbs
 from 0 to 255 within every 100 uV and the green part steps up by one every 100 uV,
 so the bands restart at each multiple of 100 uV.
 
+Where a band's interference pattern is finer than a pixel (2.4 GHz, and 433 or
+868 MHz close to the transmitter), the map samples it at its pixel spacing: there
+it shows a pattern of the sampling, not the real nulls; a figure's caption then
+says so. Use --at, --range or --profile (every metre) for the real values.
+
+Exit status: 0 done, 1 a computation or a file failed, 2 a bad command line.
+
 Examples:
   tamvela-map -o start.png
+  tamvela-map --band 2400 --power 0.1 --at 800,50
   tamvela-map --band 433 --scale 10 -o far.png
   tamvela-map --at 800,50 --at 100,10
+  tamvela-map --scale 10 --range 10 --range 50 --threshold -95dBm
+  tamvela-map --figure start.png --profile 10 --profile 50 --title "My field"
 )";
 }
+
+namespace {
+
+// Every option the tool takes, for QCommandLineParser; the help text is mapUsage's own.
+QList<QCommandLineOption> commandLineOptions() {
+    const auto flag = [](QStringList names) { return QCommandLineOption(names, QString()); };
+    const auto valued = [](QStringList names) {
+        return QCommandLineOption(names, QString(), QStringLiteral("value"));
+    };
+    return {
+        flag({QStringLiteral("h"), QStringLiteral("help")}),
+        flag({QStringLiteral("version")}),
+        flag({QStringLiteral("no-ground")}),
+        flag({QStringLiteral("echo-only")}),
+        flag({QStringLiteral("isotropic")}),
+        valued({QStringLiteral("band")}),
+        valued({QStringLiteral("frequency")}),
+        valued({QStringLiteral("threshold")}),
+        valued({QStringLiteral("power")}),
+        valued({QStringLiteral("gain")}),
+        valued({QStringLiteral("height")}),
+        valued({QStringLiteral("tilt")}),
+        valued({QStringLiteral("reflectivity")}),
+        valued({QStringLiteral("scale")}),
+        valued({QStringLiteral("size")}),
+        valued({QStringLiteral("threads")}),
+        valued({QStringLiteral("o")}),
+        valued({QStringLiteral("csv")}),
+        valued({QStringLiteral("at")}),
+        valued({QStringLiteral("range")}),
+        valued({QStringLiteral("figure")}),
+        valued({QStringLiteral("profile")}),
+        valued({QStringLiteral("title")}),
+    };
+}
+
+// The option as a user writes it: "-o", "--band".
+std::string spelled(const QString& name) {
+    return (name.size() == 1 ? "-" : "--") + name.toStdString();
+}
+
+} // namespace
 
 ParseResult parseMapOptions(const std::vector<std::string>& args) {
     MapOptions options;
@@ -88,56 +342,88 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     bool heightGiven = false;
     double heightM = 0;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (arg == "-h" || arg == "--help") {
+    QCommandLineParser parser;
+    parser.addOptions(commandLineOptions());
+    QStringList arguments{QStringLiteral("tamvela-map")};
+    for (const std::string& arg : args) {
+        arguments << QString::fromStdString(arg);
+    }
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            return fail("unknown option '" + spelled(unknown.front()) + "' (see --help)");
+        }
+        return fail(parser.errorText().toStdString() + " (see --help)");
+    }
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+        return fail("unexpected argument '" + extra.front().toStdString() + "' (see --help)");
+    }
+
+    // In the order given, so that a later option overrides an earlier one.
+    std::map<QString, qsizetype> used;
+    for (const QString& name : parser.optionNames()) {
+        const std::string arg = spelled(name);
+        if (name == QLatin1String("h") || name == QLatin1String("help")) {
             options.help = true;
             continue;
         }
-        if (arg == "--no-ground") {
+        if (name == QLatin1String("version")) {
+            options.version = true;
+            continue;
+        }
+        if (name == QLatin1String("no-ground")) {
             options.scenario.groundOn = false;
             continue;
         }
-        if (arg == "--echo-only") {
+        if (name == QLatin1String("echo-only")) {
             options.scenario.echoOnly = true;
             continue;
         }
-        if (arg == "--isotropic") {
+        if (name == QLatin1String("isotropic")) {
             options.scenario.isotropic = true;
             continue;
         }
-        static const std::vector<std::string> kWithValue{
-            "--band",  "--power", "--gain",    "--height", "--tilt", "--reflectivity",
-            "--scale", "--size",  "--threads", "-o",       "--csv",  "--at"};
-        if (indexOf(kWithValue, arg) < 0) {
-            return fail("unknown option '" + arg + "' (see --help)");
-        }
-        const auto text = value();
-        if (!text) {
-            return fail("option " + arg + " needs a value (see --help)");
-        }
-        const std::string& v = *text;
+        const std::string v = parser.values(name).at(used[name]++).toStdString();
 
         if (arg == "--band") {
-            const int index = indexOf({"27", "35", "40", "433"}, v);
+            static const std::vector<std::string> kBands{"27", "35", "40", "433", "868", "2400"};
+            const int index = indexOf(kBands, v);
             if (index < 0) {
-                return fail("--band must be 27, 35, 40 or 433, not '" + v + "'");
+                return fail("--band must be 27, 35, 40, 433, 868 or 2400 (MHz), not '" + v +
+                            "'; --frequency takes any other");
             }
-            options.bandIndex = index;
+            // The window's four bands keep its table's wavelengths.
+            const auto tableWavelength = bandWavelength(index);
+            options.scenario.lambda = tableWavelength
+                                          ? *tableWavelength
+                                          : wavelengthForMegahertz(std::stod(kBands[index]));
+            options.bandText = v + " MHz";
+        } else if (arg == "--frequency") {
+            std::string problem;
+            const auto megahertz = strictNumber(v, problem);
+            if (!megahertz) {
+                return fail("--frequency " + problem);
+            }
+            const double lambda = wavelengthForMegahertz(*megahertz);
+            if (!(*megahertz > 0) || !std::isnormal(lambda)) {
+                return fail("--frequency must be a frequency in MHz above 0, not '" + v + "'");
+            }
+            options.scenario.lambda = lambda;
+            options.bandText = std::string(trimBlanks(v)) + " MHz";
         } else if (arg == "--power" || arg == "--gain") {
-            double number = 0;
-            try {
-                number = textToNumber(v);
-            } catch (const Error& e) {
-                return fail(arg + " '" + v + "': " + e.what());
+            std::string problem;
+            const auto number = strictNumber(v, problem);
+            if (!number) {
+                return fail(arg + " " + problem);
             }
-            (arg == "--power" ? options.scenario.P : options.scenario.Gt) = number;
+            (arg == "--power" ? options.scenario.P : options.scenario.Gt) = *number;
+        } else if (arg == "--threshold") {
+            std::string problem;
+            const auto microvolts = thresholdMicrovolts(v, problem);
+            if (!microvolts) {
+                return fail("--threshold " + problem);
+            }
+            options.thresholdMicrovolts = *microvolts;
         } else if (arg == "--height") {
             const auto h = parseMetres(v);
             if (!h || *h < 0) {
@@ -185,7 +471,21 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
             if (v.empty()) {
                 return fail("option " + arg + " needs a file name, not an empty text");
             }
-            (arg == "-o" ? options.pngPath : options.csvPath) = v;
+            if (arg == "-o") {
+                const auto format = mapImageFormatFor(v);
+                if (!format) {
+                    std::string names;
+                    for (const std::string& f : mapImageFormats()) {
+                        names += (names.empty() ? "." : ", .") + f;
+                    }
+                    return fail("-o '" + v + "': the map is written losslessly, as " + names +
+                                " (or PNG without an extension); not in this format");
+                }
+                options.mapFormat = *format;
+                options.mapPath = v;
+            } else {
+                options.csvPath = v;
+            }
         } else if (arg == "--at") {
             const auto comma = v.find(',');
             const auto a = comma == std::string::npos ? std::nullopt
@@ -196,21 +496,52 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                 return fail("--at must be DISTANCE,HEIGHT in whole metres, not '" + v + "'");
             }
             options.points.emplace_back(*a, *b);
+        } else if (arg == "--range") {
+            const auto h = parseInt<std::int32_t>(v);
+            if (!h) {
+                return fail("--range must be a height in whole metres, not '" + v + "'");
+            }
+            options.rangeHeights.push_back(*h);
+        } else if (arg == "--figure") {
+            if (!figureFormatForPath(QString::fromStdString(v))) {
+                return fail("--figure '" + v +
+                            "': a figure is written as .png, .svg or .pdf, as its extension says");
+            }
+            options.figurePath = v;
+        } else if (arg == "--profile") {
+            const auto h = parseInt<std::int32_t>(v);
+            if (!h) {
+                return fail("--profile must be a height in whole metres, not '" + v + "'");
+            }
+            options.profileHeights.push_back(*h);
+        } else if (arg == "--title") {
+            options.title = v;
         }
     }
 
-    options.scenario.lambda = *bandWavelength(options.bandIndex);
     if (heightGiven) {
         options.scenario.txHeight = heightM;
     }
-    if (!options.help && options.pngPath.empty() && options.csvPath.empty() &&
-        options.points.empty()) {
-        return fail("nothing to do: give -o FILE.png, --csv FILE or --at A,B (see --help)");
+    if (options.help || options.version) {
+        return ParseResult{options, {}};
+    }
+    if (options.figurePath.empty() && !options.profileHeights.empty()) {
+        return fail("--profile draws into a figure: give --figure FILE too");
+    }
+    if (options.figurePath.empty() && !options.title.empty()) {
+        return fail("--title names a figure: give --figure FILE too");
+    }
+    if (options.mapPath.empty() && options.csvPath.empty() && options.points.empty() &&
+        options.rangeHeights.empty() && options.figurePath.empty()) {
+        return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B or "
+                    "--range H (see --help)");
     }
     // From twice the map's width in metres on, the scale rule rounds to 0 m per pixel: every
     // column would stand for distance 0 and the antenna line's start could not be worked out.
-    const bool mapAsked = !options.pngPath.empty() || !options.csvPath.empty();
-    if (!options.help && mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
+    // --range runs over the map's width in metres, so it needs the scale as a map does.
+    const bool mapAsked = !options.mapPath.empty() || !options.csvPath.empty() ||
+                          !options.rangeHeights.empty() || !options.figurePath.empty();
+    if (mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
         static constexpr int kMapWidthsM[] = {1000, 10000, 25000};
         return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +
                     std::to_string(kMapWidthsM[options.scaleIndex] / 1000) +

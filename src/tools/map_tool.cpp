@@ -1,16 +1,18 @@
 #include "map_tool.h"
 
 #include "display/antenna_line.h"
+#include "display/figure.h"
 #include "display/label_texts.h"
 #include "display/map_geometry.h"
 #include "display/map_render.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
+#include "output_file.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
@@ -19,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -102,57 +103,6 @@ std::string formatNumber(double value) {
     return text;
 }
 
-// An output file: a regular file (or a new one) is written through a temporary file that
-// replaces it only when complete. A device or a pipe (/dev/stdout, /dev/null, a FIFO) is
-// written directly: renaming over it would replace the device node itself, which root may do.
-class Output {
-public:
-    explicit Output(const std::string& path) {
-        std::error_code error;
-        const auto status = std::filesystem::status(path, error);
-        const bool special = !error && std::filesystem::exists(status) &&
-                             !std::filesystem::is_regular_file(status) &&
-                             !std::filesystem::is_directory(status);
-        const QString name = QString::fromStdString(path);
-        if (special) {
-            file_ = std::make_unique<QFile>(name);
-        } else {
-            file_ = std::make_unique<QSaveFile>(name);
-        }
-    }
-
-    bool open(std::string& problem) { return check(file_->open(QIODevice::WriteOnly), problem); }
-    void write(const char* data, std::size_t size) {
-        file_->write(data, static_cast<qint64>(size));
-    }
-    // Makes the written data the file's content; the temporary file goes if this is not called.
-    bool commit(std::string& problem) {
-        if (auto* saveFile = dynamic_cast<QSaveFile*>(file_.get())) {
-            return check(saveFile->commit(), problem);
-        }
-        return check(file_->flush() && file_->error() == QFileDevice::NoError, problem);
-    }
-
-private:
-    bool check(bool ok, std::string& problem) const {
-        if (!ok) {
-            problem = file_->errorString().toStdString();
-        }
-        return ok;
-    }
-
-    std::unique_ptr<QFileDevice> file_;
-};
-
-bool writeAtomically(const std::string& path, const QByteArray& data, std::string& problem) {
-    Output file(path);
-    if (!file.open(problem)) {
-        return false;
-    }
-    file.write(data.constData(), static_cast<std::size_t>(data.size()));
-    return file.commit(problem);
-}
-
 // A large map's image is tens of megabytes. Backing it with transparent huge pages, where the
 // kernel offers them, saves thousands of page faults, which would otherwise cost as much as
 // a tenth of the whole render.
@@ -182,8 +132,9 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
     const int width = options.width;
     const int height = options.height;
     const std::int32_t massstab = massstabFor(options);
-    Output file(options.csvPath);
-    if (!file.open(problem)) {
+    OutputFile file(options.csvPath);
+    if (!file.open()) {
+        problem = file.problem();
         return false;
     }
     std::vector<std::string> rows(static_cast<std::size_t>(std::min(height, kSliceRows)));
@@ -205,11 +156,17 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
             }
         });
         for (int r = 0; r < count; ++r) {
-            const std::string& text = rows[static_cast<std::size_t>(r)];
-            file.write(text.data(), text.size());
+            if (!file.write(rows[static_cast<std::size_t>(r)])) {
+                problem = file.problem();
+                return false;
+            }
         }
     }
-    return file.commit(problem);
+    if (!file.commit()) {
+        problem = file.problem();
+        return false;
+    }
+    return true;
 }
 
 // Whether any of the antenna line can lie inside the picture. It is 300 pixels long and
@@ -230,7 +187,157 @@ bool outputWritten(std::ostream& out, std::ostream& err) {
     return false;
 }
 
+std::string_view asView(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The shortest text that reads back as the same double: 0.1, 2.5e-3 as 0.0025.
+QString shortNumber(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
+
+// Fonts for a figure's texts need a GUI application; a command-line tool runs without a
+// display, so it brings its own on the offscreen platform when none exists yet.
+class FigureApplication {
+public:
+    FigureApplication() {
+        if (QCoreApplication::instance() == nullptr) {
+            previousHandler_ = qInstallMessageHandler(dropRuntimeDirectoryNotice);
+            app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        }
+    }
+    ~FigureApplication() {
+        if (app_) {
+            app_.reset();
+            qInstallMessageHandler(previousHandler_);
+        }
+    }
+    FigureApplication(const FigureApplication&) = delete;
+    FigureApplication& operator=(const FigureApplication&) = delete;
+
+private:
+    // Without a desktop session Qt notes that it has no runtime folder; the tool needs none,
+    // and the notice would read like a problem with the figure.
+    static void dropRuntimeDirectoryNotice(QtMsgType type, const QMessageLogContext& context,
+                                           const QString& message) {
+        if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: "))) {
+            return;
+        }
+        qt_message_output(type, context, message);
+    }
+
+    QtMessageHandler previousHandler_ = nullptr;
+    int argc_ = 3;
+    char name_[12] = "tamvela-map";
+    char platformOption_[10] = "-platform";
+    char platform_[10] = "offscreen";
+    char* argv_[4] = {name_, platformOption_, platform_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+// Draws the figure of this map and writes it; false (with the reason on err) on failure.
+bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err) {
+    const std::int32_t massstab = massstabFor(options);
+    FigureInput input;
+    input.map = map;
+    input.massstab = massstab;
+    input.txHeightM = options.scenario.txHeight;
+    input.tiltDeg = options.scenario.tiltDeg;
+    input.isotropic = options.scenario.isotropic;
+    input.caption = figureCaption(options);
+    input.title = QString::fromStdString(options.title);
+    const std::int32_t widthM = options.width * massstab;
+    for (const std::int32_t h : options.profileHeights) {
+        try {
+            input.profiles.push_back({h, profileMicrovolts(options.scenario, h, widthM)});
+        } catch (const Error& e) {
+            err << "tamvela-map: the profile at " << h << " m cannot be computed: " << e.what()
+                << '\n';
+            return false;
+        }
+    }
+    const auto format = figureFormatForPath(QString::fromStdString(options.figurePath));
+    const FigureApplication application;
+    const QByteArray bytes = format ? renderFigure(input, *format) : QByteArray();
+    if (bytes.isEmpty()) {
+        err << "tamvela-map: cannot draw the figure " << options.figurePath
+            << ": it would be too large; try a smaller --size\n";
+        return false;
+    }
+    std::string problem;
+    if (!writeWholeFile(options.figurePath, asView(bytes), problem)) {
+        err << "tamvela-map: cannot write " << options.figurePath << ": " << problem << '\n';
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::vector<double> profileMicrovolts(const Scenario& scenario, std::int32_t heightM,
+                                      std::int32_t widthM) {
+    std::vector<double> microvolts;
+    microvolts.reserve(static_cast<std::size_t>(widthM) + 1);
+    for (std::int32_t a = 0; a <= widthM; ++a) {
+        microvolts.push_back(pointVoltage(scenario, a, heightM));
+    }
+    return microvolts;
+}
+
+std::optional<double> finestInterferencePeriodM(const Scenario& s, std::int32_t massstab) {
+    // Two rays meet only with a reflecting ground, the direct ray counting and an antenna
+    // above the ground (on the ground both rays are one).
+    if (!s.groundOn || s.echoOnly || s.reflectivityPct == 0 || !(s.txHeight > 0)) {
+        return std::nullopt;
+    }
+    // The phase follows d1 - d2, whose gradient at a point is the difference of the unit
+    // vectors from the antenna and from its mirror image: 2 sin(alpha / 2), alpha the angle
+    // between them. alpha is largest at the map's point nearest the antenna that is not
+    // straight above it, one pixel out and one pixel up; there one period of the pattern
+    // spans lambda / (2 sin(alpha / 2)).
+    const double m = massstab;
+    const double h = s.txHeight;
+    const double alpha = std::atan((m + h) / m) - std::atan((m - h) / m);
+    return s.lambda / (2 * std::sin(alpha / 2));
+}
+
+QStringList figureCaption(const MapOptions& options) {
+    const Scenario& s = options.scenario;
+    const std::int32_t massstab = massstabFor(options);
+    static constexpr int kScaleKm[] = {1, 10, 25};
+    const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
+    QStringList caption{
+        QStringLiteral("band %1 (wavelength %2 m)")
+            .arg(QString::fromStdString(options.bandText), QString::number(s.lambda, 'g', 6)),
+        QStringLiteral("power %1 W").arg(shortNumber(s.P)),
+        QStringLiteral("gain %1").arg(shortNumber(s.Gt)),
+        QStringLiteral("antenna height %1 m").arg(shortNumber(s.txHeight)),
+        QStringLiteral("tilt %1°").arg(s.tiltDeg),
+        QStringLiteral("reflectivity %1 %").arg(s.reflectivityPct),
+        QStringLiteral("ground %1").arg(s.groundOn ? QStringLiteral("on") : QStringLiteral("off")),
+        QStringLiteral("echo only %1").arg(yesNo(s.echoOnly)),
+        QStringLiteral("isotropic %1").arg(yesNo(s.isotropic)),
+        QStringLiteral("scale %1 km: %2 m per pixel")
+            .arg(kScaleKm[options.scaleIndex])
+            .arg(massstab),
+        QStringLiteral("map %1 x %2 pixels, %3 m x %4 m")
+            .arg(options.width)
+            .arg(options.height)
+            .arg(static_cast<qint64>(options.width) * massstab)
+            .arg(static_cast<qint64>(options.height) * massstab),
+    };
+    const auto period = finestInterferencePeriodM(s, massstab);
+    if (period && *period < massstab) {
+        caption << QStringLiteral("interference pattern finer than a pixel near the transmitter "
+                                  "(periods down to %1 m): the map samples it at its %2 m "
+                                  "pixel spacing")
+                       .arg(QString::number(*period, 'g', 2))
+                       .arg(massstab);
+    }
+    return caption;
+}
 
 QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     const int width = options.width;
@@ -250,18 +357,50 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     return image;
 }
 
-std::string pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
+PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
     // Distance and height as the window's cursor readout writes them.
     std::string line =
         distanceReadoutText(a).toStdString() + "  " + heightReadoutText(b).toStdString() + "  ";
     try {
         const double u = pointVoltage(scenario, a, b);
-        const std::string db = u > 0 ? formatNumber(20 * std::log10(u)) : "-inf";
-        line += "U: " + formatNumber(u) + " uV  " + db + " dBuV";
+        line += "U: " + formatNumber(u) + " uV  ";
+        if (u > 0) {
+            const double dbuv = 20 * std::log10(u);
+            line += formatNumber(dbuv) + " dBuV  " + formatNumber(dbuv - kDbmToDbuv) + " dBm";
+        } else {
+            line += "no signal"; // 0 uV has no level in dB
+        }
+        return {line, true};
     } catch (const Error& e) {
-        line += std::string("error: ") + e.what();
+        return {line + "error: " + e.what(), false};
     }
-    return line;
+}
+
+Stretches linkStretches(const Scenario& scenario, std::int32_t heightM, std::int32_t widthM,
+                        double thresholdMicrovolts) {
+    Stretches stretches;
+    bool inside = false;
+    for (std::int32_t a = 1; a <= widthM; ++a) {
+        const bool holds = pointVoltage(scenario, a, heightM) >= thresholdMicrovolts;
+        if (holds && !inside) {
+            stretches.emplace_back(a, a);
+        } else if (holds) {
+            stretches.back().second = a;
+        }
+        inside = holds;
+    }
+    return stretches;
+}
+
+std::string rangeLine(std::int32_t heightM, const Stretches& stretches) {
+    std::string line = "at " + std::to_string(heightM) + " m: ";
+    if (stretches.empty()) {
+        return line + "none";
+    }
+    for (const auto& [first, last] : stretches) {
+        line += std::to_string(first) + "-" + std::to_string(last) + " ";
+    }
+    return line + "m, farthest " + std::to_string(stretches.back().second) + " m";
 }
 
 int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -275,30 +414,64 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << mapUsage() << std::flush;
         return outputWritten(out, err) ? 0 : 1;
     }
+    if (options.version) {
+        out << "tamvela-map " << TAMVELA_VERSION << '\n' << std::flush;
+        return outputWritten(out, err) ? 0 : 1;
+    }
     int status = 0;
     for (const auto& [a, b] : options.points) {
-        out << pointReport(options.scenario, a, b) << '\n';
+        const PointReport report = pointReport(options.scenario, a, b);
+        out << report.line << '\n';
+        if (!report.computed) {
+            status = 1;
+        }
     }
-    if (!options.points.empty() && !outputWritten(out << std::flush, err)) {
+    if (!options.rangeHeights.empty()) {
+        const std::int32_t widthM = options.width * massstabFor(options);
+        for (const std::int32_t h : options.rangeHeights) {
+            try {
+                out << rangeLine(h, linkStretches(options.scenario, h, widthM,
+                                                  options.thresholdMicrovolts))
+                    << '\n';
+            } catch (const Error& e) {
+                err << "tamvela-map: the range at " << h << " m cannot be computed: " << e.what()
+                    << '\n';
+                status = 1;
+            }
+        }
+    }
+    if ((!options.points.empty() || !options.rangeHeights.empty()) &&
+        !outputWritten(out << std::flush, err)) {
         status = 1;
     }
     try {
-        if (!options.pngPath.empty()) {
-            const QImage image = renderCoverageMap(options, options.threads);
+        // The map is computed once for -o and the figure alike.
+        QImage image;
+        if (!options.mapPath.empty() || !options.figurePath.empty()) {
+            image = renderCoverageMap(options, options.threads);
             if (image.isNull()) {
                 throw std::bad_alloc();
             }
-            QByteArray png;
+        }
+        if (!options.mapPath.empty()) {
+            QByteArray bytes;
             {
-                QBuffer buffer(&png);
+                QBuffer buffer(&bytes);
                 buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG", kPngQuality);
+                image.save(&buffer, options.mapFormat.c_str(),
+                           options.mapFormat == "png" ? kPngQuality : -1);
             }
             std::string problem;
-            if (png.isEmpty() || !writeAtomically(options.pngPath, png, problem)) {
-                err << "tamvela-map: cannot write " << options.pngPath << ": " << problem << '\n';
+            if (bytes.isEmpty()) {
+                problem = "the picture cannot be encoded";
+            }
+            if (bytes.isEmpty() || !writeWholeFile(options.mapPath, asView(bytes), problem)) {
+                err << "tamvela-map: cannot write " << options.mapPath << ": " << problem << '\n';
                 status = 1;
             }
+        }
+        if (!options.figurePath.empty() && !writeFigure(options, image, err)) {
+            status = 1;
         }
         if (!options.csvPath.empty()) {
             std::string problem;

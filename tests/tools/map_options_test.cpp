@@ -50,18 +50,21 @@ TEST(MapOptions, DefaultsAreTheWindowsStartSettings) {
     EXPECT_EQ(o.scaleIndex, 0);
     EXPECT_EQ(o.width, 500);
     EXPECT_EQ(o.height, 300);
-    EXPECT_EQ(o.pngPath, "x.png");
+    EXPECT_EQ(o.mapPath, "x.png");
+    EXPECT_EQ(o.mapFormat, "png");
+    EXPECT_EQ(o.thresholdMicrovolts, 10.0);
+    EXPECT_EQ(o.bandText, "35 MHz");
 }
 
 TEST(MapOptions, SettingsReachTheScenario) {
     const auto parsed = parseMapOptions(
-        split("--band 433 --power 2,5 --gain 1e1 --height 3.2 --tilt -100 --reflectivity 0 "
+        split("--band 433 --power 2.5 --gain 1e1 --height 3.2 --tilt -100 --reflectivity 0 "
               "--no-ground --echo-only --isotropic --scale 25 --size 1000x20 --threads 3 "
               "--csv g.csv --at -100,10 --at 5,-7"));
     ASSERT_TRUE(parsed.options) << parsed.error;
     const auto& o = *parsed.options;
     EXPECT_EQ(o.scenario.lambda, 0.693);
-    EXPECT_EQ(o.scenario.P, 2.0); // read as the window reads its field: "2,5" stops at the comma
+    EXPECT_EQ(o.scenario.P, 2.5);
     EXPECT_EQ(o.scenario.Gt, 10.0);
     EXPECT_EQ(o.scenario.txHeight, 3.2);
     EXPECT_EQ(o.scenario.tiltDeg, -100);
@@ -82,6 +85,8 @@ TEST(MapOptions, SettingsReachTheScenario) {
 TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"--band 30 -o x.png", "--band"},
+        {"--frequency -5 -o x.png", "--frequency"},
+        {"--frequency 35MHz -o x.png", "--frequency"},
         {"--scale 5 -o x.png", "--scale"},
         {"--height -0.2 -o x.png", "--height"},
         {"--height 1,5 -o x.png", "--height"},
@@ -98,8 +103,11 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--at 100 ", "--at"},
         {"--at 1.5,2", "--at"},
         {"--power 1e400 -o x.png", "Gleitkommaüberlauf"},
-        {"--frequency 35 -o x.png", "unknown option"},
-        {"-o", "needs a value"},
+        {"--frequenz 35 -o x.png", "unknown option '--frequenz'"},
+        {"-x -o x.png", "unknown option '-x'"},
+        {"--isotropic=1 -o x.png", "--isotropic"},
+        {"-o x.png extra", "unexpected argument 'extra'"},
+        {"-o", "Missing value after '-o'"},
         {"--isotropic", "nothing to do"},
     };
     for (const auto& [line, expected] : cases) {
@@ -154,4 +162,143 @@ TEST(MapOptions, HelpNeedsNoOutput) {
     const auto parsed = parseMapOptions({"--help"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_TRUE(parsed.options->help);
+}
+
+TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
+    // A value that starts with "-" is a value, not an option.
+    struct Case {
+        std::vector<std::string> spaced;
+        std::vector<std::string> joined;
+    };
+    const std::vector<Case> cases{
+        {{"--at", "-100,10"}, {"--at=-100,10"}},
+        {{"--tilt", "-40", "--at", "5,5"}, {"--tilt=-40", "--at=5,5"}},
+        {{"--power", "-0.1", "--at", "5,5"}, {"--power=-0.1", "--at=5,5"}},
+        {{"--band", "433", "--size", "50x30", "-o", "-x.png"},
+         {"--band=433", "--size=50x30", "-o=-x.png"}},
+    };
+    for (const auto& c : cases) {
+        const auto spaced = parseMapOptions(c.spaced);
+        const auto joined = parseMapOptions(c.joined);
+        ASSERT_TRUE(spaced.options) << c.spaced.front() << ": " << spaced.error;
+        ASSERT_TRUE(joined.options) << c.joined.front() << ": " << joined.error;
+        EXPECT_EQ(spaced.options->points, joined.options->points);
+        EXPECT_EQ(spaced.options->scenario.tiltDeg, joined.options->scenario.tiltDeg);
+        EXPECT_EQ(spaced.options->scenario.P, joined.options->scenario.P);
+        EXPECT_EQ(spaced.options->scenario.lambda, joined.options->scenario.lambda);
+        EXPECT_EQ(spaced.options->width, joined.options->width);
+        EXPECT_EQ(spaced.options->mapPath, joined.options->mapPath);
+    }
+    const auto negative = parseMapOptions({"--at", "-100,10", "--tilt", "-40"});
+    ASSERT_TRUE(negative.options) << negative.error;
+    EXPECT_EQ(negative.options->points.at(0), std::make_pair(-100, 10));
+    EXPECT_EQ(negative.options->scenario.tiltDeg, -40);
+    EXPECT_EQ(parseMapOptions({"-o", "-x.png"}).options->mapPath, "-x.png");
+}
+
+TEST(MapOptions, LaterOptionsOverrideEarlierOnes) {
+    const auto parsed = parseMapOptions(split("--band 27 --tilt 10 --band 433 --tilt 20 --at 1,1"));
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->scenario.lambda, 0.693);
+    EXPECT_EQ(parsed.options->scenario.tiltDeg, 20);
+}
+
+TEST(MapOptions, PowerAndGainAreWholeNumbersOnly) {
+    // The window reads "0.1 " or "-3x" as far as it fits; on a command line a slip must stop
+    // the run instead of drawing a map for another power.
+    const std::vector<std::pair<std::string, double>> accepted{
+        {"0.1", 0.1},    {" 0.1 ", 0.1}, {"\t2.5\t", 2.5}, {"-0.5", -0.5}, {"+2", 2.0},
+        {"1e3", 1000.0}, {"5E-1", 0.5},  {"2.", 2.0},      {".5", 0.5},    {"1e-400", 0.0},
+    };
+    for (const char* option : {"--power", "--gain"}) {
+        for (const auto& [text, value] : accepted) {
+            const auto parsed = parseMapOptions({option, text, "--at", "1,1"});
+            ASSERT_TRUE(parsed.options) << option << " '" << text << "': " << parsed.error;
+            const auto& s = parsed.options->scenario;
+            EXPECT_EQ(std::string(option) == "--power" ? s.P : s.Gt, value) << text;
+        }
+    }
+    const std::vector<std::string> refused{
+        "0,5", "100mW", "-3x",  "1.5e2x", "2.5e", "2.5e-", "",    "  ",
+        ".",   "e5",    "0x10", "1.2.3",  "--1",  "1 000", "inf", "nan",
+    };
+    for (const char* option : {"--power", "--gain"}) {
+        for (const std::string& text : refused) {
+            const auto parsed = parseMapOptions({option, text, "--at", "1,1"});
+            EXPECT_FALSE(parsed.options) << option << " '" << text << "'";
+            EXPECT_NE(parsed.error.find(std::string(option) + " '" + text + "'"), std::string::npos)
+                << parsed.error;
+            EXPECT_NE(parsed.error.find("\".\" as the decimal point"), std::string::npos)
+                << parsed.error;
+        }
+    }
+    const auto overflow = parseMapOptions({"--gain", "1e400", "--at", "1,1"});
+    EXPECT_FALSE(overflow.options);
+    EXPECT_NE(overflow.error.find("--gain '1e400': Gleitkommaüberlauf"), std::string::npos)
+        << overflow.error;
+}
+
+TEST(MapOptions, MapFormatFollowsTheExtension) {
+    struct Case {
+        std::string path;
+        std::string format; // empty: refused
+    };
+    const std::vector<Case> cases{
+        {"map.png", "png"},  {"MAP.PNG", "png"},     {"map.bmp", "bmp"}, {"a.b/map.ppm", "ppm"},
+        {"map", "png"},      {"/dev/stdout", "png"}, {"a.b/map", "png"}, {".hidden", "png"},
+        {"map.jpg", ""},     {"map.jpeg", ""},       {"map.gif", ""},    {"map.svg", ""},
+        {"map.png.txt", ""}, {"map.", ""},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseMapOptions({"-o", c.path});
+        if (c.format.empty()) {
+            EXPECT_FALSE(parsed.options) << c.path;
+            EXPECT_NE(parsed.error.find("-o '" + c.path + "'"), std::string::npos) << parsed.error;
+            EXPECT_NE(parsed.error.find(".png, .bmp, .ppm"), std::string::npos) << parsed.error;
+        } else {
+            ASSERT_TRUE(parsed.options) << c.path << ": " << parsed.error;
+            EXPECT_EQ(parsed.options->mapFormat, c.format) << c.path;
+        }
+    }
+}
+
+TEST(MapOptions, BandsAndFrequencies) {
+    const auto lambdaOf = [](const std::string& line) {
+        const auto parsed = parseMapOptions(split(line + " --at 1,1"));
+        EXPECT_TRUE(parsed.options) << line << ": " << parsed.error;
+        return parsed.options ? parsed.options->scenario.lambda : 0.0;
+    };
+    // The window's four bands keep their table's values; the new ones are exact.
+    EXPECT_EQ(lambdaOf("--band 27"), 11.1);
+    EXPECT_EQ(lambdaOf("--band 35"), 8.57);
+    EXPECT_EQ(lambdaOf("--band 40"), 7.5);
+    EXPECT_EQ(lambdaOf("--band 433"), 0.693);
+    EXPECT_NEAR(lambdaOf("--band 868"), 0.3453830161, 1e-10);
+    EXPECT_NEAR(lambdaOf("--band 2400"), 0.1249135242, 1e-10);
+    EXPECT_EQ(lambdaOf("--frequency 2400"), lambdaOf("--band 2400"));
+    EXPECT_EQ(lambdaOf("--frequency 868"), lambdaOf("--band 868"));
+    EXPECT_NEAR(lambdaOf("--frequency 35"), 8.5654988, 1e-7);
+    EXPECT_NEAR(lambdaOf("--frequency 915.5"), 0.3274630890, 1e-10);
+    EXPECT_EQ(lambdaOf("--frequency 2400 --band 35"), 8.57); // the later one counts
+    EXPECT_EQ(parseMapOptions(split("--frequency 915.5 --at 1,1")).options->bandText, "915.5 MHz");
+}
+
+TEST(MapOptions, ThresholdInMicrovoltsDbuvOrDbm) {
+    const std::vector<std::pair<std::string, double>> accepted{
+        {"10", 10.0},     {"10uV", 10.0},          {"2.5 uV", 2.5},
+        {"10µV", 10.0},   {"20dBuV", 10.0},        {"20 dBµV", 10.0},
+        {"0dBuV", 1.0},   {"6dBUV", 1.9952623150}, {"-95dBm", 3.9810717055},
+        {"-107dBm", 1.0}, {"0dBm", 223872.1139},   {"0", 0.0},
+    };
+    for (const auto& [text, microvolts] : accepted) {
+        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
+        ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
+        EXPECT_NEAR(parsed.options->thresholdMicrovolts, microvolts, microvolts * 1e-9) << text;
+    }
+    for (const std::string text : {"-5uV", "10mV", "dBm", "10 dB", "1e400dBuV", "ten", "10,5"}) {
+        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
+        EXPECT_FALSE(parsed.options) << text;
+        EXPECT_NE(parsed.error.find("--threshold '" + text + "'"), std::string::npos)
+            << parsed.error;
+    }
 }

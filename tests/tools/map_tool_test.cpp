@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,20 @@ TEST(MapTool, WritesPngAndCsvThatAgreeWithTheModel) {
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
               windowRender(optionsFor({"--size", "50x30", "--scale", "10", "-o", png})));
 
+    // Every lossless format -o knows holds the same pixels.
+    for (const std::string& format : mapImageFormats()) {
+        const std::string path =
+            dir.filePath(QString::fromStdString("map." + format)).toStdString();
+        ASSERT_EQ(runTool({"--size", "50x30", "--scale", "10", "-o", path}).status, 0) << format;
+        QImage other(QString::fromStdString(path));
+        EXPECT_EQ(other.convertToFormat(QImage::Format_RGB32),
+                  written.convertToFormat(QImage::Format_RGB32))
+            << format;
+        QFile bytes(QString::fromStdString(path));
+        ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QImageReader(&bytes).format().toStdString(), format == "tif" ? "tiff" : format);
+    }
+
     QFile file(QString::fromStdString(csv));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = file.readAll().trimmed().split('\n');
@@ -146,18 +161,47 @@ TEST(MapTool, PointsPrintFullPrecisionAndErrorsPerPoint) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("R: 100m  h: 10m  U: 463.6"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("R: -100m  h: 10m  U: 646.8"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("R: 0m  h: 5m  U: 0 uV  -inf dBuV"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("R: 0m  h: 5m  U: 0 uV  no signal\n"), std::string::npos) << run.out;
 
     // 17 significant digits give back the very double the model computed.
-    const std::string line = pointReport(Scenario{}, 100, 10);
+    const std::string line = pointReport(Scenario{}, 100, 10).line;
     const auto start = line.find("U: ") + 3;
     EXPECT_EQ(std::stod(line.substr(start)), pointVoltage(Scenario{}, 100, 10));
 
+    // A failed point is printed like the others, and the run fails.
     const ToolRun negative = runTool({"--power", "-0.1", "--at", "100,10", "--at", "0,10"});
+    EXPECT_EQ(negative.status, 1);
     EXPECT_NE(negative.out.find("R: 100m  h: 10m  error: Ungültige Gleitkommaoperation"),
               std::string::npos)
         << negative.out;
     EXPECT_NE(negative.out.find("R: 0m  h: 10m  U: 0 uV"), std::string::npos) << negative.out;
+}
+
+TEST(MapTool, PointsInDbuvAndDbm) {
+    // By hand: 463.6228 uV is 20 log10(463.6228) = 53.3233 dBuV, and 53.3233 - 107 dBm.
+    struct Case {
+        std::vector<std::string> args;
+        double microvolts;
+        double dbuv;
+    };
+    const std::vector<Case> cases{
+        {{"--at", "100,10"}, 463.6228, 53.3233},
+        {{"--band", "2400", "--at", "100,10"}, 23.2302, 27.3211},
+        // The direct ray alone: sqrt(0.1 * 0.3 * 377 / (4 pi 100^2)) * 8.57 / (2 pi) / 10 V.
+        {{"--no-ground", "--isotropic", "--at", "100,1"}, 1293.9793, 62.2385},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream line(run.out.substr(run.out.find("U: ") + 3));
+        double u = 0, dbuv = 0, dbm = 0;
+        std::string uv, dbuvUnit, dbmUnit;
+        line >> u >> uv >> dbuv >> dbuvUnit >> dbm >> dbmUnit;
+        EXPECT_NEAR(u, c.microvolts, c.microvolts * 1e-5) << run.out;
+        EXPECT_NEAR(dbuv, c.dbuv, 5e-5) << run.out;
+        EXPECT_NEAR(dbm, c.dbuv - 107, 5e-5) << run.out;
+        EXPECT_EQ(uv + dbuvUnit + dbmUnit, "uVdBuVdBm") << run.out;
+    }
 }
 
 TEST(MapTool, FailedMapLeavesNoFileAndKeepsAnOldOne) {
@@ -191,6 +235,14 @@ TEST(MapTool, ReportsBadCommandLinesAndUnwritablePaths) {
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("cannot write /nonexistent-folder/map.png"), std::string::npos)
         << unwritable.err;
+
+    const ToolRun unknown = runTool({"--frequenz", "35", "--at", "1,1"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown option '--frequenz'"), std::string::npos) << unknown.err;
+
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tamvela-map 1.7.0\n");
 
     const ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.status, 0);

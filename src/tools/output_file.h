@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tamvela {
+
+// One file the tool writes. A regular file (or a new one) is written into a temporary file
+// beside it, which replaces the target only once every byte has been written, flushed to the
+// disk and the file closed without error; any failure removes the temporary file and leaves
+// the target as it was. A device or a pipe (/dev/stdout, /dev/null, a FIFO) is written
+// directly: renaming over it would replace the node itself, which root may do.
+//
+// After the first failure every call returns false and problem() holds the system's own
+// reason ("No space left on device", "File too large", ...).
+class OutputFile {
+public:
+    explicit OutputFile(std::string path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool open();
+    bool write(std::string_view data);
+    // Makes the written data the target's content. Without it the temporary file goes.
+    bool commit();
+
+    const std::string& path() const { return path_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    bool fail(int error);
+    void discard();
+
+    std::string path_;
+    std::string target_;    // the file the rename replaces: path_ with a symbolic link resolved
+    std::string temporary_; // empty when writing directly
+    std::string problem_;
+    int fd_ = -1;
+    bool direct_ = false;
+    bool failed_ = false;
+};
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary file being written before they end
+// the process as they would have, so that an interrupted run leaves no stray file behind (the
+// target is untouched either way). For the program's main; not undone.
+void removeTemporaryFileOnSignals();
+
+// Writes data to path through an OutputFile; on failure problem says why.
+bool writeWholeFile(const std::string& path, std::string_view data, std::string& problem);
+
+} // namespace tamvela

@@ -1,0 +1,398 @@
+#include "display/figure.h"
+
+#include "display/antenna_line.h"
+#include "display/colour_rule.h"
+#include "display/map_render.h"
+#include "model/point_voltage.h"
+#include "model/scenario.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tamvela {
+namespace {
+
+// --- Tick choice -------------------------------------------------------------------------
+
+bool isRoundStep(std::int64_t step) {
+    while (step % 10 == 0) {
+        step /= 10;
+    }
+    return step == 1 || step == 2 || step == 5;
+}
+
+TEST(AxisTicks, RoundValuesInsideTheAxisForEveryMapExtent) {
+    struct Case {
+        std::int64_t extentM;
+        double lengthPx;
+        double minSpacingPx;
+        std::int64_t step;
+        bool kilometres;
+    };
+    const Case cases[] = {
+        {1000, 500, 50, 100, false},   // start map, distance
+        {600, 300, 27, 100, false},    // start map, height
+        {10000, 500, 50, 1000, true},  // 10 km
+        {6000, 300, 27, 1000, true},   //
+        {25000, 500, 50, 5000, true},  // 25 km
+        {15000, 300, 27, 2000, true},  //
+        {999, 333, 50, 200, false},    // 333 pixels at 3 m
+        {1020, 60, 50, 1000, true},    // a tiny map: 0 and 1 km only
+        {25000, 5000, 50, 500, false}, // a large map at 5 m
+        {75, 25, 50, 200, false},      // too short for a second tick
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.extentM) + " m over " + std::to_string(c.lengthPx) + " px");
+        const AxisTicks ticks = chooseAxisTicks(c.extentM, c.lengthPx, c.minSpacingPx);
+        EXPECT_EQ(ticks.stepM, c.step);
+        EXPECT_TRUE(isRoundStep(ticks.stepM));
+        EXPECT_EQ(ticks.kilometres, c.kilometres);
+        ASSERT_FALSE(ticks.valuesM.empty());
+        EXPECT_EQ(ticks.valuesM.front(), 0);
+        for (std::size_t i = 0; i < ticks.valuesM.size(); ++i) {
+            const std::int64_t v = ticks.valuesM[i];
+            EXPECT_EQ(v, static_cast<std::int64_t>(i) * ticks.stepM);
+            EXPECT_LE(v, c.extentM) << "a label outside the axis";
+            const QString label = tickLabel(v, ticks.kilometres);
+            EXPECT_EQ(label.toLongLong(), ticks.kilometres ? v / 1000 : v);
+            if (ticks.kilometres) {
+                EXPECT_EQ(v % 1000, 0) << "a kilometre label that is not whole";
+            }
+        }
+        // No round value is left out at the end, and neighbours are far enough apart.
+        EXPECT_GT(ticks.valuesM.back() + ticks.stepM, c.extentM);
+        EXPECT_GE(static_cast<double>(ticks.stepM) / static_cast<double>(c.extentM) * c.lengthPx,
+                  c.minSpacingPx);
+    }
+}
+
+TEST(AxisTicks, NoTicksOnAnEmptyAxis) {
+    EXPECT_TRUE(chooseAxisTicks(0, 500, 50).valuesM.empty());
+    EXPECT_TRUE(chooseAxisTicks(1000, 0, 50).valuesM.empty());
+}
+
+TEST(FigureFormat, ComesFromTheExtensionInAnyCase) {
+    EXPECT_EQ(figureFormatForPath("a.png"), FigureFormat::Png);
+    EXPECT_EQ(figureFormatForPath("dir.x/B.SVG"), FigureFormat::Svg);
+    EXPECT_EQ(figureFormatForPath("c.Pdf"), FigureFormat::Pdf);
+    EXPECT_EQ(figureFormatForPath("d.jpg"), std::nullopt);
+    EXPECT_EQ(figureFormatForPath("png"), std::nullopt);
+    EXPECT_EQ(figureFormatForPath("e.png.txt"), std::nullopt);
+}
+
+// --- Highest band ---------------------------------------------------------------------------
+
+QImage mapOfVoltages(int w, int h, double microvolts) {
+    QImage map(w, h, QImage::Format_RGB32);
+    map.fill(mapPixelRgb(microvolts));
+    return map;
+}
+
+TEST(HighestBand, DecodedFromThePixelsByTheColourRule) {
+    FigureInput input;
+    input.isotropic = true;
+    input.map = mapOfVoltages(40, 30, 150); // band 1
+    EXPECT_EQ(highestBandInMap(input), 1);
+    input.map.setPixel(5, 5, mapPixelRgb(870)); // band 8
+    input.map.setPixel(6, 5, mapPixelRgb(1.0)); // yellow: below 10 uV
+    input.map.setPixel(7, 5, mapPixelRgb(5.0)); // white
+    EXPECT_EQ(highestBandInMap(input), 8);
+    input.map.setPixel(8, 5, mapPixelRgb(25599.6)); // 0x00FFFF: the yellow of no link
+    EXPECT_EQ(highestBandInMap(input), 8);
+    input.map.setPixel(9, 5, qRgb(20, 0, 0)); // no voltage of 10 uV and more gives this
+    EXPECT_EQ(highestBandInMap(input), 8);
+    input.map.setPixel(10, 5, mapPixelRgb(30000)); // band 300: green byte wrapped, blue 1
+    EXPECT_EQ(highestBandInMap(input), 300);
+}
+
+TEST(HighestBand, IgnoresTheAntennaLineAndTheWeakClasses) {
+    FigureInput input;
+    input.massstab = 2;
+    input.txHeightM = 1.0;
+    input.tiltDeg = 30;
+    input.map = mapOfVoltages(400, 300, 420); // band 4
+    drawAntennaLine(input.map, antennaLine(input.txHeightM, input.tiltDeg, 2, 300));
+    // Blue alone would read as band 65280.
+    EXPECT_EQ(highestBandInMap(input), 4);
+    input.map = mapOfVoltages(40, 30, 1.0);
+    input.map.setPixel(3, 3, mapPixelRgb(5.0));
+    EXPECT_EQ(highestBandInMap(input), std::nullopt);
+}
+
+// --- Whole figures ------------------------------------------------------------------------
+
+// The map of these settings as the map tool draws it: every pixel, then the antenna line.
+FigureInput figureInput(const Scenario& s, int w, int h, std::int32_t massstab,
+                        const std::vector<std::int32_t>& profileHeights) {
+    FigureInput input;
+    input.map = QImage(w, h, QImage::Format_RGB32);
+    renderMap(input.map, massstab,
+              [&](std::int32_t a, std::int32_t b) { return pointVoltage(s, a, b); });
+    if (!s.isotropic) {
+        drawAntennaLine(input.map, antennaLine(s.txHeight, s.tiltDeg, massstab, h));
+    }
+    input.massstab = massstab;
+    input.txHeightM = s.txHeight;
+    input.tiltDeg = s.tiltDeg;
+    input.isotropic = s.isotropic;
+    input.caption = {QStringLiteral("band 35 MHz"), QStringLiteral("power 0.1 W"),
+                     QStringLiteral("tilt 30\u00B0")};
+    input.title = QStringLiteral("A test figure");
+    for (const auto height : profileHeights) {
+        ProfileCurve curve{height, {}};
+        for (std::int32_t d = 0; d <= w * massstab; ++d) {
+            curve.microvolts.push_back(pointVoltage(s, d, height));
+        }
+        input.profiles.push_back(std::move(curve));
+    }
+    return input;
+}
+
+QImage decodePng(const QByteArray& bytes) {
+    QImage image;
+    image.loadFromData(bytes, "PNG");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Counts the pixels where two images differ; -1 when their sizes differ.
+long long differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    long long count = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        for (int c = 0; c < x.width(); ++c) {
+            count += (x.pixel(c, r) & 0xFFFFFFU) != (y.pixel(c, r) & 0xFFFFFFU) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Runs a program; its exit status, or -1 when it cannot run.
+int run(const QString& program, const QStringList& args, QByteArray* output = nullptr) {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        ADD_FAILURE() << program.toStdString() << " is missing; scripts/setup.sh installs it";
+        return -1;
+    }
+    QProcess process;
+    process.start(path, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    if (output != nullptr) {
+        *output = process.readAllStandardOutput() + process.readAllStandardError();
+    }
+    return process.exitCode();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct SizeCase {
+    int width;
+    int height;
+    std::int32_t massstab;
+};
+
+class FigureFiles : public ::testing::TestWithParam<SizeCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const SizeCase c = GetParam();
+        input = figureInput(Scenario{}, c.width, c.height, c.massstab, {10, 50});
+        layout = figureLayout(input);
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    FigureInput input;
+    FigureLayout layout;
+};
+
+TEST_P(FigureFiles, PngHoldsTheMapPixelForPixel) {
+    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png));
+    ASSERT_EQ(figure.size(), layout.size);
+    const QRect at = figureMapRect(input);
+    EXPECT_EQ(at.size(), input.map.size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), figure.size()).contains(at));
+    EXPECT_EQ(differingPixels(figure.copy(at), input.map), 0);
+    EXPECT_EQ(differingPixels(renderFigureImage(input), figure), 0);
+}
+
+TEST_P(FigureFiles, SvgIsWellFormedEmbedsTheMapAndRendersElsewhere) {
+    const QByteArray svg = renderFigure(input, FigureFormat::Svg);
+    ASSERT_FALSE(svg.isEmpty());
+    ASSERT_TRUE(writeFile(path("f.svg"), svg));
+    QByteArray messages;
+    EXPECT_EQ(run("xmllint", {"--noout", path("f.svg")}, &messages), 0) << messages.data();
+
+    // The image placed at the map's rectangle, at its own size, holds the map's pixels.
+    const QRect at = layout.map;
+    const QRegularExpression image(
+        QStringLiteral("<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"[^>]*"
+                       "xlink:href=\"data:image/png;base64,([^\"]*)\"")
+            .arg(at.x())
+            .arg(at.y())
+            .arg(at.width())
+            .arg(at.height()));
+    const auto match = image.match(QString::fromUtf8(svg));
+    ASSERT_TRUE(match.hasMatch()) << "no image at the map's place";
+    const QImage embedded = decodePng(QByteArray::fromBase64(match.captured(1).toLatin1()));
+    EXPECT_EQ(differingPixels(embedded, input.map), 0);
+    // Drawn as is: no smoothing asked of the viewer.
+    EXPECT_TRUE(match.captured(0).contains(QStringLiteral("image-rendering=\"optimizeSpeed\"")));
+
+    ASSERT_EQ(run("rsvg-convert",
+                  {"-w", QString::number(layout.size.width()), "-h",
+                   QString::number(layout.size.height()), "-o", path("svg.png"), path("f.svg")},
+                  &messages),
+              0)
+        << messages.data();
+    const QImage rendered(path("svg.png"));
+    EXPECT_EQ(rendered.size(), layout.size);
+}
+
+TEST_P(FigureFiles, PdfEmbedsTheMapLosslesslyAndRenders) {
+    const QByteArray pdf = renderFigure(input, FigureFormat::Pdf);
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    ASSERT_TRUE(writeFile(path("f.pdf"), pdf));
+    QByteArray messages;
+    ASSERT_EQ(run("pdfimages", {"-png", path("f.pdf"), path("img")}, &messages), 0)
+        << messages.data();
+    bool found = false;
+    for (const QString& name : QDir(dir.path()).entryList({"img-*.png"})) {
+        const QImage embedded(dir.filePath(name));
+        if (embedded.size() == input.map.size()) {
+            found = true;
+            EXPECT_EQ(differingPixels(embedded, input.map), 0) << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(found) << "no image of the map's size in the PDF";
+
+    ASSERT_EQ(run("pdftoppm", {"-png", "-r", "96", "-singlefile", path("f.pdf"), path("page")},
+                  &messages),
+              0)
+        << messages.data();
+    const QImage page(path("page.png"));
+    EXPECT_EQ(page.size(), layout.size) << "one figure unit is one pixel at 96 dpi";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, FigureFiles,
+                         ::testing::Values(SizeCase{500, 300, 2}, SizeCase{500, 300, 50},
+                                           SizeCase{61, 37, 17}));
+
+TEST(FigureLegend, SwatchesAndBarsHaveTheColourRulesColours) {
+    // At 433 MHz and 3 m the start map shows bands up to about 4200 uV: two bars.
+    Scenario s;
+    s.lambda = *bandWavelength(3);
+    s.txHeight = 3;
+    s.tiltDeg = 0;
+    const FigureInput input = figureInput(s, 500, 300, 2, {});
+    const FigureLayout layout = figureLayout(input);
+    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png));
+    ASSERT_FALSE(figure.isNull());
+
+    const auto inside = [&](const QRect& r) { return figure.copy(r.adjusted(1, 1, -1, -1)); };
+    const QImage yellow = inside(layout.yellowSwatch);
+    const QImage white = inside(layout.whiteSwatch);
+    for (int y = 0; y < yellow.height(); ++y) {
+        for (int x = 0; x < yellow.width(); ++x) {
+            EXPECT_EQ(yellow.pixel(x, y) & 0xFFFFFFU, displayRgb(pixelColour(1.0)) & 0xFFFFFFU);
+            EXPECT_EQ(white.pixel(x, y) & 0xFFFFFFU, displayRgb(pixelColour(5.0)) & 0xFFFFFFU);
+        }
+    }
+
+    const std::int64_t band = *highestBandInMap(input);
+    EXPECT_GT(band, 10);
+    EXPECT_EQ(layout.colourBar.topMicrovolts, static_cast<double>(band + 1) * 100);
+    ASSERT_FALSE(layout.detailBar.rect.isEmpty());
+    for (const ColourBar* bar : {&layout.detailBar, &layout.colourBar}) {
+        const int x = bar->rect.center().x();
+        for (int row = 0; row < bar->rect.height(); ++row) {
+            EXPECT_EQ(figure.pixel(x, bar->rect.top() + row) & 0xFFFFFFU,
+                      mapPixelRgb(colourBarMicrovolts(*bar, row)) & 0xFFFFFFU)
+                << "row " << row;
+        }
+        EXPECT_NEAR(colourBarMicrovolts(*bar, bar->rect.height() - 1), 10, 100);
+    }
+    // The detail bar has room for a label at every multiple of 100 uV.
+    EXPECT_EQ(layout.detailBar.labelEvery, 1);
+}
+
+TEST(FigureProfile, ANullOneMetreWideShowsAt25Kilometres) {
+    FigureInput input = figureInput(Scenario{}, 500, 300, 50, {});
+    ProfileCurve curve{10, std::vector<double>(25001, 1000.0)}; // 60 dBuV
+    constexpr int kNull = 12345;
+    curve.microvolts[kNull] = 0.0; // no dB value: drawn at the axis bottom
+    input.profiles.push_back(curve);
+    const FigureLayout layout = figureLayout(input);
+    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png));
+    ASSERT_FALSE(figure.isNull());
+    const QRect& plot = layout.profilePlot;
+    // The curve's colour reaches the plot's lower quarter only in the null's pixel column.
+    const auto curveReachesBottom = [&](int column) {
+        for (int y = plot.bottom() - plot.height() / 4; y <= plot.bottom(); ++y) {
+            const QColor c = figure.pixelColor(column, y);
+            if (c.blue() > c.red() + 60) { // the first curve is blue
+                return true;
+            }
+        }
+        return false;
+    };
+    const int nullColumn = plot.left() + kNull / 50;
+    EXPECT_TRUE(curveReachesBottom(nullColumn) || curveReachesBottom(nullColumn + 1));
+    EXPECT_FALSE(curveReachesBottom(plot.left() + 100));
+}
+
+TEST(FigureProfile, ValuesWithoutAPlaceOnTheScaleStillDraw) {
+    FigureInput input = figureInput(Scenario{}, 100, 60, 2, {});
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    input.profiles.push_back({5, {0.0, nan, -3.0, inf, 1e300, 1e-300, 42.0}});
+    input.profiles.push_back({-7, {}});
+    for (const auto format : {FigureFormat::Png, FigureFormat::Svg, FigureFormat::Pdf}) {
+        EXPECT_FALSE(renderFigure(input, format).isEmpty());
+    }
+}
+
+TEST(Figure, NothingForAnUnusableInput) {
+    FigureInput input;
+    EXPECT_TRUE(renderFigure(input, FigureFormat::Png).isEmpty()) << "no map";
+    input.map = mapOfVoltages(50, 30, 150);
+    input.massstab = 0;
+    EXPECT_TRUE(renderFigure(input, FigureFormat::Svg).isEmpty()) << "no scale";
+    input.massstab = 2;
+    EXPECT_FALSE(renderFigure(input, FigureFormat::Pdf).isEmpty());
+}
+
+} // namespace
+} // namespace tamvela
+
+int main(int argc, char** argv) {
+    // Texts need the fonts a GUI application loads; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

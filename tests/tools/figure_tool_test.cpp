@@ -1,0 +1,217 @@
+// --figure: the tool's part of a figure (the map, the caption, the profiles, the file). How the
+// figure itself is drawn is the display module's and tested there.
+
+#include "map_tool.h"
+
+#include "display/figure.h"
+#include "display/map_geometry.h"
+#include "model/error.h"
+#include "model/point_voltage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tamvela;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun runTool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runMapTool(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+MapOptions optionsFor(std::vector<std::string> args) {
+    args.insert(args.end(), {"--figure", "x.png"});
+    auto parsed = parseMapOptions(args);
+    EXPECT_TRUE(parsed.options) << parsed.error;
+    return parsed.options.value_or(MapOptions{});
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(FigureTool, TheMapInsideAPngFigureIsTheMapOfMinusO) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<std::vector<std::string>> settings{
+        {},
+        {"--band", "433", "--height", "3", "--tilt", "0", "--profile", "10", "--profile", "50"},
+        {"--scale", "25", "--size", "301x199", "--isotropic", "--title", "A field", "--profile",
+         "0"},
+        {"--band", "2400", "--no-ground", "--tilt", "-30", "--size", "123x77"},
+    };
+    for (const auto& s : settings) {
+        const QString map = dir.filePath(QStringLiteral("map.png"));
+        const QString figure = dir.filePath(QStringLiteral("figure.png"));
+        auto args = s;
+        args.insert(args.end(), {"-o", map.toStdString(), "--figure", figure.toStdString()});
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage expected = QImage(map).convertToFormat(QImage::Format_RGB32);
+        const QImage written = QImage(figure).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_FALSE(written.isNull());
+
+        // Where the figure code puts the map for the same input.
+        const MapOptions o = optionsFor(s);
+        FigureInput input;
+        input.map = expected;
+        input.massstab = *scaleMassstab(o.scaleIndex, o.width);
+        input.txHeightM = o.scenario.txHeight;
+        input.tiltDeg = o.scenario.tiltDeg;
+        input.isotropic = o.scenario.isotropic;
+        input.caption = figureCaption(o);
+        input.title = QString::fromStdString(o.title);
+        for (const std::int32_t h : o.profileHeights) {
+            input.profiles.push_back(
+                {h, profileMicrovolts(o.scenario, h, o.width * input.massstab)});
+        }
+        const QRect rect = [&] {
+            // The figure's layout measures its texts, which needs an application's fonts; the
+            // tool's run made and ended its own.
+            int argc = 3;
+            char name[] = "test", option[] = "-platform", platform[] = "offscreen";
+            char* argv[] = {name, option, platform, nullptr};
+            const QGuiApplication app(argc, argv);
+            return figureMapRect(input);
+        }();
+        ASSERT_EQ(rect.size(), expected.size());
+        EXPECT_EQ(written.copy(rect), expected) << s.size() << " settings";
+    }
+}
+
+TEST(FigureTool, EachExtensionWritesItsFormat) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QByteArray start;
+    };
+    for (const Case& c : {Case{"f.png", QByteArray("\x89PNG")}, Case{"f.svg", QByteArray("<?xml")},
+                          Case{"F.PDF", QByteArray("%PDF")}}) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        const ToolRun run =
+            runTool({"--size", "100x60", "--figure", path.toStdString(), "--profile", "10"});
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, "") << c.name;
+        EXPECT_TRUE(readAll(path).startsWith(c.start)) << c.name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST(FigureTool, RefusesWhatItCannotDraw) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string figure = dir.filePath(QStringLiteral("f.png")).toStdString();
+    const std::vector<Case> cases{
+        {{"--figure", "f.jpg"}, 2, "--figure 'f.jpg'"},
+        {{"--figure", "f"}, 2, ".png, .svg or .pdf"},
+        {{"--figure", ""}, 2, "--figure"},
+        {{"--profile", "10", "--at", "1,1"}, 2, "--profile draws into a figure"},
+        {{"--title", "x", "-o", "x.png"}, 2, "--title"},
+        {{"--figure", "f.png", "--profile", "1.5"}, 2, "--profile must be a height"},
+        // A profile the model cannot compute: its message, exit 1, no file.
+        {{"--power", "-1", "--isotropic", "--size", "10x10", "--figure", figure},
+         1,
+         "Ungültige Gleitkommaoperation"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(figure)));
+}
+
+TEST(FigureTool, ProfilesHoldEveryMetre) {
+    const Scenario s;
+    const std::vector<double> profile = profileMicrovolts(s, 50, 1000);
+    ASSERT_EQ(profile.size(), 1001u);
+    for (std::int32_t a : {0, 1, 2, 413, 999, 1000}) {
+        EXPECT_EQ(profile[static_cast<std::size_t>(a)], pointVoltage(s, a, 50)) << a;
+    }
+    Scenario negative;
+    negative.P = -1;
+    EXPECT_THROW(profileMicrovolts(negative, 50, 10), Error);
+}
+
+TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
+    const QStringList start = figureCaption(optionsFor({}));
+    const QString text = start.join(QLatin1Char('\n'));
+    for (const char* expected :
+         {"band 35 MHz (wavelength 8.57 m)", "power 0.1 W", "gain 0.3", "antenna height 1 m",
+          "tilt 30°", "reflectivity 100 %", "ground on", "echo only no", "isotropic no",
+          "scale 1 km: 2 m per pixel", "map 500 x 300 pixels, 1000 m x 600 m"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in\n"
+                                                                << text.toStdString();
+    }
+    const QString changed =
+        figureCaption(
+            optionsFor({"--frequency", "915.5", "--power", "2.5e-3", "--gain", "-3", "--height",
+                        "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
+                        "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x20"}))
+            .join(QLatin1Char('\n'));
+    for (const char* expected :
+         {"band 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain -3",
+          "antenna height 4.6 m", "tilt -100°", "reflectivity 50 %", "ground off", "echo only yes",
+          "isotropic yes", "scale 25 km: 25 m per pixel",
+          "map 1000 x 20 pixels, 25000 m x 500 m"}) {
+        EXPECT_TRUE(changed.contains(QString::fromUtf8(expected))) << expected << " in\n"
+                                                                   << changed.toStdString();
+    }
+
+    // The note appears exactly where the pattern is finer than the pixels.
+    struct Case {
+        std::vector<std::string> settings;
+        bool note;
+    };
+    const std::vector<Case> cases{
+        {{}, false},                                  // 35 MHz: periods of 17 m and more
+        {{"--band", "2400"}, true},                   // 0.24 m against 2 m
+        {{"--band", "433"}, true},                    // 1.4 m against 2 m
+        {{"--band", "433", "--scale", "25"}, true},   // 17 m against 50 m
+        {{"--band", "40", "--scale", "25"}, false},   // 190 m against 50 m
+        {{"--band", "2400", "--no-ground"}, false},   // one ray: no pattern
+        {{"--band", "2400", "--echo-only"}, false},   // likewise
+        {{"--band", "2400", "--height", "0"}, false}, // both rays one
+        {{"--band", "2400", "--reflectivity", "0"}, false},
+    };
+    for (const Case& c : cases) {
+        const bool note = figureCaption(optionsFor(c.settings))
+                              .join(QLatin1Char('\n'))
+                              .contains(QLatin1String("samples it at its"));
+        EXPECT_EQ(note, c.note) << (c.settings.empty() ? "start" : c.settings[1]);
+    }
+    // The finest period by hand for 2.4 GHz, 1 m antenna, 2 m per pixel: at (2 m, 2 m) the rays
+    // from 1 m and -1 m differ by atan(1.5) - atan(0.5) = 29.74 degrees.
+    Scenario s;
+    s.lambda = 299.792458 / 2400;
+    EXPECT_NEAR(*finestInterferencePeriodM(s, 2), 0.12491 / (2 * std::sin(0.25950)), 1e-4);
+}
