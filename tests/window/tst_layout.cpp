@@ -204,6 +204,7 @@ private slots:
         QVERIFY(form.minimumWidth() < 689 && form.minimumHeight() < 393); // sizeable
 
         QCOMPARE(form.Timer1->interval(), 200);
+        QCOMPARE(form.Timer1->timerType(), Qt::PreciseTimer); // a coarse one may fire early
         QVERIFY(!form.Timer1->isActive());
         QCOMPARE(form.Timer1->parent(), &form);
     }
@@ -213,8 +214,11 @@ private slots:
         QTest::addColumn<QSize>("client");
         QTest::newRow("no frame") << QMargins() << QSize(708, 434);
         QTest::newRow("a common frame") << QMargins(4, 23, 4, 4) << QSize(700, 407);
+        // The outer size holds; the window scrolls to show the rest of the controls.
         QTest::newRow("a frame too thick for the controls")
-            << QMargins(20, 60, 20, 20) << QSize(689, 393);
+            << QMargins(20, 60, 20, 20) << QSize(668, 354);
+        QTest::newRow("a frame thicker than the window")
+            << QMargins(400, 500, 400, 0) << QSize(1, 1);
     }
 
     void clientSizeForAFrame() {
