@@ -1,12 +1,7 @@
 #include "window/high_dpi.h"
-#include "window/tform1.h"
+#include "window/program.h"
 
-#include <QApplication>
-
-int main(int argc, char* argv[]) {
+int main(int, char* argv[]) {
     tamvela::neutraliseHighDpiScaling();
-    QApplication app(argc, argv);
-    tamvela::TForm1 Form1;
-    Form1.show();
-    return QApplication::exec();
+    return tamvela::runWindowProgram(argv[0]);
 }

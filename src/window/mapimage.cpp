@@ -2,6 +2,7 @@
 
 #include "window/error_dialog.h"
 
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -32,6 +33,24 @@ void MapImage::setOnMouseMove(std::function<void(ShiftState, int, int)> onMouseM
     onMouseMove_ = std::move(onMouseMove);
 }
 
+std::optional<QPoint> MapImage::pointerOver() const {
+    if (!underMouse()) {
+        return std::nullopt;
+    }
+    // Kept as a screen position, so that it still names the right pixel if the image has
+    // scrolled under the resting pointer.
+    const QPoint at = mapFromGlobal(lastPointerGlobal_);
+    if (!rect().contains(at)) {
+        return std::nullopt;
+    }
+    return at;
+}
+
+void MapImage::enterEvent(QEnterEvent* event) {
+    lastPointerGlobal_ = event->globalPosition().toPoint();
+    QWidget::enterEvent(event);
+}
+
 void MapImage::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) {
         return;
@@ -59,6 +78,7 @@ void MapImage::mouseReleaseEvent(QMouseEvent* event) {
 void MapImage::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     const QPoint at = event->position().toPoint();
+    lastPointerGlobal_ = event->globalPosition().toPoint();
     if (!(event->buttons() & Qt::LeftButton)) {
         leftPressedHere_ = false; // released while another window had the mouse
     }

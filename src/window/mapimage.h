@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tamvela {
 
@@ -30,11 +31,15 @@ public:
     // picture first gets one of its own size. The control repaints afterwards.
     void drawImage(const QImage& source);
 
+    // Where the pointer rests over the image, in image pixels; nothing while it is elsewhere.
+    std::optional<QPoint> pointerOver() const;
+
     // The callback (OnMouseMove) runs through the error guard.
     void setOnMouseMove(std::function<void(ShiftState, int, int)> onMouseMove);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -42,6 +47,7 @@ protected:
 private:
     QImage picture_;
     bool leftPressedHere_ = false;
+    QPoint lastPointerGlobal_; // screen position of the last move or entry seen
     std::function<void(ShiftState, int, int)> onMouseMove_;
 };
 

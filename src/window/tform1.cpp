@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace tamvela {
@@ -111,7 +112,7 @@ QPoint centredTopLeft(QSize screen, QSize window) {
 QSize clientSizeForFrame(const QMargins& frame) {
     const QSize client(kWindowOuterSize.width() - frame.left() - frame.right(),
                        kWindowOuterSize.height() - frame.top() - frame.bottom());
-    return client.expandedTo(kControlsExtent);
+    return client.expandedTo(QSize(1, 1));
 }
 
 void restartTimer(QTimer& timer) {
@@ -210,6 +211,8 @@ void TForm1::buildLayout() {
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kRedrawDelayMs);
+    // A coarse timer may fire up to 5 % early; the redraw must wait the full interval.
+    Timer1->setTimerType(Qt::PreciseTimer);
 
     // Each control answers to its layout name, as the form's controls do.
     const std::pair<QObject*, const char*> names[] = {
@@ -391,6 +394,17 @@ void TForm1::calculate1() {
     Image1->drawImage(*mapBitmap);
     mdLabel->setCaption(distanceAxisText(Image1->width(), massstab));
     mhLabel->setCaption(heightAxisText(Image1->height(), massstab));
+    refreshReadoutUnderPointer();
+}
+
+void TForm1::refreshReadoutUnderPointer() {
+    // The readout must describe the map on screen: a pointer resting on the image gets what a
+    // mouse move at that pixel would give.
+    if (const std::optional<QPoint> at = Image1->pointerOver()) {
+        const ShiftState shift{QGuiApplication::keyboardModifiers(),
+                               QGuiApplication::mouseButtons()};
+        Image1MouseMove(Image1, shift, at->x(), at->y());
+    }
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -34,8 +34,8 @@ inline constexpr const char* kNoTimerMessage = "Nicht genügend Timer verfügbar
 // (screen - window) div 2 in each direction, truncated toward zero (639 wide gives -34).
 QPoint centredTopLeft(QSize screen, QSize window);
 
-// Client size that makes the outer size 708 x 434 with the given frame, never below the
-// extent of the controls.
+// Client size that makes the outer size 708 x 434 with the given frame; when it is smaller
+// than the extent of the controls, the window scrolls.
 QSize clientSizeForFrame(const QMargins& frame);
 
 // Stops timer and starts a fresh interval; raises kNoTimerMessage if it did not start.
@@ -65,7 +65,8 @@ public:
 
     // Asks for a redraw 200 ms from now; a further call before then moves it on.
     void calculate();
-    // Renders the whole map into mapBitmap and then, in one piece, into Image1.
+    // Renders the whole map into mapBitmap and then, in one piece, into Image1; a pointer
+    // resting on Image1 then gets the readout of the new map.
     void calculate1();
 
     // Handlers. Each receives the object that raised the event and ignores it.
@@ -120,6 +121,7 @@ private:
     void buildTabOrder();
     void bindHandlers();
     void refreshAntennaLabels(const Scenario& scenario);
+    void refreshReadoutUnderPointer();
     void adjustClientSizeToFrame();
 
     QScrollArea* scrollArea_ = nullptr;

@@ -3,6 +3,9 @@
 #include "window/error_dialog.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <utility>
@@ -49,6 +52,9 @@ void TrackBar::setOnChange(std::function<void()> onChange) {
 }
 
 bool TrackBar::event(QEvent* event) {
+    if (paging_ && event->type() == QEvent::Timer && pageActionTowardsPointer() == SliderNoAction) {
+        setRepeatAction(SliderNoAction); // the thumb has reached the pointer: no further page
+    }
     const bool handled = QSlider::event(event);
     if (std::exchange(userMoved_, false) && onChange_) {
         runGuarded(onChange_);
@@ -85,6 +91,63 @@ void TrackBar::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     triggerAction(action);
+}
+
+void TrackBar::mousePressEvent(QMouseEvent* event) {
+    paging_ = false; // a held click whose release never came (the bar was hidden) is over
+    const QPoint at = event->position().toPoint();
+    // Qt's slider pages only on the groove the style draws, a narrow strip of the bar; here
+    // the whole rectangle beside the thumb responds. The thumb itself is dragged as usual.
+    if (event->button() != Qt::LeftButton || event->buttons() != Qt::LeftButton ||
+        minimum() == maximum() || !rect().contains(at) || thumbRect().contains(at)) {
+        QSlider::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    pagingTo_ = at;
+    const SliderAction action = pageActionTowardsPointer();
+    if (action == SliderNoAction) {
+        return; // level with the thumb, only beside it
+    }
+    paging_ = true;
+    triggerAction(action);
+    setRepeatAction(action);
+}
+
+void TrackBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (!paging_) {
+        QSlider::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->buttons() == Qt::NoButton) {
+        paging_ = false;
+        setRepeatAction(SliderNoAction);
+    }
+}
+
+QRect TrackBar::thumbRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+int TrackBar::along(const QPoint& point) const {
+    return orientation() == Qt::Vertical ? point.y() : point.x();
+}
+
+QAbstractSlider::SliderAction TrackBar::pageActionTowardsPointer() const {
+    // The minimum lies at the top of a vertical bar and at the left of a horizontal one, so a
+    // smaller coordinate always means towards the minimum.
+    const QRect thumb = thumbRect();
+    const int pointer = along(pagingTo_);
+    if (pointer < along(thumb.topLeft())) {
+        return SliderPageStepSub;
+    }
+    if (pointer > along(thumb.bottomRight())) {
+        return SliderPageStepAdd;
+    }
+    return SliderNoAction;
 }
 
 } // namespace tamvela

@@ -172,16 +172,74 @@ private slots:
         QCOMPARE(f.reports.last(), after);
     }
 
+    void aClickBesideTheThumbMovesByTwo_data() {
+        // Where the click lands, in the bar's own pixels: "before" and "after" are 40 pixels
+        // before the thumb's start and after its end along the bar, at the given place across
+        // it (0 and the last column are the rectangle's edges; tick marks lie near the far
+        // side); "level" is level with the thumb's middle, beside it.
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("across");
+        QTest::addColumn<int>("after");
+        const auto v = Qt::Vertical;
+        const auto h = Qt::Horizontal;
+        QTest::newRow("vertical, below, on the groove") << v << 9 << "after" << 12 << 11;
+        QTest::newRow("vertical, below, on the tick marks") << v << 9 << "after" << 21 << 11;
+        QTest::newRow("vertical, below, at the left edge") << v << 9 << "after" << 0 << 11;
+        QTest::newRow("vertical, below, at the right edge") << v << 9 << "after" << 24 << 11;
+        QTest::newRow("vertical, above, on the tick marks") << v << 9 << "before" << 21 << 7;
+        QTest::newRow("vertical, above, at the left edge") << v << 9 << "before" << 0 << 7;
+        QTest::newRow("vertical, level with the thumb: stays") << v << 9 << "level" << 23 << 9;
+        QTest::newRow("horizontal, right, on the tick marks") << h << 3 << "after" << 21 << 5;
+        QTest::newRow("horizontal, left, on the tick marks") << h << 3 << "before" << 21 << 1;
+        QTest::newRow("horizontal, left, at the top edge") << h << 3 << "before" << 0 << 1;
+        QTest::newRow("horizontal, right, at the bottom edge") << h << 3 << "after" << 24 << 5;
+    }
+
     void aClickBesideTheThumbMovesByTwo() {
-        BarFixture f(Qt::Vertical, 0, 25, 9);
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(int, start);
+        QFETCH(QString, where);
+        QFETCH(int, across);
+        QFETCH(int, after);
+        const bool vertical = orientation == Qt::Vertical;
+        BarFixture f(orientation, vertical ? 0 : -10, vertical ? 25 : 10, start);
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         const QRect thumb = f.handle();
-        const QPoint below(thumb.center().x(), thumb.bottom() + 40);
-        QTest::mousePress(f.bar, Qt::LeftButton, {}, below);
-        QTest::mouseRelease(f.bar, Qt::LeftButton, {}, below);
-        QCOMPARE(f.bar->position(), 11);
-        QCOMPARE(f.reports.first(), 11);
+        const int along = where == QLatin1String("before")
+                              ? (vertical ? thumb.top() : thumb.left()) - 40
+                          : where == QLatin1String("after")
+                              ? (vertical ? thumb.bottom() : thumb.right()) + 40
+                              : (vertical ? thumb.center().y() : thumb.center().x());
+        const QPoint at = vertical ? QPoint(across, along) : QPoint(along, across);
+        QVERIFY(f.bar->rect().contains(at));
+        QVERIFY(!thumb.contains(at));
+        QTest::mousePress(f.bar, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(f.bar, Qt::LeftButton, {}, at);
+        QCOMPARE(f.bar->position(), after);
+        // A move reports once, with the new position in place; no move reports nothing.
+        QCOMPARE(f.reports, after == start ? QList<int>{} : QList<int>{after});
+    }
+
+    void aHeldClickPagesUntilTheThumbReachesThePointer() {
+        BarFixture f(Qt::Vertical, 0, 50, 0);
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QPoint at(21, 200);
+        QTest::mousePress(f.bar, Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(f.handle().contains(QPoint(f.handle().center().x(), at.y())),
+                                 5000);
+        const int reached = f.bar->position();
+        QTest::qWait(400); // several repeat intervals: the thumb stays under the pointer
+        QCOMPARE(f.bar->position(), reached);
+        QTest::mouseRelease(f.bar, Qt::LeftButton, {}, at);
+        QCOMPARE(f.bar->position(), reached);
+        QVERIFY(f.reports.size() >= 2);
+        for (qsizetype i = 0; i < f.reports.size(); ++i) {
+            QCOMPARE(f.reports.at(i), 2 * int(i + 1)); // page by page, each reported
+        }
     }
 
     void radioGroupReportsOnlyAChange_data() {

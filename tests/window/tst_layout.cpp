@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionSlider>
 #include <QToolTip>
 #include <QWindow>
@@ -203,6 +204,7 @@ private slots:
         QVERIFY(form.minimumWidth() < 689 && form.minimumHeight() < 393); // sizeable
 
         QCOMPARE(form.Timer1->interval(), 200);
+        QCOMPARE(form.Timer1->timerType(), Qt::PreciseTimer); // a coarse one may fire early
         QVERIFY(!form.Timer1->isActive());
         QCOMPARE(form.Timer1->parent(), &form);
     }
@@ -212,8 +214,11 @@ private slots:
         QTest::addColumn<QSize>("client");
         QTest::newRow("no frame") << QMargins() << QSize(708, 434);
         QTest::newRow("a common frame") << QMargins(4, 23, 4, 4) << QSize(700, 407);
+        // The outer size holds; the window scrolls to show the rest of the controls.
         QTest::newRow("a frame too thick for the controls")
-            << QMargins(20, 60, 20, 20) << QSize(689, 393);
+            << QMargins(20, 60, 20, 20) << QSize(668, 354);
+        QTest::newRow("a frame thicker than the window")
+            << QMargins(400, 500, 400, 0) << QSize(1, 1);
     }
 
     void clientSizeForAFrame() {
@@ -252,6 +257,119 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), QSize(708, 434), 5000);
         QCOMPARE(form.Image1->geometry(), QRect(48, 32, 500, 300));
         QCOMPARE(form.Label1->font().pixelSize(), 11);
+    }
+
+    void styleSizesDoNotFollowTheScreenResolution() {
+        // Run also under QT_FONT_DPI=144. Qt's styles size thumbs, ticks, boxes and frames by
+        // the resolution of the font in the style option; the window's must not.
+        TForm1 form(TForm1::Start::LayoutOnly);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto device = [](int dpi) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.setDotsPerMeterX(qRound(dpi / 0.0254));
+            image.setDotsPerMeterY(qRound(dpi / 0.0254));
+            return image;
+        };
+        const QImage low = device(96);
+        const QImage high = device(144);
+        const QStyle* style = form.style();
+        const QList<QWidget*> controls{form.xTrackBar,     form.WTrackBar,
+                                       form.BodenCheckBox, form.RadioGroup1->button(0),
+                                       form.Edit_P,        form.GroupBox2};
+        for (QWidget* control : controls) {
+            QStyleOptionSlider at96; // a slider option serves the other controls' metrics too
+            at96.initFrom(control);
+            if (auto* bar = qobject_cast<TrackBar*>(control)) {
+                at96.orientation = bar->orientation();
+                at96.minimum = bar->minimum();
+                at96.maximum = bar->maximum();
+                at96.sliderPosition = bar->position();
+                at96.sliderValue = bar->position();
+                at96.tickPosition = bar->tickPosition();
+                at96.tickInterval = bar->tickInterval();
+                at96.subControls = QStyle::SC_All;
+            }
+            QStyleOptionSlider at144 = at96;
+            at96.fontMetrics = QFontMetrics(control->font(), &low);
+            at144.fontMetrics = QFontMetrics(control->font(), &high);
+            QCOMPARE(at144.fontMetrics.fontDpi(), 144.0);
+            for (const QStyle::PixelMetric metric :
+                 {QStyle::PM_SliderThickness, QStyle::PM_SliderControlThickness,
+                  QStyle::PM_SliderLength, QStyle::PM_SliderTickmarkOffset,
+                  QStyle::PM_IndicatorWidth, QStyle::PM_ExclusiveIndicatorHeight,
+                  QStyle::PM_CheckBoxLabelSpacing, QStyle::PM_DefaultFrameWidth,
+                  QStyle::PM_FocusFrameHMargin}) {
+                QVERIFY2(style->pixelMetric(metric, &at96, control) ==
+                             style->pixelMetric(metric, &at144, control),
+                         qPrintable(QStringLiteral("%1, metric %2")
+                                        .arg(controlName(control))
+                                        .arg(int(metric))));
+            }
+            if (qobject_cast<TrackBar*>(control) != nullptr) {
+                for (const QStyle::SubControl part :
+                     {QStyle::SC_SliderHandle, QStyle::SC_SliderGroove,
+                      QStyle::SC_SliderTickmarks}) {
+                    QCOMPARE(style->subControlRect(QStyle::CC_Slider, &at144, part, control),
+                             style->subControlRect(QStyle::CC_Slider, &at96, part, control));
+                }
+            }
+        }
+    }
+
+    void groupFramesKeepOffTheirControls_data() {
+        QTest::addColumn<int>("children");
+        QTest::newRow("GroupBox1") << 3;
+        QTest::newRow("RadioGroup1") << 4;
+        QTest::newRow("RadioGroup2") << 3;
+        QTest::newRow("GroupBox2") << 3;
+        QTest::newRow("GroupBox3") << 3;
+    }
+
+    void groupFramesKeepOffTheirControls() {
+        QFETCH(int, children);
+        TForm1 form; // started: the labels show their values, as on the screen
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* group = form.findChild<QGroupBox*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(group != nullptr);
+        const QList<QWidget*> controls = group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(controls.size(), children);
+
+        // The frame's top line runs through the caption, at half its height.
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxFrame, group);
+        const QRect caption = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, group);
+        const int captionHeight = QFontMetrics(group->font()).height();
+        QCOMPARE(frame, QRect(0, captionHeight / 2 - 1, group->width(),
+                              group->height() - captionHeight / 2 + 1));
+        QCOMPARE(caption.top(), 0);
+        QVERIFY(caption.top() < frame.top() && frame.top() + 1 < caption.bottom());
+
+        // What the group draws itself, without its controls, leaves their rectangles empty.
+        const QColor background = group->palette().color(QPalette::Window);
+        QImage own(group->size(), QImage::Format_RGB32);
+        own.fill(background);
+        group->render(&own, QPoint(), QRegion(), QWidget::RenderFlags());
+        QVERIFY(own.pixelColor(0, group->height() / 2) != background); // a frame is drawn
+        QVERIFY(own.pixelColor(group->width() - 4, frame.top()) != background);
+        for (const QWidget* control : controls) {
+            const QRect area = control->geometry();
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    QVERIFY2(own.pixelColor(x, y) == background,
+                             qPrintable(QStringLiteral("%1 at (%2, %3)")
+                                            .arg(controlName(control))
+                                            .arg(x)
+                                            .arg(y)));
+                }
+            }
+        }
     }
 
     void imageAndCursors() {

@@ -4,6 +4,7 @@
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
 #include "window/label.h"
+#include "window/program.h"
 #include "window/radiogroup.h"
 #include "window/tform1.h"
 #include "window/trackbar.h"
@@ -206,6 +207,35 @@ private slots:
         }
         QTest::qWait(600);
         QCOMPARE(program.ticks->count(), 1);
+    }
+
+    void theReadoutFollowsTheRedraw_data() {
+        QTest::addColumn<QPoint>("pointer"); // in image pixels
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("pointer resting on the map") << QPoint(250, 150) << true;
+        QTest::newRow("pointer outside the map") << QPoint(-30, 150) << false;
+    }
+
+    void theReadoutFollowsTheRedraw() {
+        QFETCH(QPoint, pointer);
+        QFETCH(bool, follows);
+        Program program;
+        QVERIFY(program.settle());
+        TForm1& form = *program.form;
+        const QPoint reading(250, 150);
+        program.moveOverImage(reading);
+        QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), QStringLiteral("R: 500m"), kPatienceMs);
+        const QString oldVoltage = form.Label1->text();
+        QTest::mouseMove(form.windowHandle(), form.Image1->mapTo(&form, pointer));
+
+        program.ticks->clear();
+        program.typeInto(form.Edit_P, QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
+        const QString newVoltage = readout(pointVoltage(form.currentScenario(), 500, 300));
+        QVERIFY(newVoltage != oldVoltage);
+        QCOMPARE(form.Label1->text(), follows ? newVoltage : oldVoltage);
+        QCOMPARE(form.dLabel->text(), QStringLiteral("R: 500m"));
+        QCOMPARE(form.hLabel->text(), QStringLiteral("h: 300m"));
     }
 
     void aChangeDuringARenderGivesOneMore() {
@@ -496,6 +526,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 3, kPatienceMs);
         QCOMPARE(watcher.count(), 2);
         QVERIFY(form.Image1->picture() != before); // "nur Echo" is on now
+    }
+
+    void platformChoice_data() {
+        QTest::addColumn<QString>("requested"); // QT_QPA_PLATFORM
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<bool>("waylandDisplay");
+        QTest::addColumn<QString>("plugins");
+        QTest::newRow("X only") << "" << true << false << "xcb;wayland;minimal";
+        QTest::newRow("Wayland only") << "" << false << true << "wayland;xcb;minimal";
+        QTest::newRow("Wayland with XWayland: X first")
+            << "" << true << true << "xcb;wayland;minimal";
+        QTest::newRow("nothing set") << "" << false << false << "xcb;wayland;minimal";
+        QTest::newRow("the user's choice comes first")
+            << "wayland" << true << true << "wayland;minimal";
+        QTest::newRow("the user's own list")
+            << "offscreen;xcb" << false << false << "offscreen;xcb;minimal";
+    }
+
+    void platformChoice() {
+        QFETCH(QString, requested);
+        QFETCH(bool, display);
+        QFETCH(bool, waylandDisplay);
+        QFETCH(QString, plugins);
+        QCOMPARE(platformPluginList(requested, display, waylandDisplay), plugins);
     }
 
     void closingStopsAPendingRedraw() {

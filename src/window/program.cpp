@@ -1,0 +1,138 @@
+#include "window/program.h"
+
+#include "window/tform1.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tamvela {
+
+namespace {
+
+// What Qt says while it looks for a usable display, held back until it is known whether a
+// display was found: without one, tamvela's own line replaces Qt's complaints of every
+// plugin it tried.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+
+std::vector<HeldMessage>& heldMessages() {
+    static std::vector<HeldMessage> messages;
+    return messages;
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    heldMessages().push_back(
+        {type, context.category != nullptr ? context.category : "default", text});
+}
+
+void replayHeldMessages(QtMessageHandler handler) {
+    for (const HeldMessage& message : heldMessages()) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        handler(message.type, context, message.text);
+    }
+    heldMessages().clear();
+}
+
+// SIGTERM (the session ending, `kill`) closes the window as the user would, so that the
+// program ends normally. The handler only writes a byte; the event loop does the closing.
+int terminationPipe[2] = {-1, -1};
+
+void onTermination(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[0], &byte, 1);
+}
+
+void closeOnTermination(QWidget& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0) {
+        return; // SIGTERM then ends the program the default way
+    }
+    auto* notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(terminationPipe[1], &byte, 1);
+        window.close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool environmentSet(const char* name) {
+    return !qgetenv(name).isEmpty();
+}
+
+} // namespace
+
+QString platformPluginList(const QString& requested, bool displaySet, bool waylandDisplaySet) {
+    QStringList plugins;
+    if (!requested.isEmpty()) {
+        plugins.append(requested);
+    } else if (waylandDisplaySet && !displaySet) {
+        plugins = {QStringLiteral("wayland"), QStringLiteral("xcb")};
+    } else {
+        plugins = {QStringLiteral("xcb"), QStringLiteral("wayland")};
+    }
+    plugins.append(QLatin1String(kNoDisplayPlatform));
+    return plugins.join(QLatin1Char(';'));
+}
+
+QString noDisplayMessage(bool waylandDisplaySet) {
+    QString message = QStringLiteral("tamvela: no display can be reached, so the window cannot "
+                                     "open (X needs DISPLAY, Wayland needs WAYLAND_DISPLAY");
+    if (waylandDisplaySet) {
+        message += QStringLiteral(" and Qt's Wayland plugin, Debian package qt6-wayland");
+    }
+    message += QStringLiteral("); tamvela-map draws the maps without a display.");
+    return message;
+}
+
+int runWindowProgram(const char* programPath) {
+    const QString requested = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
+    const bool waylandDisplaySet = environmentSet("WAYLAND_DISPLAY");
+    const QByteArray plugins =
+        platformPluginList(requested, environmentSet("DISPLAY"), waylandDisplaySet).toLocal8Bit();
+
+    // Qt sees only the program's name and the plugins to try: nothing the user types after
+    // the name reaches it.
+    QByteArray name(programPath != nullptr && *programPath != '\0' ? programPath : "tamvela");
+    QByteArray platformOption("-platform");
+    QByteArray pluginsArgument(plugins);
+    char* arguments[] = {name.data(), platformOption.data(), pluginsArgument.data(), nullptr};
+    int argumentCount = 3;
+
+    const QtMessageHandler previousHandler = qInstallMessageHandler(holdMessage);
+    QApplication app(argumentCount, arguments);
+    qInstallMessageHandler(previousHandler);
+
+    const bool noDisplayRequested =
+        requested.split(QLatin1Char(';')).contains(QLatin1String(kNoDisplayPlatform));
+    if (QGuiApplication::platformName() == QLatin1String(kNoDisplayPlatform) &&
+        !noDisplayRequested) {
+        heldMessages().clear();
+        std::fputs(qPrintable(noDisplayMessage(waylandDisplaySet) + QLatin1Char('\n')), stderr);
+        return 1;
+    }
+    replayHeldMessages(previousHandler);
+
+    TForm1 Form1;
+    closeOnTermination(Form1);
+    Form1.show();
+    return QApplication::exec();
+}
+
+} // namespace tamvela

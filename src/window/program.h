@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace tamvela {
+
+// The platform plugins to try, in order, for the display the environment names. requested is
+// QT_QPA_PLATFORM as the user set it; when it is empty, an X server (DISPLAY) comes before a
+// Wayland compositor, since only on X does the window's place hold. The last entry is always
+// kNoDisplayPlatform, which needs no display and so tells "no display" apart from a crash.
+QString platformPluginList(const QString& requested, bool displaySet, bool waylandDisplaySet);
+
+// Loaded only when no display can be reached; the window never runs on it.
+inline constexpr const char* kNoDisplayPlatform = "minimal";
+
+// The one line tamvela writes to standard error when no display can be reached.
+QString noDisplayMessage(bool waylandDisplaySet);
+
+// Runs the window program: the application object, the window, the event loop. The program
+// has no command line, so Qt's own options (-reverse, -style, -platform, ...) never reach
+// Qt; the display is chosen by the environment alone. Returns the exit status: 1 when no
+// display can be reached, after saying so on standard error.
+int runWindowProgram(const char* programPath);
+
+} // namespace tamvela

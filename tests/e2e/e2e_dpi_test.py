@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""The real Tamvela window on desktops of other resolutions, its group frames and its track bars.
+
+Run inside an X server started with -noreset (xvfb-run -s "... -noreset"), so that a resolution
+set with xrdb stays while no client is connected. Checks:
+- at 120 and 144 dpi, set with xrdb (Xft.dpi) and with QT_FONT_DPI, the whole window is pixel
+  for pixel the window of a 96-dpi desktop;
+- no line of a group's frame crosses a control inside the group, and the frame's top line runs
+  through the middle of the group's caption;
+- a click on the tick marks of each track bar, away from the thumb, moves it two positions
+  towards the click (seen in the map, which must equal tamvela-map's for the new position).
+Screenshots are kept in the output folder (window-96dpi.png, window-144dpi.png, ...).
+
+usage: e2e_dpi_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
+WINDOW_W, WINDOW_H = 708, 434
+MAP = (48, 32, 500, 300)  # Image1 in the client area
+TIMEOUT_S = 20
+CAPTION_H = 13  # line height of the window's 11-pixel font
+
+# The groups and the controls inside them, as laid out: (left, top, width, height), the children
+# relative to their group. A label is (left, top) only: it is as wide as the text it shows, and
+# that is measured in the screenshot. The radio buttons of a group share the height under its
+# caption line, so they are taken together as one column under it.
+
+
+def radio_column(height):
+    return (8, CAPTION_H + 1, 63, height - CAPTION_H - 5)
+
+
+GROUPS = {
+    "GroupBox1": ((616, 264, 73, 73), [(6, 20), (6, 36), (6, 52)]),
+    "RadioGroup1": ((616, 96, 73, 89), [radio_column(89)]),
+    "RadioGroup2": ((616, 192, 73, 65), [radio_column(65)]),
+    "GroupBox2": ((560, 24, 49, 313), [(11, 292), (8, 32, 25, 257), (8, 16, 33, 17)]),
+    "GroupBox3": ((48, 344, 313, 49), [(192, 20), (8, 16, 185, 25), (224, 20, 81, 17)]),
+}
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def run(*args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
+
+
+def xdo(*args):
+    return run("xdotool", *map(str, args))
+
+
+def find_window(name, timeout=TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
+
+
+def window_origin(wid):
+    values = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
+    return int(values["X"]), int(values["Y"])
+
+
+def differing_pixels(a, b):
+    result = subprocess.run(["/usr/bin/compare", "-metric", "AE", a, b, "null:"],
+                            capture_output=True, text=True)
+    try:
+        return int(float(result.stderr.split()[0]))
+    except (ValueError, IndexError):
+        return -1  # different sizes or unreadable
+
+
+def shoot(origin, name, w=WINDOW_W, h=WINDOW_H, dx=0, dy=0):
+    """The screen's rectangle at origin + (dx, dy), w x h, saved as OUT/name."""
+    screen = os.path.join(OUT, "screen.png")
+    run("/usr/bin/import", "-window", "root", screen)
+    path = os.path.join(OUT, name)
+    run("/usr/bin/convert", screen, "-crop", f"{w}x{h}+{origin[0] + dx}+{origin[1] + dy}",
+        "+repage", path)
+    return path
+
+
+class Picture:
+    """The pixels of a PNG, as (r, g, b) tuples."""
+
+    def __init__(self, png):
+        ppm = subprocess.run(["/usr/bin/convert", png, "-depth", "8", "ppm:-"], check=True,
+                             capture_output=True).stdout
+        magic, width, height, _, data = ppm.split(maxsplit=4)
+        assert magic == b"P6"
+        self.width, self.height, self.data = int(width), int(height), data
+
+    def __call__(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+
+def differs(a, b, tolerance=8):
+    return max(abs(p - q) for p, q in zip(a, b)) > tolerance
+
+
+class Program:
+    """One run of tamvela with the given environment; the window's top left corner on screen."""
+
+    def __init__(self, env):
+        xdo("mousemove", 1, 1)  # the pointer away from the window: no hover, no hint
+        self.app = subprocess.Popen([TAMVELA], env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        wid = find_window("^Tamvela V1.7$")
+        self.origin = window_origin(wid) if wid else None
+
+    def close(self):
+        self.app.terminate()
+        try:
+            self.app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.app.kill()
+        deadline = time.monotonic() + TIMEOUT_S
+        while time.monotonic() < deadline and find_window("^Tamvela V1.7$", timeout=0.1):
+            time.sleep(0.1)
+
+
+def expected_map(name, *settings):
+    path = os.path.join(OUT, f"{name}-expected.png")
+    run(TAMVELA_MAP, *settings, "-o", path)
+    return path
+
+
+def map_shows(program, name, expected):
+    """Waits until the window's map equals the expected picture; False after the time-out."""
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        shot = shoot(program.origin, f"{name}-map.png", MAP[2], MAP[3], MAP[0], MAP[1])
+        if differing_pixels(shot, expected) == 0:
+            return True
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.2)
+
+
+def settled_window(program, case):
+    """The whole window once two screenshots in a row agree: OUT/window-CASE.png."""
+    previous = shoot(program.origin, f"{case}-previous.png")
+    for _ in range(20):
+        time.sleep(0.3)
+        shot = shoot(program.origin, f"window-{case}.png")
+        if differing_pixels(shot, previous) == 0:
+            return shot
+        os.replace(shot, previous)
+    return shot
+
+
+def set_xft_dpi(dpi):
+    if dpi is None:
+        run("xrdb", "-nocpp", "-remove")
+        return True
+    subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, check=True)
+    return f"Xft.dpi:\t{dpi}" in run("xrdb", "-query")
+
+
+def window_at(case, xft_dpi, font_dpi, start_map):
+    """Starts the program on a desktop of the given resolution and photographs its window."""
+    check(set_xft_dpi(xft_dpi), f"{case}: the X resources say Xft.dpi {xft_dpi or 'unset'}")
+    env = dict(os.environ)
+    env.pop("QT_FONT_DPI", None)
+    if font_dpi is not None:
+        env["QT_FONT_DPI"] = str(font_dpi)
+    program = Program(env)
+    try:
+        check(program.origin is not None, f"{case}: the window opens")
+        if program.origin is None:
+            return None
+        check(map_shows(program, case, start_map), f"{case}: the window shows the start map")
+        return settled_window(program, case)
+    finally:
+        program.close()
+
+
+def frame_lines(picture, group):
+    """The pixels of the group's frame, found from outside in, and its top rows.
+
+    Left and right, the frame's columns are the pixels in the group's outer three columns that
+    differ from the background at half its height (no control lies there). The outermost left
+    column, followed up and down from there, ends at the frame's top and bottom; the frame's
+    rows are the pixels next to those ends, a few pixels in, that differ from the background.
+    A frame pixel is any pixel of those rows or columns within the group that has the line's
+    colour."""
+    gx, gy, w, h = group
+    background = picture(300, 10)  # free client area, right of the map's top-left label
+    mid = gy + h // 2
+    columns = [x for x in list(range(gx, gx + 3)) + list(range(gx + w - 3, gx + w))
+               if differs(picture(x, mid), background)]
+    if not columns or columns[0] >= gx + 3:
+        return set(), [], columns
+    edge = columns[0]
+    top_end = mid
+    while top_end > gy and differs(picture(edge, top_end - 1), background):
+        top_end -= 1
+    bottom_end = mid
+    while bottom_end < gy + h - 1 and differs(picture(edge, bottom_end + 1), background):
+        bottom_end += 1
+    probe = gx + 4
+    top = [y for y in range(max(gy, top_end - 1), top_end + 3)
+           if differs(picture(probe, y), background)]
+    bottom = [y for y in range(bottom_end - 2, min(gy + h, bottom_end + 2))
+              if differs(picture(probe, y), background)]
+    pixels = set()
+    for y in top + bottom:
+        colour = picture(probe, y)
+        pixels |= {(x, y) for x in range(gx, gx + w) if not differs(picture(x, y), colour, 4)}
+    for x in columns:
+        colour = picture(x, mid)
+        pixels |= {(x, y) for y in range(gy, gy + h) if not differs(picture(x, y), colour, 4)}
+    return pixels, top, columns
+
+
+def label_rect(picture, group, at):
+    """A label's rectangle in its group: from its left edge to its text's last dark pixel."""
+    gx, gy, w, _ = group
+    left, top = at
+    ink = [x for y in range(gy + top, gy + top + CAPTION_H) for x in range(gx + left, gx + w)
+           if max(picture(x, y)) < 128]
+    return left, top, (max(ink) - gx - left + 1) if ink else 1, CAPTION_H
+
+
+def check_group_frames(shot, case):
+    picture = Picture(shot)
+    for name, (group, children) in GROUPS.items():
+        gx, gy, w, h = group
+        pixels, top, columns = frame_lines(picture, group)
+        check(bool(top) and len(columns) >= 2,
+              f"{case}: {name} has a frame (top rows {[y - gy for y in top]}, "
+              f"columns {[x - gx for x in columns]})")
+        if not top:
+            continue
+        rects = [child if len(child) == 4 else label_rect(picture, group, child)
+                 for child in children]
+        inside = sorted((x - gx, y - gy) for (x, y) in pixels
+                        for (cx, cy, cw, ch) in rects
+                        if gx + cx <= x < gx + cx + cw and gy + cy <= y < gy + cy + ch)
+        check(not inside, f"{case}: no frame pixel of {name} lies inside one of its controls "
+                          f"({len(inside)} do, first {inside[:5]})")
+        # The caption straddles the top line: text above it and below it, the line to its left.
+        line = top[0] - gy
+        check(3 <= line <= 8, f"{case}: {name}'s frame top is at half the caption height "
+                              f"(row {line})")
+        text = [y - gy for y in range(gy, gy + CAPTION_H) for x in range(gx + 8, gx + 30)
+                if max(picture(x, y)) < 100]
+        check(bool(text) and min(text) < line < max(text),
+              f"{case}: {name}'s caption lies on its frame line (text rows "
+              f"{min(text) if text else None}..{max(text) if text else None}, line {line})")
+
+
+def tick_point(picture, bar, orientation, fraction):
+    """A pixel of the tick mark nearest the given fraction of the bar's travel, None if none."""
+    bx, by, bw, bh = bar
+    background = picture(300, 10)
+    if orientation == "vertical":
+        centre = by + 10 + round(fraction * (bh - 20))
+        candidates = [(x, y) for y in sorted(range(centre - 3, centre + 4), key=lambda v:
+                                             abs(v - centre))
+                      for x in range(bx + bw // 2 + 3, bx + bw)]
+    else:
+        centre = bx + 10 + round(fraction * (bw - 20))
+        candidates = [(x, y) for x in sorted(range(centre - 3, centre + 4), key=lambda v:
+                                             abs(v - centre))
+                      for y in range(by + bh // 2 + 3, by + bh)]
+    for x, y in candidates:
+        if differs(picture(x, y), background):
+            return x, y
+    return None
+
+
+def check_clicks_on_tick_marks():
+    """Each bar, clicked on a tick mark away from its thumb, moves two positions towards it."""
+    set_xft_dpi(None)
+    env = dict(os.environ)
+    env.pop("QT_FONT_DPI", None)
+    program = Program(env)
+    try:
+        check(program.origin is not None, "clicks: the window opens")
+        if program.origin is None:
+            return
+        check(map_shows(program, "click-0-start", expected_map("click-0-start")),
+              "clicks: the start map is drawn")
+        settings = {}
+        # (bar, its rectangle in the client area, orientation, tick as a fraction of the travel,
+        #  the setting the new position stands for)
+        steps = [
+            ("xTrackBar", (16, 168, 25, 161), "vertical", 0.2, ("--height", "1.4")),  # 20 -> 18
+            ("xTrackBar", (16, 168, 25, 161), "vertical", 1.0, ("--height", "1.0")),  # 18 -> 20
+            ("TrackBar1", (568, 56, 25, 257), "vertical", 0.8, ("--reflectivity", "98")),  # 0->2
+            ("WTrackBar", (56, 360, 185, 25), "horizontal", 0.1, ("--tilt", "10")),  # 3 -> 1
+            ("WTrackBar", (56, 360, 185, 25), "horizontal", 1.0, ("--tilt", "30")),  # 1 -> 3
+        ]
+        for i, (name, bar, orientation, fraction, (option, value)) in enumerate(steps, 1):
+            shot = shoot(program.origin, f"click-{i}-before.png")
+            point = tick_point(Picture(shot), bar, orientation, fraction)
+            check(point is not None, f"clicks: {name} shows a tick mark near {fraction:.0%}")
+            if point is None:
+                continue
+            xdo("mousemove", program.origin[0] + point[0], program.origin[1] + point[1])
+            time.sleep(0.1)
+            xdo("click", 1)
+            settings[option] = value
+            args = [a for pair in settings.items() for a in pair]
+            check(map_shows(program, f"click-{i}", expected_map(f"click-{i}", *args)),
+                  f"clicks: a click on {name}'s tick mark at {point} gives {option} {value}")
+            xdo("mousemove", 1, 1)
+    finally:
+        program.close()
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    start_map = expected_map("start")
+    reference = window_at("96dpi", None, None, start_map)
+    check(reference is not None, "96dpi: a picture of the window")
+    if reference is None:
+        return
+    check_group_frames(reference, "96dpi")
+    for case, xft_dpi, font_dpi in [("120dpi", 120, None), ("144dpi", 144, None),
+                                    ("font-dpi-120", None, 120), ("font-dpi-144", None, 144)]:
+        shot = window_at(case, xft_dpi, font_dpi, start_map)
+        if shot is None:
+            continue
+        diff = differing_pixels(shot, reference)
+        check(diff == 0, f"{case}: the window equals the 96-dpi window ({diff} pixels differ)")
+        if diff != 0:
+            check_group_frames(shot, case)
+    set_xft_dpi(None)
+    check_clicks_on_tick_marks()
+
+
+if __name__ == "__main__":
+    main()
+    if failures:
+        print(f"{len(failures)} check(s) failed; screenshots in {OUT}")
+        sys.exit(1)
+    print(f"all checks passed; screenshots in {OUT}")

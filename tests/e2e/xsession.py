@@ -1,0 +1,168 @@
+"""Small tools shared by the end-to-end tests that drive the real window in an X server:
+finding windows, screenshots, comparing pictures, reading an error box, fast pixel reads."""
+
+import ctypes
+import ctypes.util
+import os
+import subprocess
+import time
+
+TIMEOUT_S = 20
+MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # Image1 inside the client area
+TITLE = "^Tamvela V1.7$"
+
+
+def run(*args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
+
+
+def xdo(*args):
+    return run("xdotool", *map(str, args))
+
+
+def visible_windows(name):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                          capture_output=True, text=True).stdout.split()
+
+
+def find_window(name=TITLE, timeout=TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = visible_windows(name)
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
+
+
+def wait_until_gone(name, timeout=TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if not visible_windows(name):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def geometry(wid):
+    """Client area of a window: x, y, width, height on the screen."""
+    values = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def screenshot(path):
+    run("/usr/bin/import", "-window", "root", path)
+    return path
+
+
+def crop(shot, x, y, w, h, path):
+    run("/usr/bin/convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
+    return path
+
+
+def differing_pixels(a, b):
+    result = subprocess.run(["/usr/bin/compare", "-metric", "AE", a, b, "null:"],
+                            capture_output=True, text=True)
+    try:
+        return int(float(result.stderr.split()[0]))
+    except (ValueError, IndexError):
+        return -1  # different sizes or unreadable
+
+
+def rgb_rows(png):
+    """The picture's rows as bytes of RGB triples."""
+    ppm = subprocess.run(["/usr/bin/convert", png, "-depth", "8", "ppm:-"], check=True,
+                         capture_output=True).stdout
+    parts = ppm.split(maxsplit=4)
+    width, height, data = int(parts[1]), int(parts[2]), parts[4]
+    return [data[3 * width * y:3 * width * (y + 1)] for y in range(height)]
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, condition, what):
+        print(("ok   " if condition else "FAIL ") + what, flush=True)
+        if not condition:
+            self.failures.append(what)
+        return condition
+
+    def exit(self, out):
+        if self.failures:
+            print(f"{len(self.failures)} check(s) failed; files in {out}")
+            raise SystemExit(1)
+        print(f"all checks passed; files in {out}")
+
+
+def read_box_text(bx, by, bw, bh, out):
+    """Selects an error box's text with a triple click, as a user would, and reads it."""
+    shot = screenshot(os.path.join(out, "box-screen.png"))
+    rows = rgb_rows(crop(shot, bx, by, bw, bh, os.path.join(out, "box.png")))
+    dark = [y for y, row in enumerate(rows[:bh * 2 // 3])
+            if any(max(row[3 * x:3 * x + 3]) < 90 for x in range(bw // 4, bw - 4))]
+    if not dark:
+        return None
+    xdo("mousemove", bx + bw // 2, by + (dark[0] + dark[-1]) // 2)
+    time.sleep(0.2)
+    xdo("click", "--repeat", 3, "--delay", 80, 1)
+    time.sleep(0.3)
+    result = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True)
+    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+
+class XScreen:
+    """Direct Xlib access for what must be fast: reading screen pixels and sending keys with
+    a known moment (xdotool is a new process for every call)."""
+
+    def __init__(self):
+        self.x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.c_void_p
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                       ctypes.c_ulong, ctypes.c_int]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display")
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def grab(self, x, y, w, h):
+        """The screen's pixels in the rectangle, as raw bytes (32 bits a pixel)."""
+        image = self.x11.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, 2)
+        if not image:
+            raise RuntimeError("XGetImage failed")
+        # XImage (64-bit): data at byte 16, bytes_per_line at 44, and XDestroyImage, a macro,
+        # calls the destroy_image function whose pointer lies at byte 96.
+        fields = ctypes.cast(image, ctypes.POINTER(ctypes.c_int))
+        data = ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[2]
+        bytes_per_line = fields[11]
+        pixels = ctypes.string_at(data, bytes_per_line * h)
+        destroy = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p)(
+            ctypes.cast(image, ctypes.POINTER(ctypes.c_void_p))[12])
+        destroy(image)
+        return pixels
+
+    def key(self, name):
+        """Presses and releases a key; returns the moment just before the press was sent."""
+        code = self.x11.XKeysymToKeycode(self.display,
+                                         self.x11.XStringToKeysym(name.encode()))
+        self.x11.XSync(self.display, 0)
+        sent = time.monotonic()
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.x11.XFlush(self.display)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XSync(self.display, 0)
+        return sent
