@@ -21,6 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the binaries cannot tell: the window's texts need a face of Arial's widths to fit
+# their controls, the figures DejaVu Sans; a Wayland session without X needs Qt's plug-in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-urw-base35 | fonts-liberation2 | fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_TAMVELA_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake)
