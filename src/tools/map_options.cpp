@@ -212,32 +212,34 @@ std::string mapUsage() {
 Computes Tamvela's coverage map of an RC transmitter without a window: the same
 model, colours and antenna line as the window, for the same settings.
 
-Settings (defaults are the window's start settings):
+Settings (the defaults are the window's start settings):
   --band 27|35|40|433|868|2400
-                          frequency band in MHz                  (35)
-                          27 to 433 use the window's wavelengths (11.1, 8.57, 7.5,
-                          0.693 m), 868 and 2400 299.792458/MHZ m
+                          frequency band in MHz; 27 to 433 use the window's
+                          wavelengths (11.1, 8.57, 7.5, 0.693 m), 868 and 2400
+                          299.792458/MHZ m. Default: 35.
   --frequency MHZ         any frequency in MHz instead of a band: wavelength
                           299.792458/MHZ m
-  --power W               transmitter power in W                 (0.1)
-  --gain G                antenna gain as a linear factor        (0.3)
-                          Both are plain numbers: digits with "." as the decimal
-                          point and an optional exponent (0.1, 2.5e-3, -3); a comma,
-                          a unit or any other character is refused.
-  --height M              antenna height in m, 0 or more         (1.0)
-  --tilt DEG              antenna tilt in whole degrees, positive turns the beam down (30)
-  --reflectivity PCT      ground reflectivity, 0 to 100 percent  (100)
+  --power W               transmitter power in W, a plain number: digits with "."
+                          as the decimal point and an optional exponent (0.1,
+                          2.5e-3); a comma, a unit or any other character is
+                          refused. Default: 0.1.
+  --gain G                antenna gain as a linear factor, a plain number as for
+                          --power. Default: 0.3.
+  --height M              antenna height in m, 0 or more. Default: 1.0.
+  --tilt DEG              antenna tilt in whole degrees; a positive tilt turns the
+                          beam down. Default: 30.
+  --reflectivity PCT      ground reflectivity, 0 to 100 percent. Default: 100.
   --no-ground             the ground does not reflect
   --echo-only             only the reflected ray counts ("nur Echo")
-  --isotropic             the antenna radiates equally in all directions ("Kugelstrahler")
-  --scale 1|10|25         sets the metres per pixel, as the window's scale does: the
+  --isotropic             the antenna radiates equally in all directions
+                          ("Kugelstrahler")
+  --scale 1|10|25         sets the metres per pixel as the window's scale does: the
                           scale's width (1, 10 or 25 km) divided by the map's width
-                          in pixels, rounded to whole metres                      (1)
-  --size WxH              map size in pixels                     (500x300)
-                          The map covers W x (metres per pixel) by H x (metres per
-                          pixel): --scale 1 --size 600x360 has 2 m per pixel and
-                          covers 1200 m x 720 m.
-  --threads N             threads for the map, 1 or more         (all cores)
+                          in pixels, rounded to whole metres. Default: 1.
+  --size WxH              map size in pixels. The map covers W x (metres per pixel)
+                          by H x (metres per pixel): --scale 1 --size 600x360 has
+                          2 m per pixel and covers 1200 m x 720 m. Default: 500x300.
+  --threads N             threads for the map. Default: every core.
 
   -h, --help              this text
   --version               the tool's version
@@ -269,7 +271,7 @@ Outputs (at least one):
                           width in metres, as "at 50 m: 1-412 431-1830 m, farthest
                           1830 m", or "at 50 m: none"
   --threshold V           the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV)
-                          or dBm at 50 ohm (-95dBm)                  (10uV)
+                          or dBm at 50 ohm (-95dBm). Default: 10uV.
 
 Colours: yellow below 2 uV, white below 10 uV; above that the red part climbs
 from 0 to 255 within every 100 uV and the green part steps up by one every 100 uV,
