@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -43,6 +45,40 @@ std::string resolvedTarget(const std::string& path) {
     std::string target = resolved;
     std::free(resolved);
     return target;
+}
+
+// The descriptor number in a name such as /dev/fd/1, /proc/self/fd/1 or /dev/stdout, or in a
+// symbolic link that leads to one: a name of one of this process's own open descriptors.
+std::optional<int> ownDescriptorNamed(std::string path) {
+    const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/",
+                                    "/proc/" + std::to_string(::getpid()) + "/fd/"};
+    for (int hop = 0; hop < 40; ++hop) {
+        if (path == "/dev/stdout") {
+            return 1;
+        }
+        if (path == "/dev/stderr") {
+            return 2;
+        }
+        for (const std::string& prefix : prefixes) {
+            if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0) {
+                int fd = -1;
+                const char* const first = path.c_str() + prefix.size();
+                const char* const last = path.c_str() + path.size();
+                const auto [end, error] = std::from_chars(first, last, fd);
+                if (error == std::errc() && end == last) {
+                    return fd;
+                }
+            }
+        }
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) {
+            return std::nullopt;
+        }
+        const std::string next(link, static_cast<std::size_t>(length));
+        path = next.front() == '/' ? next : directoryOf(path) + "/" + next;
+    }
+    return std::nullopt;
 }
 
 // The temporary file being written, for the signal handler: the tool writes one file at a time.
@@ -110,6 +146,15 @@ bool OutputFile::open() {
     }
     if (path_.empty()) {
         return fail(ENOENT);
+    }
+    // An open descriptor named by path (-o /dev/stdout, --csv /dev/fd/3) is written through
+    // itself: opened anew it would start at the beginning of the file behind it and cut it
+    // short, and a rename would replace that file, so whatever the shell set up (">>" to
+    // append, output shared with other lines) would be lost.
+    if (const auto inherited = ownDescriptorNamed(path_)) {
+        direct_ = true;
+        fd_ = ::fcntl(*inherited, F_DUPFD_CLOEXEC, 0);
+        return fd_ >= 0 || fail(errno);
     }
     struct stat info {};
     const bool exists = ::stat(path_.c_str(), &info) == 0;

@@ -9,8 +9,10 @@ namespace tamvela {
 // One file the tool writes. A regular file (or a new one) is written into a temporary file
 // beside it, which replaces the target only once every byte has been written, flushed to the
 // disk and the file closed without error; any failure removes the temporary file and leaves
-// the target as it was. A device or a pipe (/dev/stdout, /dev/null, a FIFO) is written
-// directly: renaming over it would replace the node itself, which root may do.
+// the target as it was. A device or a pipe (/dev/null, a FIFO) is written directly: renaming
+// over it would replace the node itself, which root may do. A name of one of the process's own
+// descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written through that descriptor, so
+// that a shell's ">>" appends and nothing else written there is lost.
 //
 // After the first failure every call returns false and problem() holds the system's own
 // reason ("No space left on device", "File too large", ...).

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -390,6 +391,48 @@ TEST(MapTool, WritesIntoAPipeInsteadOfReplacingIt) {
             EXPECT_EQ(received.count('\n'), 20) << received.left(200).toStdString();
         }
     }
+}
+
+TEST(MapTool, WritesThroughItsOwnDescriptorWhenNamedSo) {
+    // "tamvela-map --csv /dev/stdout >> log" must append to log, not replace it: a name of an
+    // open descriptor is written through that descriptor, whichever way it is spelt.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string log = dir.filePath("log").toStdString();
+    const std::string earlier = "what was in the file before\n";
+    { std::ofstream(log) << earlier; }
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat before {};
+    ASSERT_EQ(::fstat(fd, &before), 0);
+    const std::string number = std::to_string(fd);
+    const std::string link = dir.filePath("out").toStdString();
+    ASSERT_EQ(::symlink(("/dev/fd/" + number).c_str(), link.c_str()), 0);
+
+    const std::string plain = dir.filePath("plain.csv").toStdString();
+    ASSERT_EQ(runTool({"--size", "3x2", "--csv", plain}).status, 0);
+    std::ifstream plainIn(plain);
+    const std::string csv((std::istreambuf_iterator<char>(plainIn)), {});
+    ASSERT_FALSE(csv.empty());
+
+    std::string expected = earlier;
+    for (const std::string& name : {"/dev/fd/" + number, "/proc/self/fd/" + number, link}) {
+        const ToolRun run = runTool({"--size", "3x2", "--csv", name});
+        EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+        expected += csv;
+    }
+    const ToolRun map = runTool({"--size", "3x2", "-o", "/proc/self/fd/" + number});
+    EXPECT_EQ(map.status, 0) << map.err;
+    ::close(fd);
+
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    std::ifstream in(log, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(content.size(), expected.size());
+    EXPECT_EQ(content.compare(0, expected.size(), expected), 0) << content.substr(0, 200);
+    EXPECT_EQ(content.compare(expected.size(), 4, "\x89PNG"), 0);
 }
 
 TEST(MapTool, OutputThatCannotBeWrittenIsAFailure) {
