@@ -140,6 +140,7 @@ struct Plan {
     QPoint legend;        // top left of the legend column
     QPoint profileLegend; // top left of the profile legend
     QStringList captionLines;
+    QStringList titleLines;
     int heightLabelRight = 0; // right end of the labels on the left axis
     int axisTitleLeft = 0;
     int distanceLabelTop = 0;
@@ -170,11 +171,31 @@ QStringList wrapCaption(const QStringList& items, const QFont& font, int width) 
     return lines;
 }
 
+// A text broken into lines at its blanks, each no wider than width where a word allows.
+QStringList wrapWords(const QString& text, const QFont& font, int width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && textWidth(font, longer) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 int roundUpToMultiple(int value, int multiple) {
     return (value + multiple - 1) / multiple * multiple;
 }
 
-Plan makePlan(const FigureInput& input) {
+// The plan for the title in these lines; the figure's width does not depend on them.
+Plan makePlanWithTitle(const FigureInput& input, const QStringList& titleLines) {
     Plan plan;
     FigureLayout& layout = plan.layout;
     const Fonts& fonts = plan.fonts;
@@ -207,17 +228,26 @@ Plan makePlan(const FigureInput& input) {
     const int mapLeft = plan.heightLabelRight + 4 + kLeftTickZone + 1;
 
     int y = kMargin;
-    if (!input.title.isEmpty()) {
+    if (!titleLines.isEmpty()) {
         const int h1 = lineHeight(fonts.title);
-        layout.title = QRect(kMargin, y, textWidth(fonts.title, input.title), h1);
-        y += h1 + 10;
+        int widest = 0;
+        for (const QString& line : titleLines) {
+            widest = std::max(widest, textWidth(fonts.title, line));
+        }
+        layout.title = QRect(kMargin, y, widest, h1 * static_cast<int>(titleLines.size()));
+        y += layout.title.height() + 10;
     }
-    y += labelH / 2 + 1;
+    plan.titleLines = titleLines;
+    // The height axis's title runs along the map's left edge, centred on it: a map lower than
+    // that title moves down until the title clears the title of the figure.
+    const int heightTitleHalf =
+        textWidth(fonts.axisTitle, axisTitle(QStringLiteral("Height"), true)) / 2 + 2;
+    y = std::max(y + labelH / 2 + 1, y + heightTitleHalf - h / 2);
     layout.map = QRect(mapLeft, y, w, h);
 
     plan.distanceLabelTop = layout.map.bottom() + 2 + kTickLength + 2;
     plan.distanceTitleTop = plan.distanceLabelTop + labelH + 2;
-    int bottom = plan.distanceTitleTop + titleH;
+    int bottom = std::max(plan.distanceTitleTop + titleH, y + h / 2 + heightTitleHalf);
     if (profiles) {
         const int plotTop = bottom + 22 + labelH / 2;
         layout.profilePlot = QRect(mapLeft, plotTop, w, kProfilePlotHeight);
@@ -717,10 +747,11 @@ void drawFigure(QPainter& p, const Plan& plan, const FigureInput& input, const Q
     p.fillRect(QRect(QPoint(0, 0), plan.layout.size), Qt::white);
 
     const FigureLayout& layout = plan.layout;
-    if (!input.title.isEmpty()) {
-        p.setPen(kInk);
-        drawText(p, plan.fonts.title, layout.title.left(), layout.title.top(), input.title,
-                 Qt::AlignLeft | Qt::AlignTop);
+    p.setPen(kInk);
+    const int titleLineH = lineHeight(plan.fonts.title);
+    for (int i = 0; i < plan.titleLines.size(); ++i) {
+        drawText(p, plan.fonts.title, layout.title.left(), layout.title.top() + i * titleLineH,
+                 plan.titleLines[i], Qt::AlignLeft | Qt::AlignTop);
     }
     p.drawImage(layout.map.topLeft(), map);
     drawMapAxes(p, plan, input);
@@ -879,6 +910,20 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
     }
     return highest;
 }
+
+namespace {
+
+// A long title is broken into lines as wide as the figure, whose width the title leaves alone.
+Plan makePlan(const FigureInput& input) {
+    Plan plan = makePlanWithTitle(input, {});
+    if (input.title.trimmed().isEmpty()) {
+        return plan;
+    }
+    const int width = plan.layout.size.width() - 2 * kMargin;
+    return makePlanWithTitle(input, wrapWords(input.title, plan.fonts.title, width));
+}
+
+} // namespace
 
 FigureLayout figureLayout(const FigureInput& input) {
     if (input.map.isNull() || input.massstab < 1) {

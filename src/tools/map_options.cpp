@@ -345,6 +345,8 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     double heightM = 0;
 
     QCommandLineParser parser;
+    // "-band 433" and "-help" mean what they say, rather than a cluster of one-letter options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(commandLineOptions());
     QStringList arguments{QStringLiteral("tamvela-map")};
     for (const std::string& arg : args) {
@@ -355,7 +357,15 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         if (!unknown.isEmpty()) {
             return fail("unknown option '" + spelled(unknown.front()) + "' (see --help)");
         }
-        return fail(parser.errorText().toStdString() + " (see --help)");
+        // Qt's own wording, in the tool's style: lower case, no full stop.
+        QString problem = parser.errorText();
+        if (problem.endsWith(QLatin1Char('.'))) {
+            problem.chop(1);
+        }
+        if (!problem.isEmpty()) {
+            problem[0] = problem[0].toLower();
+        }
+        return fail(problem.toStdString() + " (see --help)");
     }
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
         return fail("unexpected argument '" + extra.front().toStdString() + "' (see --help)");

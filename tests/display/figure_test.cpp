@@ -374,6 +374,34 @@ TEST(FigureProfile, ValuesWithoutAPlaceOnTheScaleStillDraw) {
     }
 }
 
+TEST(Figure, ALongTitleWrapsAndClearsTheHeightAxisOfASmallMap) {
+    FigureInput input = figureInput(Scenario{}, 50, 30, 20, {});
+    input.title = QStringLiteral("Club field, transmitter on the hangar roof, test of 12 May with "
+                                 "the new antenna and 100 mW");
+    const FigureLayout layout = figureLayout(input);
+    EXPECT_LE(layout.title.right(), layout.size.width() - 1);
+    EXPECT_GT(layout.title.height(), 30) << "a title this long takes more than one line";
+    EXPECT_LT(layout.title.bottom(), layout.map.top());
+
+    // Left of the height labels only the vertical axis title is drawn: a blank row must part
+    // it from the figure's title.
+    const QImage image = renderFigureImage(input);
+    ASSERT_FALSE(image.isNull());
+    const auto blankRow = [&](int y) {
+        for (int x = 0; x < layout.map.left() - 30; ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    int y = layout.title.bottom() + 1;
+    while (y < layout.map.bottom() && !blankRow(y)) {
+        ++y;
+    }
+    EXPECT_LT(y, layout.map.top()) << "the axis title runs into the figure's title";
+}
+
 TEST(Figure, NothingForAnUnusableInput) {
     FigureInput input;
     EXPECT_TRUE(renderFigure(input, FigureFormat::Png).isEmpty()) << "no map";

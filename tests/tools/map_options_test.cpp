@@ -176,6 +176,8 @@ TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
         {{"--power", "-0.1", "--at", "5,5"}, {"--power=-0.1", "--at=5,5"}},
         {{"--band", "433", "--size", "50x30", "-o", "-x.png"},
          {"--band=433", "--size=50x30", "-o=-x.png"}},
+        // A long option typed with one dash is still that option.
+        {{"--band", "433", "--at", "1,2"}, {"-band", "433", "-at=1,2"}},
     };
     for (const auto& c : cases) {
         const auto spaced = parseMapOptions(c.spaced);
