@@ -107,7 +107,7 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"-x -o x.png", "unknown option '-x'"},
         {"--isotropic=1 -o x.png", "--isotropic"},
         {"-o x.png extra", "unexpected argument 'extra'"},
-        {"-o", "Missing value after '-o'"},
+        {"-o", "missing value after '-o'"},
         {"--isotropic", "nothing to do"},
     };
     for (const auto& [line, expected] : cases) {
