@@ -82,7 +82,11 @@ QString platformPluginList(const QString& requested, bool displaySet, bool wayla
     QStringList plugins;
     if (!requested.isEmpty()) {
         plugins.append(requested);
-    } else if (waylandDisplaySet && !displaySet) {
+    } else if (!waylandDisplaySet) {
+        // Without WAYLAND_DISPLAY there is no compositor to ask, and the Wayland library would
+        // only add its own complaint to the one line that says no display answers.
+        plugins = {QStringLiteral("xcb")};
+    } else if (!displaySet) {
         plugins = {QStringLiteral("wayland"), QStringLiteral("xcb")};
     } else {
         plugins = {QStringLiteral("xcb"), QStringLiteral("wayland")};

@@ -533,11 +533,11 @@ private slots:
         QTest::addColumn<bool>("display");
         QTest::addColumn<bool>("waylandDisplay");
         QTest::addColumn<QString>("plugins");
-        QTest::newRow("X only") << "" << true << false << "xcb;wayland;minimal";
+        QTest::newRow("X only") << "" << true << false << "xcb;minimal";
         QTest::newRow("Wayland only") << "" << false << true << "wayland;xcb;minimal";
         QTest::newRow("Wayland with XWayland: X first")
             << "" << true << true << "xcb;wayland;minimal";
-        QTest::newRow("nothing set") << "" << false << false << "xcb;wayland;minimal";
+        QTest::newRow("nothing set") << "" << false << false << "xcb;minimal";
         QTest::newRow("the user's choice comes first")
             << "wayland" << true << true << "wayland;minimal";
         QTest::newRow("the user's own list")
