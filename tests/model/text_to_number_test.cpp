@@ -257,7 +257,7 @@ TEST(TextToNumber, ThePointIsTheSeparatorInAGermanLocale) {
                         "the conversion cannot be run under one";
     }
     const Case cases[] = {
-        {"0,5", 0}, {"2,5", 2}, {"0.1", 0.1}, {"1.5e3", 1500}, {" -2.75", -2.75}, {"1.000,5", 1000},
+        {"0,5", 0}, {"2,5", 2}, {"0.1", 0.1}, {"1.5e3", 1500}, {" -2.75", -2.75}, {"1.000,5", 1},
     };
     for (const Case& c : cases) {
         expectValue(c.text, c.value);
