@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tamvela {
 
@@ -62,6 +63,15 @@ const QColor kAntennaBlue(0, 0, 255);
 const QColor kCurveColours[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
                                 QColor(148, 103, 189), QColor(255, 127, 14), QColor(140, 86, 75),
                                 QColor(227, 119, 194), QColor(23, 190, 207)};
+
+// The colour and line style of the index-th curve: once the colours are used up, they come
+// again dashed, then dash-dotted, so that every curve of a long list can be told apart.
+std::pair<QColor, Qt::PenStyle> curveLook(std::size_t index) {
+    constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine,
+                                        Qt::DashDotDotLine};
+    const std::size_t colours = std::size(kCurveColours);
+    return {kCurveColours[index % colours], kStyles[(index / colours) % std::size(kStyles)]};
+}
 
 QFont makeFont(int pixelSize, bool bold = false) {
     QFont font;
@@ -698,8 +708,8 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
     p.setClipRect(plot.adjusted(0, 0, 1, 1));
     std::size_t index = 0;
     for (const auto& curve : input.profiles) {
-        const QColor colour = kCurveColours[index++ % std::size(kCurveColours)];
-        p.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const auto [colour, style] = curveLook(index++);
+        p.setPen(QPen(colour, 1.5, style, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(profilePath(curve, plot, input.massstab, db));
     }
     p.restore();
@@ -719,8 +729,8 @@ void drawProfiles(QPainter& p, const Plan& plan, const FigureInput& input) {
     double y = plan.profileLegend.y() + labelH + 6 + rowH / 2.0 - 3;
     index = 0;
     for (const auto& curve : input.profiles) {
-        const QColor colour = kCurveColours[index++ % std::size(kCurveColours)];
-        p.setPen(linePen(colour, 2));
+        const auto [colour, style] = curveLook(index++);
+        p.setPen(linePen(colour, 2, style));
         hLine(p, x, x + kSwatchWidth, y);
         p.setPen(kInk);
         drawText(p, plan.fonts.label, x + kSwatchWidth + 9, centre(y),
