@@ -159,8 +159,9 @@ struct Plan {
     int profileTitleTop = 0;
 };
 
-QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
-    const QString separator = QStringLiteral(" \u00B7 ");
+// Items joined by separator into lines no wider than width, where an item allows it.
+QStringList wrapItems(const QStringList& items, const QString& separator, const QFont& font,
+                      int width) {
     QStringList lines;
     QString line;
     for (const QString& item : items) {
@@ -181,23 +182,14 @@ QStringList wrapCaption(const QStringList& items, const QFont& font, int width) 
     return lines;
 }
 
-// A text broken into lines at its blanks, each no wider than width where a word allows.
+QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
+    return wrapItems(items, QStringLiteral(" \u00B7 "), font, width);
+}
+
+// A text broken into lines at its blanks.
 QStringList wrapWords(const QString& text, const QFont& font, int width) {
-    QStringList lines;
-    QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && textWidth(font, longer) > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    if (!line.isEmpty()) {
-        lines.push_back(line);
-    }
-    return lines;
+    return wrapItems(text.split(QLatin1Char(' '), Qt::SkipEmptyParts), QStringLiteral(" "), font,
+                     width);
 }
 
 int roundUpToMultiple(int value, int multiple) {

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import time
 
+from xsession import differing_pixels, find_window, geometry, run, xdo
+
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 WINDOW_W, WINDOW_H = 708, 434
 MAP = (48, 32, 500, 300)  # Image1 in the client area
@@ -52,37 +54,8 @@ def check(condition, what):
         failures.append(what)
 
 
-def run(*args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
-
-
-def xdo(*args):
-    return run("xdotool", *map(str, args))
-
-
-def find_window(name, timeout=TIMEOUT_S):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                               capture_output=True, text=True).stdout.split()
-        if found:
-            return found[0]
-        time.sleep(0.1)
-    return None
-
-
 def window_origin(wid):
-    values = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
-    return int(values["X"]), int(values["Y"])
-
-
-def differing_pixels(a, b):
-    result = subprocess.run(["/usr/bin/compare", "-metric", "AE", a, b, "null:"],
-                            capture_output=True, text=True)
-    try:
-        return int(float(result.stderr.split()[0]))
-    except (ValueError, IndexError):
-        return -1  # different sizes or unreadable
+    return geometry(wid)[:2]
 
 
 def shoot(origin, name, w=WINDOW_W, h=WINDOW_H, dx=0, dy=0):

@@ -13,67 +13,19 @@ import subprocess
 import sys
 import time
 
+from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, differing_pixels,
+                      find_window, geometry, run, wait_until_gone, xdo)
+import xsession
+
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
-MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # Image1 inside the client area
-TIMEOUT_S = 20
-
-
-def run(*args, **kw):
-    return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
-
-
-def xdo(*args):
-    return run("xdotool", *map(str, args))
-
-
-def visible_windows(name):
-    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                          capture_output=True, text=True).stdout.split()
-
-
-def find_window(name, timeout=TIMEOUT_S):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = visible_windows(name)
-        if found:
-            return found[0]
-        time.sleep(0.1)
-    return None
-
-
-def wait_until_gone(name, timeout=TIMEOUT_S):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if not visible_windows(name):
-            return True
-        time.sleep(0.1)
-    return False
-
-
-def geometry(wid):
-    values = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", wid).split())
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
 def screenshot(name):
-    path = os.path.join(OUT, name)
-    run("/usr/bin/import", "-window", "root", path)
-    return path
+    return xsession.screenshot(os.path.join(OUT, name))
 
 
 def crop(shot, x, y, w, h, name):
-    path = os.path.join(OUT, name)
-    run("/usr/bin/convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
-    return path
-
-
-def differing_pixels(a, b):
-    result = subprocess.run(["/usr/bin/compare", "-metric", "AE", a, b, "null:"],
-                            capture_output=True, text=True)
-    try:
-        return int(float(result.stderr.split()[0]))
-    except (ValueError, IndexError):
-        return -1  # different sizes or unreadable
+    return xsession.crop(shot, x, y, w, h, os.path.join(OUT, name))
 
 
 class Window:
@@ -171,7 +123,7 @@ def main():
             time.sleep(0.5)
             screenshot("6-error-screen.png")
             bx, by, bw, bh = geometry(box)
-            text = read_box_text(bx, by, bw, bh)
+            text = xsession.read_box_text(bx, by, bw, bh, OUT)
             check(text == "Ungültige Gleitkommaoperation.",
                   f"the error box says 'Ungültige Gleitkommaoperation.' (it says {text!r})")
             # The box has the keyboard focus, on its OK button.
@@ -193,36 +145,6 @@ def main():
             app.wait(timeout=10)
         except subprocess.TimeoutExpired:
             app.kill()
-
-
-def read_box_text(bx, by, bw, bh):
-    """Selects the box's text with a triple click, as a user would, and reads the selection."""
-    shot = screenshot("6-error-box-screen.png")
-    box = crop(shot, bx, by, bw, bh, "6-error-box.png")
-    row = text_row(box)
-    if row is None:
-        return None
-    xdo("mousemove", bx + bw // 2, by + row)
-    time.sleep(0.2)
-    xdo("click", "--repeat", 3, "--delay", 80, 1)
-    time.sleep(0.3)
-    result = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True)
-    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
-
-
-def text_row(png):
-    """The middle row of the dark text in the upper part of the box, right of its icon."""
-    ppm = subprocess.run(["/usr/bin/convert", png, "ppm:-"], check=True, capture_output=True).stdout
-    parts = ppm.split(maxsplit=4)
-    width, height, data = int(parts[1]), int(parts[2]), parts[4]
-    rows = []
-    for y in range(height * 2 // 3):
-        for x in range(width // 4, width - 4):
-            i = 3 * (y * width + x)
-            if max(data[i], data[i + 1], data[i + 2]) < 90:
-                rows.append(y)
-                break
-    return (rows[0] + rows[-1]) // 2 if rows else None
 
 
 if __name__ == "__main__":
