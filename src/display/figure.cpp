@@ -2,6 +2,7 @@
 
 #include "antenna_line.h"
 #include "colour_rule.h"
+#include "image_file.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -26,10 +27,6 @@ namespace {
 // Figure units are PNG pixels; the vector formats use the same units at this many per inch,
 // so that a viewer at its usual 96 dpi shows the map at one screen pixel per map pixel.
 constexpr int kUnitsPerInch = 96;
-
-// Qt maps PNG quality to zlib's level inversely; 80 gives a fast level, as the map tool
-// writes its maps: with the default, compressing took nine tenths of a figure's time.
-constexpr int kPngQuality = 80;
 
 // Figure sizes are multiples of this many units: 12 units are 9 pt and 3.175 mm exactly, so
 // the PDF page is a whole number of points and the SVG's size in millimetres, which its
@@ -789,16 +786,23 @@ QImage figureImage(const Plan& plan, const FigureInput& input, const QImage& map
 
 QByteArray renderPng(const Plan& plan, const FigureInput& input, const QImage& map) {
     const QImage image = figureImage(plan, input, map);
-    if (image.isNull()) {
-        return {};
+    return image.isNull() ? QByteArray() : encodedImage(image, "png");
+}
+
+// Draws the figure on a vector device from begin to end; false where the device refuses.
+bool paintFigure(QPaintDevice& device, const Plan& plan, const FigureInput& input,
+                 const QImage& map) {
+    QPainter p;
+    if (!p.begin(&device)) {
+        return false;
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG", kPngQuality)) {
-        return {};
-    }
-    return bytes;
+    drawFigure(p, plan, input, map);
+    return p.end();
+}
+
+// The title a viewer shows for the file.
+QString documentTitle(const FigureInput& input) {
+    return input.title.isEmpty() ? QStringLiteral("Tamvela coverage map") : input.title;
 }
 
 QByteArray renderSvg(const Plan& plan, const FigureInput& input, const QImage& map) {
@@ -810,18 +814,9 @@ QByteArray renderSvg(const Plan& plan, const FigureInput& input, const QImage& m
     generator.setSize(plan.layout.size);
     generator.setViewBox(QRect(QPoint(0, 0), plan.layout.size));
     generator.setResolution(kUnitsPerInch);
-    generator.setTitle(input.title.isEmpty() ? QStringLiteral("Tamvela coverage map")
-                                             : input.title);
+    generator.setTitle(documentTitle(input));
     generator.setDescription(input.caption.join(QStringLiteral(", ")));
-    QPainter p;
-    if (!p.begin(&generator)) {
-        return {};
-    }
-    drawFigure(p, plan, input, map);
-    if (!p.end()) {
-        return {};
-    }
-    return bytes;
+    return paintFigure(generator, plan, input, map) ? bytes : QByteArray();
 }
 
 QByteArray renderPdf(const Plan& plan, const FigureInput& input, const QImage& map) {
@@ -831,22 +826,14 @@ QByteArray renderPdf(const Plan& plan, const FigureInput& input, const QImage& m
     QPdfWriter writer(&buffer);
     writer.setResolution(kUnitsPerInch);
     writer.setCreator(QStringLiteral("Tamvela"));
-    writer.setTitle(input.title.isEmpty() ? QStringLiteral("Tamvela coverage map") : input.title);
+    writer.setTitle(documentTitle(input));
     // Figure sizes are multiples of 12 units, so the page is a whole number of points.
     const QSizeF points(plan.layout.size.width() * 72.0 / kUnitsPerInch,
                         plan.layout.size.height() * 72.0 / kUnitsPerInch);
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter p;
-    if (!p.begin(&writer)) {
-        return {};
-    }
-    drawFigure(p, plan, input, map);
-    if (!p.end()) {
-        return {};
-    }
-    return bytes;
+    return paintFigure(writer, plan, input, map) ? bytes : QByteArray();
 }
 
 } // namespace

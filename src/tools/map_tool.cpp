@@ -2,6 +2,7 @@
 
 #include "display/antenna_line.h"
 #include "display/figure.h"
+#include "display/image_file.h"
 #include "display/label_texts.h"
 #include "display/map_geometry.h"
 #include "display/map_render.h"
@@ -9,7 +10,6 @@
 #include "model/point_voltage.h"
 #include "output_file.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -33,10 +33,6 @@
 namespace tamvela {
 
 namespace {
-
-// Qt maps PNG quality to zlib's level inversely; 80 gives a fast level, so that encoding a
-// large map does not take longer than computing it, at a file a little larger.
-constexpr int kPngQuality = 80;
 
 std::int32_t massstabFor(const MapOptions& options) {
     return *scaleMassstab(options.scaleIndex, options.width);
@@ -454,17 +450,8 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             }
         }
         if (!options.mapPath.empty()) {
-            QByteArray bytes;
-            {
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, options.mapFormat.c_str(),
-                           options.mapFormat == "png" ? kPngQuality : -1);
-            }
-            std::string problem;
-            if (bytes.isEmpty()) {
-                problem = "the picture cannot be encoded";
-            }
+            const QByteArray bytes = encodedImage(image, options.mapFormat.c_str());
+            std::string problem = "the picture cannot be encoded";
             if (bytes.isEmpty() || !writeWholeFile(options.mapPath, asView(bytes), problem)) {
                 err << "tamvela-map: cannot write " << options.mapPath << ": " << problem << '\n';
                 status = 1;
