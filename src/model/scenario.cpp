@@ -38,13 +38,20 @@ std::optional<double> bandWavelength(int itemIndex) {
     return kWavelengths[static_cast<std::size_t>(itemIndex)];
 }
 
-std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx) {
-    constexpr std::array<long double, 3> kWidthsM{1000.0L, 10000.0L, 25000.0L};
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(kWidthsM.size()) || imageWidthPx <= 0) {
+std::optional<std::int32_t> scaleWidthM(int itemIndex) {
+    constexpr std::array<std::int32_t, 3> kWidthsM{1000, 10000, 25000};
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(kWidthsM.size())) {
         return std::nullopt;
     }
-    const auto perPixel =
-        roundToInt64(kWidthsM[static_cast<std::size_t>(itemIndex)] / imageWidthPx);
+    return kWidthsM[static_cast<std::size_t>(itemIndex)];
+}
+
+std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx) {
+    const auto widthM = scaleWidthM(itemIndex);
+    if (!widthM || imageWidthPx <= 0) {
+        return std::nullopt;
+    }
+    const auto perPixel = roundToInt64(static_cast<long double>(*widthM) / imageWidthPx);
     return static_cast<std::int32_t>(perPixel);
 }
 

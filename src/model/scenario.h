@@ -36,6 +36,10 @@ std::int32_t reflectivityPctFromSlider(int position);
 // "433 MHz"); no value for any other index, which leaves the wavelength unchanged.
 std::optional<double> bandWavelength(int itemIndex);
 
+// Width of the map in metres for the scale item ("1 km", "10 km", "25 km"); no value for any
+// other index.
+std::optional<std::int32_t> scaleWidthM(int itemIndex);
+
 // Metres per pixel for the map width of the scale item ("1 km", "10 km", "25 km") over an
 // image of this width, rounded ties to even; no value for any other index or a width that
 // is not positive, which leaves the scale unchanged.

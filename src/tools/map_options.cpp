@@ -508,24 +508,18 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                 return fail("--at must be DISTANCE,HEIGHT in whole metres, not '" + v + "'");
             }
             options.points.emplace_back(*a, *b);
-        } else if (arg == "--range") {
+        } else if (arg == "--range" || arg == "--profile") {
             const auto h = parseInt<std::int32_t>(v);
             if (!h) {
-                return fail("--range must be a height in whole metres, not '" + v + "'");
+                return fail(arg + " must be a height in whole metres, not '" + v + "'");
             }
-            options.rangeHeights.push_back(*h);
+            (arg == "--range" ? options.rangeHeights : options.profileHeights).push_back(*h);
         } else if (arg == "--figure") {
             if (!figureFormatForPath(QString::fromStdString(v))) {
                 return fail("--figure '" + v +
                             "': a figure is written as .png, .svg or .pdf, as its extension says");
             }
             options.figurePath = v;
-        } else if (arg == "--profile") {
-            const auto h = parseInt<std::int32_t>(v);
-            if (!h) {
-                return fail("--profile must be a height in whole metres, not '" + v + "'");
-            }
-            options.profileHeights.push_back(*h);
         } else if (arg == "--title") {
             options.title = v;
         }
@@ -554,11 +548,11 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     const bool mapAsked = !options.mapPath.empty() || !options.csvPath.empty() ||
                           !options.rangeHeights.empty() || !options.figurePath.empty();
     if (mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
-        static constexpr int kMapWidthsM[] = {1000, 10000, 25000};
+        const std::int32_t widthM = *scaleWidthM(options.scaleIndex);
         return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +
-                    std::to_string(kMapWidthsM[options.scaleIndex] / 1000) +
+                    std::to_string(widthM / 1000) +
                     " km would have 0 m per pixel; it can be at most " +
-                    std::to_string(2 * kMapWidthsM[options.scaleIndex] - 1) + " pixels wide");
+                    std::to_string(2 * widthM - 1) + " pixels wide");
     }
     return ParseResult{options, {}};
 }

@@ -302,7 +302,6 @@ std::optional<double> finestInterferencePeriodM(const Scenario& s, std::int32_t 
 QStringList figureCaption(const MapOptions& options) {
     const Scenario& s = options.scenario;
     const std::int32_t massstab = massstabFor(options);
-    static constexpr int kScaleKm[] = {1, 10, 25};
     const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
     QStringList caption{
         QStringLiteral("band %1 (wavelength %2 m)")
@@ -316,7 +315,7 @@ QStringList figureCaption(const MapOptions& options) {
         QStringLiteral("echo only %1").arg(yesNo(s.echoOnly)),
         QStringLiteral("isotropic %1").arg(yesNo(s.isotropic)),
         QStringLiteral("scale %1 km: %2 m per pixel")
-            .arg(kScaleKm[options.scaleIndex])
+            .arg(*scaleWidthM(options.scaleIndex) / 1000)
             .arg(massstab),
         QStringLiteral("map %1 x %2 pixels, %3 m x %4 m")
             .arg(options.width)
