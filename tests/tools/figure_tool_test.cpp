@@ -2,6 +2,7 @@
 // figure itself is drawn is the display module's and tested there.
 
 #include "map_tool.h"
+#include "tool_run.h"
 
 #include "display/figure.h"
 #include "display/map_geometry.h"
@@ -17,26 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace tamvela;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun runTool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runMapTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 MapOptions optionsFor(std::vector<std::string> args) {
     args.insert(args.end(), {"--figure", "x.png"});

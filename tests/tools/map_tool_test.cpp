@@ -1,4 +1,5 @@
 #include "map_tool.h"
+#include "tool_run.h"
 
 #include "display/antenna_line.h"
 #include "display/map_render.h"
@@ -28,19 +29,6 @@
 using namespace tamvela;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun runTool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runMapTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 MapOptions optionsFor(const std::vector<std::string>& args) {
     auto parsed = parseMapOptions(args);
