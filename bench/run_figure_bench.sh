@@ -6,21 +6,11 @@
 # Usage: bench/run_figure_bench.sh [build-dir]   (default: build-bench beside the sources)
 set -eu
 
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-"$source_dir/build-bench"}
-
-cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" --target tamvela_figure_bench -j2 >/dev/null
+. "$(dirname "$0")/bench_common.sh"
 
 results=$(mktemp)
-context=$(mktemp)
-trap 'rm -f "$results" "$context"' EXIT
-if ! "$build_dir/bench/tamvela_figure_bench" --benchmark_repetitions=9 \
-    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.3 \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$results" 2>"$context"; then
-    cat "$context" >&2
-    exit 1
-fi
+trap 'rm -f "$results"' EXIT
+bench_run tamvela_figure_bench 9 "${1:-}" "$results" --benchmark_min_time=0.3
 
 awk -F, '
     { gsub(/"/, "", $1) }

@@ -7,17 +7,11 @@
 # Usage: bench/run_map_tool_bench.sh [build-dir]   (default: build-bench beside the sources)
 set -eu
 
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-"$source_dir/build-bench"}
-
-cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" --target tamvela_map_bench -j2 >/dev/null
+. "$(dirname "$0")/bench_common.sh"
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-"$build_dir/bench/tamvela_map_bench" --benchmark_repetitions=5 \
-    --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$results" 2>/dev/null
+bench_run tamvela_map_bench 5 "${1:-}" "$results"
 
 awk -F, '
     { gsub(/"/, "", $1) }
