@@ -12,8 +12,8 @@ import sys
 import time
 
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
-                      differing_pixels, find_window, geometry, run, screenshot, wait_until_gone,
-                      xdo)
+                      differing_pixels, find_window, geometry, run, screenshot, stop,
+                      wait_until_gone, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 check = Checks()
@@ -41,11 +41,7 @@ def window_picture(name, arguments, expected_map):
         shot = screenshot(os.path.join(OUT, f"{name}-screen.png"))
         return crop(shot, x, y, w, h, os.path.join(OUT, f"{name}.png"))
     finally:
-        app.terminate()
-        try:
-            app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            app.kill()
+        stop(app)
         wait_until_gone("^Tamvela V1.7$")
 
 

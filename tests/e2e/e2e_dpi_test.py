@@ -19,7 +19,8 @@ import subprocess
 import sys
 import time
 
-from xsession import differing_pixels, find_window, geometry, run, xdo
+from xsession import Checks, differing_pixels, find_window, geometry, run, stop, xdo
+import xsession
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 WINDOW_W, WINDOW_H = 708, 434
@@ -45,13 +46,7 @@ GROUPS = {
     "GroupBox3": ((48, 344, 313, 49), [(192, 20), (8, 16, 185, 25), (224, 20, 81, 17)]),
 }
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
+check = Checks()
 
 
 def window_origin(wid):
@@ -98,20 +93,14 @@ class Program:
         self.origin = window_origin(wid) if wid else None
 
     def close(self):
-        self.app.terminate()
-        try:
-            self.app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.app.kill()
+        stop(self.app)
         deadline = time.monotonic() + TIMEOUT_S
         while time.monotonic() < deadline and find_window("^Tamvela V1.7$", timeout=0.1):
             time.sleep(0.1)
 
 
 def expected_map(name, *settings):
-    path = os.path.join(OUT, f"{name}-expected.png")
-    run(TAMVELA_MAP, *settings, "-o", path)
-    return path
+    return xsession.expected_map(TAMVELA_MAP, OUT, name, *settings)
 
 
 def map_shows(program, name, expected):
@@ -322,7 +311,4 @@ def main():
 
 if __name__ == "__main__":
     main()
-    if failures:
-        print(f"{len(failures)} check(s) failed; screenshots in {OUT}")
-        sys.exit(1)
-    print(f"all checks passed; screenshots in {OUT}")
+    check.exit(OUT)

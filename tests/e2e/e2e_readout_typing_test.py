@@ -17,7 +17,7 @@ import time
 
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
                       differing_pixels, find_window, geometry, read_box_text, run, screenshot,
-                      wait_until_gone, xdo)
+                      stop, wait_until_gone, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 READOUT = (616, 264, 73, 73)  # the group "Kursor" in the client area
@@ -165,11 +165,7 @@ def main():
         typing_key_by_key(window)
         check(app.poll() is None, "the program is still running")
     finally:
-        app.terminate()
-        try:
-            check(app.wait(timeout=10) == 0, "SIGTERM closes the window cleanly (exit 0)")
-        except subprocess.TimeoutExpired:
-            app.kill()
+        check(stop(app) == 0, "SIGTERM closes the window cleanly (exit 0)")
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import sys
 import time
 
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, XScreen, find_window,
-                      geometry, xdo)
+                      geometry, stop, xdo)
 
 TAMVELA, OUT = sys.argv[1:3]
 TRIES = 12
@@ -66,11 +66,7 @@ def main():
               f"every one of {TRIES} keys redrew the map")
         check(min(delays) >= 200, f"no redraw came before 200 ms (earliest {min(delays)} ms)")
     finally:
-        app.terminate()
-        try:
-            app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            app.kill()
+        stop(app)
 
 
 if __name__ == "__main__":

@@ -13,8 +13,8 @@ import subprocess
 import sys
 import time
 
-from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, differing_pixels,
-                      find_window, geometry, run, wait_until_gone, xdo)
+from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, differing_pixels,
+                      find_window, geometry, stop, wait_until_gone, xdo)
 import xsession
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
@@ -43,19 +43,11 @@ class Window:
         return crop(shot, self.x + MAP_LEFT, self.y + MAP_TOP, MAP_W, MAP_H, f"{name}-map.png")
 
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
+check = Checks()
 
 
 def expected_map(name, *settings):
-    path = os.path.join(OUT, f"{name}-expected.png")
-    run(TAMVELA_MAP, *settings, "-o", path)
-    return path
+    return xsession.expected_map(TAMVELA_MAP, OUT, name, *settings)
 
 
 def wait_for_map(window, name, expected):
@@ -140,16 +132,9 @@ def main():
         wait_for_map(window, "7-recovered", expected_map("7-recovered", *settings))
         check(app.poll() is None, "the program is still running")
     finally:
-        app.terminate()
-        try:
-            app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            app.kill()
+        stop(app)
 
 
 if __name__ == "__main__":
     main()
-    if failures:
-        print(f"{len(failures)} check(s) failed; screenshots in {OUT}")
-        sys.exit(1)
-    print(f"all checks passed; screenshots in {OUT}")
+    check.exit(OUT)

@@ -12,7 +12,7 @@ import sys
 import time
 
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
-                      differing_pixels, find_window, rgb_rows, run, screenshot, xdo)
+                      differing_pixels, find_window, rgb_rows, run, screenshot, stop, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 CONTROLS_EXTENT = (689, 393)
@@ -120,11 +120,7 @@ def main():
     finally:
         for process in (app, wm):
             if process is not None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+                stop(process)
 
 
 if __name__ == "__main__":

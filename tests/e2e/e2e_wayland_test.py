@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from xsession import TIMEOUT_S, Checks, find_window, rgb_rows, run, wait_until_gone
+from xsession import TIMEOUT_S, Checks, find_window, rgb_rows, run, stop, wait_until_gone
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 SOCKET = "tamvela-test"
@@ -44,17 +44,6 @@ def environment(runtime, x_too):
     if not x_too:
         env.pop("DISPLAY", None)
     return env
-
-
-def stop(app):
-    """SIGTERM closes the window; returns the exit status, None if it had to be killed."""
-    app.terminate()
-    try:
-        return app.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        app.kill()
-        app.wait()
-        return None
 
 
 def map_on_screen(shot, expected):

@@ -78,6 +78,25 @@ def rgb_rows(png):
     return [data[3 * width * y:3 * width * (y + 1)] for y in range(height)]
 
 
+def stop(process):
+    """Ends a program with SIGTERM, as a session's end does; returns its exit status, or None
+    when it had to be killed."""
+    process.terminate()
+    try:
+        return process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return None
+
+
+def expected_map(tamvela_map, out, name, *settings):
+    """The map tamvela-map draws for these settings, saved as OUT/NAME-expected.png."""
+    path = os.path.join(out, f"{name}-expected.png")
+    run(tamvela_map, *settings, "-o", path)
+    return path
+
+
 class Checks:
     def __init__(self):
         self.failures = []
