@@ -491,8 +491,10 @@ QImage colourBarImage(const ColourBar& bar) {
     const double rowsPerBand = size.height() * kBandWidthMicrovolts / span;
     constexpr int kSamples = 16;
     for (int r = 0; r < size.height(); ++r) {
-        QRgb rgb = mapPixelRgb(colourBarMicrovolts(bar, r));
-        if (rowsPerBand < 2) {
+        QRgb rgb = 0;
+        if (rowsPerBand >= 2) {
+            rgb = mapPixelRgb(colourBarMicrovolts(bar, r));
+        } else {
             int red = 0;
             int green = 0;
             int blue = 0;
