@@ -47,33 +47,38 @@ double decimalToDouble(const std::string& digits, std::int64_t exponent10, bool 
     return negative ? -value : value;
 }
 
-} // namespace
+// How far the reading rule got in a text, and the parts of the number it read there.
+struct Reading {
+    std::string digits; // every mantissa digit read, leading zeros dropped
+    bool anyDigit = false;
+    bool negative = false;
+    std::int64_t fractionDigits = 0;
+    std::int64_t exponent = 0;
+    std::size_t end = 0; // where the reading stopped: the text's size when all of it fits
+};
 
-double textToNumber(std::string_view text) {
+Reading readNumber(std::string_view text) {
+    Reading r;
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ') {
         ++i;
     }
-    bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        r.negative = text[i] == '-';
         ++i;
     }
 
-    std::string digits; // every mantissa digit read, leading zeros dropped
-    bool anyDigit = false;
-    std::int64_t fractionDigits = 0;
     bool inFraction = false;
     while (i < n) {
         const char c = text[i];
         if (isDigit(c)) {
-            anyDigit = true;
-            if (!digits.empty() || c != '0') {
-                digits += c;
+            r.anyDigit = true;
+            if (!r.digits.empty() || c != '0') {
+                r.digits += c;
             }
             if (inFraction) {
-                ++fractionDigits;
+                ++r.fractionDigits;
             }
         } else if (c == '.' && !inFraction) {
             inFraction = true;
@@ -86,7 +91,6 @@ double textToNumber(std::string_view text) {
     // An exponent counts only when complete: "E", an optional sign and at least one digit.
     // Anything else from here on ends the reading, and what was read so far is the value, so
     // that a stray blank or letter never drops the sign, the point or the exponent.
-    std::int64_t exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         bool exponentNegative = false;
@@ -94,21 +98,42 @@ double textToNumber(std::string_view text) {
             exponentNegative = text[j] == '-';
             ++j;
         }
-        while (j < n && isDigit(text[j])) {
-            if (exponent < kExponentCap) {
-                exponent = exponent * 10 + (text[j] - '0');
+        if (j < n && isDigit(text[j])) {
+            while (j < n && isDigit(text[j])) {
+                if (r.exponent < kExponentCap) {
+                    r.exponent = r.exponent * 10 + (text[j] - '0');
+                }
+                ++j;
             }
-            ++j;
-        }
-        if (exponentNegative) {
-            exponent = -exponent;
+            if (exponentNegative) {
+                r.exponent = -r.exponent;
+            }
+            i = j;
         }
     }
+    r.end = i;
+    return r;
+}
 
-    if (!anyDigit) {
+double valueOf(const Reading& r) {
+    if (!r.anyDigit) {
         return 0.0; // no number at all: a lone sign or point, blanks, letters
     }
-    return decimalToDouble(digits, exponent - fractionDigits, negative);
+    return decimalToDouble(r.digits, r.exponent - r.fractionDigits, r.negative);
+}
+
+} // namespace
+
+double textToNumber(std::string_view text) {
+    return valueOf(readNumber(text));
+}
+
+std::optional<double> wholeTextToNumber(std::string_view text) {
+    const Reading reading = readNumber(text);
+    if (!reading.anyDigit || reading.end != text.size()) {
+        return std::nullopt;
+    }
+    return valueOf(reading);
 }
 
 } // namespace tamvela

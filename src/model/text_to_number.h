@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace tamvela {
@@ -11,5 +12,10 @@ namespace tamvela {
 // that is complete ("2.5e" is 2.5). A text without digits gives 0. Never fails but for a value
 // beyond the range of a double, which raises the overflow error.
 double textToNumber(std::string_view text);
+
+// The value of text when that reading takes all of it (leading blanks aside) and finds at least
+// one digit; nothing when the reading stops early or finds no digit. Raises the overflow error
+// as textToNumber does.
+std::optional<double> wholeTextToNumber(std::string_view text);
 
 } // namespace tamvela

@@ -75,57 +75,22 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-// Whether the reading rule takes the whole text without stopping early: an optional sign,
-// digits with at most one ".", at least one digit, then optionally an "E" or "e", an optional
-// sign and one or more digits.
-bool isCompleteNumber(std::string_view text) {
-    std::size_t i = 0;
-    const auto digitsFrom = [&](std::size_t& at) {
-        const std::size_t start = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            ++at;
-        }
-        return at - start;
-    };
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t mantissaDigits = digitsFrom(i);
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        mantissaDigits += digitsFrom(i);
-    }
-    if (mantissaDigits == 0) {
-        return false;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        if (digitsFrom(i) == 0) {
-            return false;
-        }
-    }
-    return i == text.size();
-}
-
 } // namespace
 
 std::optional<double> strictNumber(std::string_view text, std::string& problem) {
-    const std::string_view number = trimBlanks(text);
-    if (!isCompleteNumber(number)) {
-        problem = quoted(text) +
-                  " is not a number: write digits with \".\" as the decimal point and no unit, "
-                  "such as 0.5, 2.5e-3 or -3";
-        return std::nullopt;
-    }
+    std::optional<double> number;
     try {
-        return textToNumber(number);
+        number = wholeTextToNumber(trimBlanks(text));
     } catch (const Error& e) {
         problem = quoted(text) + ": " + e.what();
         return std::nullopt;
     }
+    if (!number) {
+        problem = quoted(text) +
+                  " is not a number: write digits with \".\" as the decimal point and no unit, "
+                  "such as 0.5, 2.5e-3 or -3";
+    }
+    return number;
 }
 
 std::optional<double> thresholdMicrovolts(std::string_view text, std::string& problem) {

@@ -101,6 +101,22 @@ TEST(TextToNumber, TypingASmallNumberKeyByKey) {
     }
 }
 
+// Whether the reading takes the whole text: what a strict reader (the map tool) accepts.
+TEST(TextToNumber, AWholeTextIsOneTheReadingTakesToItsEnd) {
+    const Case whole[] = {{"0.1", 0.1}, {"  -2.5e-3", -0.0025}, {"+5", 5},   {".5", 0.5},
+                          {"5.", 5},    {"1E+2", 100},          {"-0", -0.0}};
+    for (const Case& c : whole) {
+        const auto value = tamvela::wholeTextToNumber(c.text);
+        ASSERT_TRUE(value.has_value()) << printable(c.text);
+        EXPECT_EQ(*value, c.value) << printable(c.text);
+    }
+    for (const char* text : {"", " ", "-", ".", "e5", "0.1 ", "0,5", "1e", "1e+", "2.5e-", "1e5x",
+                             "100mW", "1.2.3", "1e400x"}) {
+        EXPECT_FALSE(tamvela::wholeTextToNumber(text).has_value()) << printable(text);
+    }
+    EXPECT_THROW(tamvela::wholeTextToNumber("1e400"), Error);
+}
+
 TEST(TextToNumber, SyntaxOfSignsPointsAndExponents) {
     const Case cases[] = {
         {"   ", 0}, // blanks alone: nothing read
