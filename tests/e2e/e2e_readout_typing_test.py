@@ -17,7 +17,7 @@ import time
 
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
                       differing_pixels, find_window, geometry, read_box_text, run, screenshot,
-                      stop, wait_until_gone, xdo)
+                      stop, wait_until_gone, start_window, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 READOUT = (616, 264, 73, 73)  # the group "Kursor" in the client area
@@ -154,9 +154,8 @@ def typing_key_by_key(window):
 def main():
     os.makedirs(OUT, exist_ok=True)
     xdo("mousemove", 0, 0)
-    app = subprocess.Popen([TAMVELA], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    app, wid = start_window([TAMVELA])
     try:
-        wid = find_window()
         if not check(wid is not None, "the window opens"):
             return
         window = Window(wid)

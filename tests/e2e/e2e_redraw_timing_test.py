@@ -11,12 +11,11 @@ usage: e2e_redraw_timing_test.py TAMVELA OUTPUT_DIR
 """
 
 import os
-import subprocess
 import sys
 import time
 
-from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, XScreen, find_window,
-                      geometry, stop, xdo)
+from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, XScreen, geometry,
+                      stop, start_window, xdo)
 
 TAMVELA, OUT = sys.argv[1:3]
 TRIES = 12
@@ -39,9 +38,8 @@ def wait_until_still(screen, rect, quiet_s=0.6):
 def main():
     os.makedirs(OUT, exist_ok=True)
     xdo("mousemove", 0, 0)
-    app = subprocess.Popen([TAMVELA], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    app, wid = start_window([TAMVELA])
     try:
-        wid = find_window()
         if not check(wid is not None, "the window opens"):
             return
         x, y, _, _ = geometry(wid)

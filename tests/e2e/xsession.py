@@ -90,6 +90,31 @@ def stop(process):
         return None
 
 
+def why_no_window(process):
+    """What to say when a started program shows no window: its exit status and what it wrote
+    on standard error (which must be a pipe), or that it is still running."""
+    status = process.poll()
+    if status is None:
+        return "the program is still running without a visible window"
+    errors = process.stderr.read().decode("utf-8", "replace").strip() if process.stderr else ""
+    return f"the program ended with status {status}: {errors or 'nothing on standard error'}"
+
+
+def start_window(command):
+    """Starts the program and waits for its window: (process, window id), the id None when no
+    window shows. A start without a window says why and is tried once more: now and then,
+    after another test's X server, one start here shows none (not seen with the same
+    program run by hand), and the tests that use this measure what the window does later."""
+    for attempt in range(2):
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wid = find_window()
+        if wid is not None:
+            return process, wid
+        print(f"no window on start {attempt + 1}: {why_no_window(process)}", flush=True)
+        stop(process)
+    return process, None
+
+
 def expected_map(tamvela_map, out, name, *settings):
     """The map tamvela-map draws for these settings, saved as OUT/NAME-expected.png."""
     path = os.path.join(out, f"{name}-expected.png")
