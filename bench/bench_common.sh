@@ -14,7 +14,8 @@ bench_run() {
     bench_build_dir=${3:-"$bench_source_dir/build-bench"}
     bench_output=$4
     shift 4
-    cmake -S "$bench_source_dir" -B "$bench_build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$bench_source_dir" -B "$bench_build_dir" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING=OFF -DTAMVELA_BUILD_BENCHMARKS=ON >/dev/null
     cmake --build "$bench_build_dir" --target "$bench_target" -j2 >/dev/null
     bench_context=$(mktemp)
     if ! "$bench_build_dir/bench/$bench_target" --benchmark_repetitions="$bench_repetitions" \

@@ -43,11 +43,9 @@ tamvela_install_packages() {
         "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 }
 
-# tamvela_build DIR BUILD_TYPE [extra cmake args...]
+# tamvela_build PRESET: configures and builds one of the trees of CMakePresets.json.
 tamvela_build() {
-    local dir=$1 type=$2
-    shift 2
-    # Configured every time, so that an option changed here reaches an existing build tree.
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    # Configured every time, so that an option changed in the preset reaches an existing tree.
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j"$(nproc)"
 }

@@ -1,9 +1,9 @@
 #include "scenario.h"
 
+#include "bands.h"
 #include "checked_math.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace tamvela {
@@ -31,19 +31,17 @@ std::int32_t reflectivityPctFromSlider(int position) {
 }
 
 std::optional<double> bandWavelength(int itemIndex) {
-    constexpr std::array<double, 4> kWavelengths{11.1, 8.57, 7.5, 0.693};
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(kWavelengths.size())) {
+    if (itemIndex < 0 || itemIndex >= kWindowBandCount) {
         return std::nullopt;
     }
-    return kWavelengths[static_cast<std::size_t>(itemIndex)];
+    return kBands[static_cast<std::size_t>(itemIndex)].wavelengthM;
 }
 
 std::optional<std::int32_t> scaleWidthM(int itemIndex) {
-    constexpr std::array<std::int32_t, 3> kWidthsM{1000, 10000, 25000};
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(kWidthsM.size())) {
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(kMapScales.size())) {
         return std::nullopt;
     }
-    return kWidthsM[static_cast<std::size_t>(itemIndex)];
+    return kMapScales[static_cast<std::size_t>(itemIndex)].widthM;
 }
 
 std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bands.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -7,7 +9,7 @@ namespace tamvela {
 
 // Every input of one evaluation of the point signal model, with the program's start values.
 struct Scenario {
-    double lambda = 8.57;               // wavelength of the band, m
+    double lambda = kBands[kStartBandIndex].wavelengthM; // wavelength of the band, m
     double P = 0.1;                     // transmitter power, W
     double Gt = 0.3;                    // transmitter antenna gain, linear factor
     double Z0 = 377.0;                  // wave impedance of free space, ohm
@@ -17,9 +19,12 @@ struct Scenario {
     bool groundOn = true;               // the ground reflects
     bool echoOnly = false;              // only the reflected ray counts
     bool isotropic = false;             // no directional pattern
+
+    bool operator==(const Scenario&) const = default;
 };
 
-// Start value of the map scale, whole metres per pixel ("1 km" across 500 pixels).
+// Start value of the map scale, whole metres per pixel (kMapScales' start scale across the
+// window's 500 pixels).
 inline constexpr std::int32_t kStartMassstab = 2;
 
 // Antenna height in metres from the height slider: (maximum - position) / 5, the double
@@ -32,15 +37,14 @@ std::int32_t tiltDegFromSlider(int position);
 // Ground reflectivity in percent from the reflectivity slider: the top end (0) is 100 %.
 std::int32_t reflectivityPctFromSlider(int position);
 
-// Wavelength in metres of the band with this item index ("27 MHz", "35 MHz", "40 MHz",
-// "433 MHz"); no value for any other index, which leaves the wavelength unchanged.
+// Wavelength in metres of the window's band with this item index (kBands' first
+// kWindowBandCount); no value for any other index, which leaves the wavelength unchanged.
 std::optional<double> bandWavelength(int itemIndex);
 
-// Width of the map in metres for the scale item ("1 km", "10 km", "25 km"); no value for any
-// other index.
+// Width of the map in metres for the scale item of kMapScales; no value for any other index.
 std::optional<std::int32_t> scaleWidthM(int itemIndex);
 
-// Metres per pixel for the map width of the scale item ("1 km", "10 km", "25 km") over an
+// Metres per pixel for the map width of the scale item of kMapScales over an
 // image of this width, rounded ties to even; no value for any other index or a width that
 // is not positive, which leaves the scale unchanged.
 std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx);
