@@ -38,4 +38,13 @@ template <class Handler> void runGuarded(Handler&& handler) noexcept {
     }
 }
 
+// A slot of receiver that runs through runGuarded, for connecting a signal to it: the one place
+// where an error of a handler is caught.
+template <class Receiver, class... Args>
+auto guarded(Receiver* receiver, void (Receiver::*slot)(Args...)) {
+    return [receiver, slot](Args... args) {
+        runGuarded([&] { (receiver->*slot)(std::forward<Args>(args)...); });
+    };
+}
+
 } // namespace tamvela

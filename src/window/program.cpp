@@ -1,6 +1,6 @@
 #include "window/program.h"
 
-#include "window/tform1.h"
+#include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -133,9 +133,9 @@ int runWindowProgram(const char* programPath) {
     }
     replayHeldMessages(previousHandler);
 
-    TForm1 Form1;
-    closeOnTermination(Form1);
-    Form1.show();
+    MainWindow window;
+    closeOnTermination(window);
+    window.show();
     return QApplication::exec();
 }
 

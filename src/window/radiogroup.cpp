@@ -1,13 +1,10 @@
 #include "window/radiogroup.h"
 
-#include "window/error_dialog.h"
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QRadioButton>
 
-#include <utility>
 
 namespace tamvela {
 
@@ -44,14 +41,12 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int ite
     }
     updateTabStops();
 
-    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (!checked) {
             return;
         }
         updateTabStops();
-        if (onClick_) {
-            runGuarded(onClick_);
-        }
+        emit itemChosen(id);
     });
     // A button takes the tab stop to itself when it gets focus (Qt does that for grouped
     // buttons), which a press released outside the button leaves on an unselected one.
@@ -68,10 +63,6 @@ int RadioGroup::itemIndex() const {
 
 QRadioButton* RadioGroup::button(int index) const {
     return index >= 0 && index < count() ? buttons_.at(index) : nullptr;
-}
-
-void RadioGroup::setOnClick(std::function<void()> onClick) {
-    onClick_ = std::move(onClick);
 }
 
 void RadioGroup::updateTabStops() {

@@ -4,15 +4,13 @@
 #include <QList>
 #include <QStringList>
 
-#include <functional>
-
 class QButtonGroup;
 class QRadioButton;
 
 namespace tamvela {
 
 // A captioned group of radio buttons in one column that divide the group's inner height
-// evenly. Only a change of the selected item is reported (choosing the selected item again
+// evenly. Only a change of the selected item is reported (itemChosen) (choosing the selected item again
 // is not), and only the selected button is a tab stop, as keyboard users of such groups
 // expect; the arrow keys move the selection within the group.
 class RadioGroup : public QGroupBox {
@@ -26,15 +24,15 @@ public:
     QRadioButton* button(int index) const;
     int count() const { return static_cast<int>(buttons_.size()); }
 
-    // The callback runs with the new item already selected, through the error guard.
-    void setOnClick(std::function<void()> onClick);
+signals:
+    // The selection moved to this item, which is already selected.
+    void itemChosen(int itemIndex);
 
 private:
     void updateTabStops();
 
     QButtonGroup* group_;
     QList<QRadioButton*> buttons_;
-    std::function<void()> onClick_;
 };
 
 } // namespace tamvela

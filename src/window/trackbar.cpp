@@ -1,7 +1,5 @@
 #include "window/trackbar.h"
 
-#include "window/error_dialog.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -42,13 +40,7 @@ void TrackBar::setPosition(int position) {
         return;
     }
     setValue(position);
-    if (onChange_) {
-        onChange_();
-    }
-}
-
-void TrackBar::setOnChange(std::function<void()> onChange) {
-    onChange_ = std::move(onChange);
+    emit changed(position);
 }
 
 bool TrackBar::event(QEvent* event) {
@@ -56,8 +48,8 @@ bool TrackBar::event(QEvent* event) {
         setRepeatAction(SliderNoAction); // the thumb has reached the pointer: no further page
     }
     const bool handled = QSlider::event(event);
-    if (std::exchange(userMoved_, false) && onChange_) {
-        runGuarded(onChange_);
+    if (std::exchange(userMoved_, false)) {
+        emit changed(value());
     }
     return handled;
 }

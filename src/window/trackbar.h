@@ -2,14 +2,12 @@
 
 #include <QSlider>
 
-#include <functional>
-
 namespace tamvela {
 
-// A track bar: a slider with a tick at every position whose change callback (OnChange) follows
-// the rule the window relies on. The program setting a position reports only a change, after
-// clamping to the range; every move by the user reports, also one that leaves the position
-// where it was (the end of a drag, an arrow key at an end). A vertical bar has its minimum at
+// A track bar: a slider with a tick at every position whose changed() signal follows the rule
+// the window relies on. The program setting a position reports only a change, after clamping
+// to the range; every move by the user reports, also one that leaves the position where it was
+// (the end of a drag, an arrow key at an end). A vertical bar has its minimum at
 // the top. Keys work as on a classic track bar: Left, Up and Page Up go towards the minimum,
 // Right, Down and Page Down towards the maximum, Home and End to the ends. A left click anywhere
 // on the bar's rectangle before or after the thumb (tick marks included) moves it two positions
@@ -21,13 +19,12 @@ public:
 
     int position() const { return value(); }
 
-    // Clamps position to the range and, if that changes the position, reports the change by
-    // calling the callback directly; an exception from the callback reaches the caller.
+    // Clamps position to the range and, if that changes the position, emits changed().
     void setPosition(int position);
 
-    // The callback runs with the new position already in place. A user move reports through
-    // the window's error guard, so no exception ever returns into Qt.
-    void setOnChange(std::function<void()> onChange);
+signals:
+    // The position, already in place, changed or was set by the user.
+    void changed(int position);
 
 protected:
     bool event(QEvent* event) override;
@@ -42,7 +39,6 @@ private:
     // The page action towards pagingTo_ while the thumb has not reached it, else none.
     SliderAction pageActionTowardsPointer() const;
 
-    std::function<void()> onChange_;
     bool userMoved_ = false;
     bool paging_ = false; // a click beside the thumb is held
     QPoint pagingTo_;

@@ -3,26 +3,19 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace tamvela {
 
-// Keys and mouse buttons held during a mouse event.
-struct ShiftState {
-    Qt::KeyboardModifiers keys;
-    Qt::MouseButtons buttons;
-};
-
-// An image control: shows its picture at its top left corner, unscaled, over the window's
+// The map's view: shows its picture at its top left corner, unscaled, over the window's
 // background (nothing until it has a picture). The cursor over it is the cross-hair. Every
-// mouse move over it is reported, with or without a button held, and while the left button
+// mouse move over it is reported (pointerMoved), with or without a button held, and while the left button
 // pressed over it is held also the moves outside it, with coordinates measured from its top
 // left corner and not clamped.
-class MapImage : public QWidget {
+class MapView : public QWidget {
     Q_OBJECT
 public:
-    MapImage(const QRect& geometry, QWidget* parent);
+    MapView(const QRect& geometry, QWidget* parent);
 
     bool hasPicture() const { return !picture_.isNull(); }
     const QImage& picture() const { return picture_; }
@@ -34,8 +27,9 @@ public:
     // Where the pointer rests over the image, in image pixels; nothing while it is elsewhere.
     std::optional<QPoint> pointerOver() const;
 
-    // The callback (OnMouseMove) runs through the error guard.
-    void setOnMouseMove(std::function<void(ShiftState, int, int)> onMouseMove);
+signals:
+    // The pointer moved to at, in image pixels from the top left corner.
+    void pointerMoved(QPoint at);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +42,6 @@ private:
     QImage picture_;
     bool leftPressedHere_ = false;
     QPoint lastPointerGlobal_; // screen position of the last move or entry seen
-    std::function<void(ShiftState, int, int)> onMouseMove_;
 };
 
 } // namespace tamvela

@@ -1,23 +1,20 @@
-#include "window/mapimage.h"
-
-#include "window/error_dialog.h"
+#include "window/mapview.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <utility>
 
 namespace tamvela {
 
-MapImage::MapImage(const QRect& geometry, QWidget* parent) : QWidget(parent) {
+MapView::MapView(const QRect& geometry, QWidget* parent) : QWidget(parent) {
     setGeometry(geometry);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void MapImage::drawImage(const QImage& source) {
+void MapView::drawImage(const QImage& source) {
     if (picture_.isNull()) {
         picture_ = QImage(size(), QImage::Format_RGB32);
         picture_.fill(palette().color(QPalette::Window));
@@ -29,11 +26,7 @@ void MapImage::drawImage(const QImage& source) {
     update();
 }
 
-void MapImage::setOnMouseMove(std::function<void(ShiftState, int, int)> onMouseMove) {
-    onMouseMove_ = std::move(onMouseMove);
-}
-
-std::optional<QPoint> MapImage::pointerOver() const {
+std::optional<QPoint> MapView::pointerOver() const {
     if (!underMouse()) {
         return std::nullopt;
     }
@@ -46,12 +39,12 @@ std::optional<QPoint> MapImage::pointerOver() const {
     return at;
 }
 
-void MapImage::enterEvent(QEnterEvent* event) {
+void MapView::enterEvent(QEnterEvent* event) {
     lastPointerGlobal_ = event->globalPosition().toPoint();
     QWidget::enterEvent(event);
 }
 
-void MapImage::paintEvent(QPaintEvent*) {
+void MapView::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) {
         return;
     }
@@ -59,7 +52,7 @@ void MapImage::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, picture_);
 }
 
-void MapImage::mousePressEvent(QMouseEvent* event) {
+void MapView::mousePressEvent(QMouseEvent* event) {
     // Accepting the press keeps the moves coming here until the button is released (Qt's
     // implicit grab), wherever the cursor goes.
     event->accept();
@@ -68,14 +61,14 @@ void MapImage::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void MapImage::mouseReleaseEvent(QMouseEvent* event) {
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() == Qt::LeftButton) {
         leftPressedHere_ = false;
     }
 }
 
-void MapImage::mouseMoveEvent(QMouseEvent* event) {
+void MapView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     const QPoint at = event->position().toPoint();
     lastPointerGlobal_ = event->globalPosition().toPoint();
@@ -84,11 +77,10 @@ void MapImage::mouseMoveEvent(QMouseEvent* event) {
     }
     // Qt grabs the mouse for any button; only the left one binds it to the image, so moves
     // outside it during another button's grab are not the image's.
-    if (!onMouseMove_ || (!leftPressedHere_ && !rect().contains(at))) {
+    if (!leftPressedHere_ && !rect().contains(at)) {
         return;
     }
-    const ShiftState shift{event->modifiers(), event->buttons()};
-    runGuarded([&] { onMouseMove_(shift, at.x(), at.y()); });
+    emit pointerMoved(at);
 }
 
 } // namespace tamvela

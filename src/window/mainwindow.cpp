@@ -1,0 +1,494 @@
+#include "window/mainwindow.h"
+
+#include "display/antenna_line.h"
+#include "display/label_texts.h"
+#include "display/map_geometry.h"
+#include "display/map_render.h"
+#include "model/bands.h"
+#include "model/error.h"
+#include "model/point_voltage.h"
+#include "model/text_to_number.h"
+#include "window/app_icon.h"
+#include "window/error_dialog.h"
+#include "window/label.h"
+#include "window/mapview.h"
+#include "window/radiogroup.h"
+#include "window/tamvelastyle.h"
+#include "window/trackbar.h"
+#include "window/window_layout.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <limits>
+#include <optional>
+
+namespace tamvela {
+
+namespace {
+
+constexpr int kRedrawDelayMs = 200;
+constexpr int kHintVisibleMs = 10000;
+constexpr int kHintDelayMs = 100;
+// 8 points at 96 dots per inch; given in pixels so that no screen resolution changes it.
+constexpr int kFontPixelSize = 11;
+
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont windowFont() {
+    // The layout's texts were measured in MS Sans Serif; where it is missing, a face of the
+    // same widths (Arial's) keeps "Kugelstrahler" and "433 MHz" inside their controls, and
+    // the desktop's sans-serif is the last resort.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kFontPixelSize);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+// The control's parent as the layout names it: a group already built, or the client area.
+QWidget* parentFor(const layout::Control& spec, QWidget* clientArea) {
+    if (spec.parent.empty()) {
+        return clientArea;
+    }
+    return clientArea->findChild<QWidget*>(fromView(spec.parent));
+}
+
+// Gives a new control its layout name and hint.
+template <class Widget> Widget* named(Widget* widget, const layout::Control& spec) {
+    widget->setObjectName(fromView(spec.name));
+    if (!spec.hint.empty()) {
+        widget->setToolTip(fromView(spec.hint));
+    }
+    return widget;
+}
+
+Label* makeLabel(const layout::Control& spec, QWidget* clientArea) {
+    return named(new Label(fromView(spec.text), spec.rect.left(), spec.rect.top(),
+                           parentFor(spec, clientArea)),
+                 spec);
+}
+
+QGroupBox* makeGroupBox(const layout::Control& spec, QWidget* clientArea) {
+    auto* box = new QGroupBox(fromView(spec.text), parentFor(spec, clientArea));
+    box->setGeometry(spec.rect);
+    return named(box, spec);
+}
+
+QLineEdit* makeEdit(const layout::Control& spec, QWidget* clientArea) {
+    auto* edit = new QLineEdit(parentFor(spec, clientArea));
+    edit->setGeometry(spec.rect);
+    edit->setMaxLength(std::numeric_limits<int>::max()); // any text of any length
+    edit->setText(fromView(spec.text));
+    edit->setCursorPosition(0);
+    return named(edit, spec);
+}
+
+QCheckBox* makeCheckBox(const layout::Control& spec, bool checked, QWidget* clientArea) {
+    auto* box = new QCheckBox(fromView(spec.text), parentFor(spec, clientArea));
+    box->setGeometry(spec.rect);
+    box->setTristate(false);
+    box->setChecked(checked);
+    box->setFocusPolicy(Qt::StrongFocus);
+    return named(box, spec);
+}
+
+TrackBar* makeTrackBar(const layout::Control& spec, Qt::Orientation orientation,
+                       layout::SliderRange range, QWidget* clientArea) {
+    auto* bar = new TrackBar(orientation, range.minimum, range.maximum, range.position,
+                             parentFor(spec, clientArea));
+    bar->setGeometry(spec.rect);
+    return named(bar, spec);
+}
+
+template <class Table>
+RadioGroup* makeRadioGroup(const layout::Control& spec, const Table& items, int count,
+                           int selected, QWidget* clientArea) {
+    QStringList labels;
+    for (int i = 0; i < count; ++i) {
+        labels.append(fromView(items[static_cast<std::size_t>(i)].label));
+    }
+    return named(new RadioGroup(fromView(spec.text), labels, selected, spec.rect,
+                                parentFor(spec, clientArea)),
+                 spec);
+}
+
+void makeRed(Label* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    label->setPalette(palette);
+}
+
+void makeBold(Label* label) {
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+}
+
+} // namespace
+
+void restartTimer(QTimer& timer) {
+    timer.stop();
+    timer.start();
+    // A refused timer gets id 0, which QTimer still counts as active; it would never tick.
+    if (timer.timerId() <= 0) {
+        timer.stop();
+        throw Error(kNoTimerMessage);
+    }
+}
+
+MainWindow::MainWindow(Start start) : QWidget(nullptr) {
+    installTamvelaStyle();
+    buildLayout();
+    buildTabOrder();
+    // Only now, with every control in its layout state, do its signals reach the slots.
+    connectControls();
+    if (start == Start::Started) {
+        runGuarded([this] { this->start(); });
+    }
+}
+
+void MainWindow::buildLayout() {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(fromView(layout::kCaption));
+    setWindowIcon(tamvelaIcon());
+    setFont(windowFont());
+    setBackgroundRole(QPalette::Window); // the desktop's button face
+    setAutoFillBackground(true);
+    move(layout::kTopLeft);
+    // Without a frame (no window manager) the client area is the whole outer size; a frame,
+    // once known, takes its share (adjustClientSizeToFrame).
+    resize(layout::kWindowOuterSize);
+
+    // The controls stand in a fixed area that scrolls when the window is made smaller; a
+    // larger window only shows more background.
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(true);
+    auto* windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(0);
+    windowLayout->addWidget(scrollArea_);
+    clientArea_ = new QWidget;
+    clientArea_->setObjectName(QStringLiteral("clientArea"));
+    clientArea_->setMinimumSize(layout::kControlsExtent);
+    clientArea_->setBackgroundRole(QPalette::Window);
+    clientArea_->setAutoFillBackground(true);
+    scrollArea_->setWidget(clientArea_);
+    QWidget* const client = clientArea_;
+    using layout::control;
+
+    // Created in the order of the layout's table; later siblings lie above earlier ones.
+    const layout::Control& mapSpec = control("map");
+    mapView_ = named(new MapView(mapSpec.rect, parentFor(mapSpec, client)), mapSpec);
+    heightLabel_ = makeLabel(control("heightLabel"), client);
+    makeLabel(control("powerLabel"), client);
+    makeLabel(control("gainLabel"), client);
+    heightAxisLabel_ = makeLabel(control("heightAxisLabel"), client);
+    makeRed(heightAxisLabel_);
+    distanceAxisLabel_ = makeLabel(control("distanceAxisLabel"), client);
+    makeRed(distanceAxisLabel_);
+    heightSlider_ =
+        makeTrackBar(control("heightSlider"), Qt::Vertical, layout::kHeightRange, client);
+    powerEdit_ = makeEdit(control("powerEdit"), client);
+    gainEdit_ = makeEdit(control("gainEdit"), client);
+
+    makeGroupBox(control("readoutGroup"), client);
+    distanceReadout_ = makeLabel(control("distanceReadout"), client);
+    heightReadout_ = makeLabel(control("heightReadout"), client);
+    voltageReadout_ = makeLabel(control("voltageReadout"), client);
+    makeBold(voltageReadout_);
+
+    bandGroup_ = makeRadioGroup(control("bandGroup"), kBands, kWindowBandCount, kStartBandIndex,
+                                client);
+    scaleGroup_ = makeRadioGroup(control("scaleGroup"), kMapScales,
+                                 static_cast<int>(kMapScales.size()), kStartScaleIndex, client);
+
+    makeGroupBox(control("groundGroup"), client);
+    reflectivityLabel_ = makeLabel(control("reflectivityLabel"), client);
+    reflectivitySlider_ = makeTrackBar(control("reflectivitySlider"), Qt::Vertical,
+                                       layout::kReflectivityRange, client);
+    groundCheckBox_ = makeCheckBox(control("groundCheckBox"), scenario_.groundOn, client);
+
+    makeGroupBox(control("antennaGroup"), client);
+    tiltLabel_ = makeLabel(control("tiltLabel"), client);
+    tiltSlider_ =
+        makeTrackBar(control("tiltSlider"), Qt::Horizontal, layout::kTiltRange, client);
+    isotropicCheckBox_ =
+        makeCheckBox(control("isotropicCheckBox"), scenario_.isotropic, client);
+
+    echoOnlyCheckBox_ = makeCheckBox(control("echoOnlyCheckBox"), scenario_.echoOnly, client);
+
+    redrawTimer_ = new QTimer(this);
+    redrawTimer_->setObjectName(QStringLiteral("redrawTimer"));
+    redrawTimer_->setInterval(kRedrawDelayMs);
+    // A coarse timer may fire up to 5 % early; the redraw must wait the full interval.
+    redrawTimer_->setTimerType(Qt::PreciseTimer);
+
+    // The model's inputs that the sliders set, as the sliders stand before start-up.
+    scenario_.txHeight = txHeightFromSlider(heightSlider_->maximum(), heightSlider_->position());
+    scenario_.tiltDeg = tiltDegFromSlider(tiltSlider_->position());
+    scenario_.reflectivityPct = reflectivityPctFromSlider(reflectivitySlider_->position());
+
+    heightSlider_->setFocus(Qt::OtherFocusReason); // the first control in tab order
+}
+
+void MainWindow::buildTabOrder() {
+    // Every button of a radio group is in the chain; only the selected one takes Tab
+    // (RadioGroup keeps the focus policies right), and hidden controls are skipped.
+    QList<QWidget*> chain{heightSlider_, powerEdit_, gainEdit_};
+    for (RadioGroup* group : {bandGroup_, scaleGroup_}) {
+        for (int i = 0; i < group->count(); ++i) {
+            chain.append(group->button(i));
+        }
+    }
+    chain.append({reflectivitySlider_, groundCheckBox_, tiltSlider_, isotropicCheckBox_,
+                  echoOnlyCheckBox_});
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+    }
+}
+
+void MainWindow::connectControls() {
+    connect(heightSlider_, &TrackBar::changed, this, guarded(this, &MainWindow::onHeightChanged));
+    connect(reflectivitySlider_, &TrackBar::changed, this,
+            guarded(this, &MainWindow::onReflectivityChanged));
+    connect(tiltSlider_, &TrackBar::changed, this, guarded(this, &MainWindow::onTiltChanged));
+    connect(bandGroup_, &RadioGroup::itemChosen, this, guarded(this, &MainWindow::onBandChosen));
+    connect(scaleGroup_, &RadioGroup::itemChosen, this,
+            guarded(this, &MainWindow::onScaleChosen));
+    connect(mapView_, &MapView::pointerMoved, this, guarded(this, &MainWindow::onPointerMoved));
+    connect(powerEdit_, &QLineEdit::textChanged, this, guarded(this, &MainWindow::onPowerEdited));
+    connect(gainEdit_, &QLineEdit::textChanged, this, guarded(this, &MainWindow::onGainEdited));
+    connect(groundCheckBox_, &QCheckBox::toggled, this,
+            guarded(this, &MainWindow::onGroundToggled));
+    connect(isotropicCheckBox_, &QCheckBox::toggled, this,
+            guarded(this, &MainWindow::onIsotropicToggled));
+    connect(echoOnlyCheckBox_, &QCheckBox::toggled, this,
+            guarded(this, &MainWindow::onEchoOnlyToggled));
+    connect(redrawTimer_, &QTimer::timeout, this, guarded(this, &MainWindow::onRedrawTimeout));
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show && !activationAsked_) {
+        // The window takes the keyboard when it opens, as a program's one window does. A
+        // window manager does that by itself; without one (a bare X server) nobody would, and
+        // an inactive window shows no hints and moves no radio selection with the arrow keys.
+        activationAsked_ = true;
+        activateWindow();
+    }
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        adjustClientSizeToFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing ends the program; a redraw still pending must not run on the way out.
+    redrawTimer_->stop();
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::adjustClientSizeToFrame() {
+    if (frameAdjusted_ || !isWindow()) {
+        return;
+    }
+    const QWindow* const handle = windowHandle();
+    if (handle == nullptr) {
+        return;
+    }
+    const QMargins frame = handle->frameMargins();
+    if (frame.isNull()) {
+        return; // no frame known (yet, or ever: an X server without a window manager)
+    }
+    frameAdjusted_ = true;
+    resize(layout::clientSizeForFrame(frame));
+}
+
+void MainWindow::start() {
+    // Hint timing: how long a hint stays, then how long the mouse must rest first.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (!control->toolTip().isEmpty()) {
+            control->setToolTipDuration(kHintVisibleMs);
+        }
+    }
+    installTamvelaStyle()->setToolTipWakeUpDelay(kHintDelayMs);
+
+    // Qt lays nothing out by the screen's resolution here: high-dpi scaling is off
+    // (neutraliseHighDpiScaling) and every font is given in pixels, so the layout has its
+    // designed pixel geometry on every screen and there is nothing to scale back.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(layout::centredTopLeft(screen->size(), layout::kWindowOuterSize));
+    }
+
+    mapImage_ = QImage(mapView_->size(), QImage::Format_RGB32);
+    mapImage_.fill(Qt::white);
+
+    // The reflectivity slider is already at its start position, so setting it reports
+    // nothing: its label is written directly, once.
+    reflectivitySlider_->setPosition(layout::kReflectivityRange.minimum);
+    onReflectivityChanged(reflectivitySlider_->position());
+    heightSlider_->setPosition(0);
+    heightSlider_->setPosition(20);
+
+    started_ = true;
+    scheduleRedraw();
+}
+
+void MainWindow::refreshAntennaLabels() {
+    heightLabel_->setCaption(heightSliderText(scenario_.txHeight));
+    tiltLabel_->setCaption(tiltText(scenario_.tiltDeg));
+}
+
+double MainWindow::voltageAt(std::int32_t a, std::int32_t b) {
+    if (a == 0) {
+        return 0.0; // the transmitter's own column: nothing to compute, no label touched
+    }
+    refreshAntennaLabels();
+    return pointVoltage(scenario_, a, b);
+}
+
+void MainWindow::scheduleRedraw() {
+    restartTimer(*redrawTimer_);
+}
+
+void MainWindow::redrawMap() {
+    if (!started_) {
+        return;
+    }
+    // Nothing can change a control while the render runs, so the antenna labels, which every
+    // evaluation off the transmitter's column would refresh, are refreshed once, when the
+    // first such evaluation comes.
+    bool labelsRefreshed = false;
+    renderMap(mapImage_, metresPerPixel_, [&](std::int32_t a, std::int32_t b) {
+        if (a == 0) {
+            return 0.0;
+        }
+        if (!labelsRefreshed) {
+            refreshAntennaLabels();
+            labelsRefreshed = true;
+        }
+        return pointVoltage(scenario_, a, b);
+    });
+    if (!scenario_.isotropic) {
+        drawAntennaLine(mapImage_, antennaLine(scenario_.txHeight, scenario_.tiltDeg,
+                                               metresPerPixel_, mapImage_.height()));
+    }
+    // Only a finished map reaches the screen.
+    mapView_->drawImage(mapImage_);
+    distanceAxisLabel_->setCaption(distanceAxisText(mapView_->width(), metresPerPixel_));
+    heightAxisLabel_->setCaption(heightAxisText(mapView_->height(), metresPerPixel_));
+    refreshReadoutUnderPointer();
+}
+
+void MainWindow::refreshReadoutUnderPointer() {
+    // The readout must describe the map on screen: a pointer resting on the map gets what a
+    // mouse move at that pixel would give.
+    if (const std::optional<QPoint> at = mapView_->pointerOver()) {
+        onPointerMoved(*at);
+    }
+}
+
+void MainWindow::onPointerMoved(QPoint at) {
+    const std::int32_t a = distanceAtColumn(at.x(), metresPerPixel_);
+    const std::int32_t b = heightAtRow(at.y(), mapView_->height(), metresPerPixel_);
+    const double voltage = voltageAt(a, b);
+    voltageReadout_->setCaption(voltageReadoutText(voltage));
+    distanceReadout_->setCaption(distanceReadoutText(a));
+    heightReadout_->setCaption(heightReadoutText(b));
+    // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
+void MainWindow::onHeightChanged(int position) {
+    scenario_.txHeight = txHeightFromSlider(heightSlider_->maximum(), position);
+    heightLabel_->setCaption(heightSliderText(scenario_.txHeight));
+    scheduleRedraw();
+}
+
+void MainWindow::onPowerEdited(const QString& text) {
+    // A text beyond a double's range throws here, before anything is stored.
+    scenario_.P = textToNumber(text.toStdString());
+    scheduleRedraw();
+}
+
+void MainWindow::onGainEdited(const QString& text) {
+    scenario_.Gt = textToNumber(text.toStdString());
+    scheduleRedraw();
+}
+
+void MainWindow::onBandChosen(int itemIndex) {
+    if (const auto wavelength = bandWavelength(itemIndex)) {
+        scenario_.lambda = *wavelength;
+    }
+    scheduleRedraw();
+}
+
+void MainWindow::onScaleChosen(int itemIndex) {
+    if (const auto scale = scaleMassstab(itemIndex, mapView_->width())) {
+        metresPerPixel_ = *scale;
+    }
+    scheduleRedraw();
+}
+
+void MainWindow::onReflectivityChanged(int position) {
+    scenario_.reflectivityPct = reflectivityPctFromSlider(position);
+    reflectivityLabel_->setCaption(reflectivityText(scenario_.reflectivityPct));
+    scheduleRedraw();
+}
+
+void MainWindow::onGroundToggled(bool on) {
+    scenario_.groundOn = on;
+    reflectivitySlider_->setVisible(on);
+    reflectivityLabel_->setVisible(on);
+    scheduleRedraw();
+}
+
+void MainWindow::onTiltChanged(int position) {
+    scenario_.tiltDeg = tiltDegFromSlider(position);
+    scheduleRedraw(); // the tilt label follows with the next evaluation
+}
+
+void MainWindow::onIsotropicToggled(bool on) {
+    scenario_.isotropic = on;
+    tiltSlider_->setVisible(!on);
+    tiltLabel_->setVisible(!on);
+    scheduleRedraw();
+}
+
+void MainWindow::onEchoOnlyToggled(bool on) {
+    scenario_.echoOnly = on;
+    scheduleRedraw();
+}
+
+void MainWindow::onRedrawTimeout() {
+    redrawTimer_->stop(); // one tick per start
+    redrawMap();
+}
+
+} // namespace tamvela

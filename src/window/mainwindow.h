@@ -1,0 +1,118 @@
+#pragma once
+
+#include "model/scenario.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QScrollArea;
+class QTimer;
+
+namespace tamvela {
+
+class Label;
+class MapView;
+class RadioGroup;
+class TrackBar;
+
+// What starting the redraw timer raises when the system has no timer left.
+inline constexpr const char* kNoTimerMessage = "Nicht genügend Timer verfügbar";
+
+// Stops timer and starts a fresh interval; raises kNoTimerMessage if it did not start.
+void restartTimer(QTimer& timer);
+
+// The one window of Tamvela: the coverage map of a model transmitter with its controls, laid
+// out as window_layout.h says. Each control's signal reaches a slot through the error guard;
+// a change of a model input asks for a redraw 200 ms later, so a burst of changes draws once.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // LayoutOnly builds the window as laid out, without the start-up that gives the controls
+    // their start positions and draws the first map, for the tests of the layout itself.
+    enum class Start { Started, LayoutOnly };
+
+    explicit MainWindow(Start start = Start::Started);
+
+    // The scrolling area that holds the window's own controls; (0, 0) of it is the top left
+    // corner of the client area while nothing is scrolled.
+    QWidget* clientArea() const { return clientArea_; }
+
+    // The model's inputs as the controls set them, and the map's whole metres per pixel.
+    const Scenario& scenario() const { return scenario_; }
+    std::int32_t metresPerPixel() const { return metresPerPixel_; }
+
+    // Microvolts at distance a and height b in metres; it also brings the antenna labels up to
+    // date, except in the transmitter's own column (a = 0), which is 0 without computing.
+    double voltageAt(std::int32_t a, std::int32_t b);
+
+    // Asks for a redraw 200 ms from now; a further call before then moves it on.
+    void scheduleRedraw();
+    // Renders the whole map and then shows it in one piece; a pointer resting on the map then
+    // gets the readout of the new map. Does nothing before start-up.
+    void redrawMap();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void onHeightChanged(int position);
+    void onPowerEdited(const QString& text);
+    void onGainEdited(const QString& text);
+    void onBandChosen(int itemIndex);
+    void onScaleChosen(int itemIndex);
+    void onReflectivityChanged(int position);
+    void onGroundToggled(bool on);
+    void onTiltChanged(int position);
+    void onIsotropicToggled(bool on);
+    void onEchoOnlyToggled(bool on);
+    void onPointerMoved(QPoint at);
+    void onRedrawTimeout();
+
+private:
+    void buildLayout();
+    void buildTabOrder();
+    void connectControls();
+    void start();
+    void refreshAntennaLabels();
+    void refreshReadoutUnderPointer();
+    void adjustClientSizeToFrame();
+
+    Scenario scenario_;
+    std::int32_t metresPerPixel_ = kStartMassstab;
+    QImage mapImage_; // drawn off screen, then shown at once
+    bool started_ = false;
+
+    QScrollArea* scrollArea_ = nullptr;
+    QWidget* clientArea_ = nullptr;
+    MapView* mapView_ = nullptr;
+    Label* heightLabel_ = nullptr;
+    Label* heightAxisLabel_ = nullptr;
+    Label* distanceAxisLabel_ = nullptr;
+    TrackBar* heightSlider_ = nullptr;
+    QLineEdit* powerEdit_ = nullptr;
+    QLineEdit* gainEdit_ = nullptr;
+    Label* distanceReadout_ = nullptr;
+    Label* heightReadout_ = nullptr;
+    Label* voltageReadout_ = nullptr;
+    RadioGroup* bandGroup_ = nullptr;
+    RadioGroup* scaleGroup_ = nullptr;
+    TrackBar* reflectivitySlider_ = nullptr;
+    Label* reflectivityLabel_ = nullptr;
+    QCheckBox* groundCheckBox_ = nullptr;
+    TrackBar* tiltSlider_ = nullptr;
+    Label* tiltLabel_ = nullptr;
+    QCheckBox* isotropicCheckBox_ = nullptr;
+    QCheckBox* echoOnlyCheckBox_ = nullptr;
+    QTimer* redrawTimer_ = nullptr;
+
+    bool frameAdjusted_ = false;
+    bool activationAsked_ = false;
+};
+
+} // namespace tamvela

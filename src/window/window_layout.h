@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <array>
+#include <string_view>
+
+namespace tamvela::layout {
+
+// Outer size of the window, frame and title bar included, in pixels.
+inline constexpr QSize kWindowOuterSize{708, 434};
+// The controls cover the client area up to here; a smaller client area scrolls.
+inline constexpr QSize kControlsExtent{689, 393};
+// Where the window stands until start-up centres it.
+inline constexpr QPoint kTopLeft{246, 135};
+// The window's caption.
+inline constexpr std::string_view kCaption = "Tamvela V1.7";
+
+// One control of the window's fixed layout, in the order the controls are created (a later
+// sibling lies above an earlier one). The name is the control's object name; the parent is the
+// name of the group it sits in, empty for the client area; the rectangle is in the parent's
+// coordinates, and of a label only its top left corner counts, since a label takes the size of
+// its text. A radio group's items come from the model's tables; its buttons show its hint.
+struct Control {
+    std::string_view name;
+    std::string_view parent;
+    QRect rect;
+    std::string_view text;
+    std::string_view hint;
+};
+
+inline constexpr auto kControls = std::to_array<Control>({
+    {"map", "", {48, 32, 500, 300}, "", ""},
+    {"heightLabel", "", {8, 152, 0, 0}, "xLabel", ""},
+    {"powerLabel", "", {664, 32, 0, 0}, "P[W]", ""},
+    {"gainLabel", "", {664, 64, 0, 0}, "Gain", ""},
+    {"heightAxisLabel", "", {0, 32, 0, 0}, "-", ""},
+    {"distanceAxisLabel", "", {512, 333, 0, 0}, "-", ""},
+    {"heightSlider", "", {16, 168, 25, 161}, "", "Antennenhöhe des Senders [m]"},
+    {"powerEdit", "", {624, 32, 33, 21}, "0.1", "Senderleistung in Watt"},
+    {"gainEdit", "", {624, 64, 33, 21}, "0.3", "Antennengewinn des Senders"},
+    {"readoutGroup", "", {616, 264, 73, 73}, "Kursor", "Signalstärke am Mauskursor"},
+    {"distanceReadout", "readoutGroup", {6, 20, 0, 0}, "R:", "horizontale Entfernung zum Sender"},
+    {"heightReadout", "readoutGroup", {6, 36, 0, 0}, "h:", "Höhe des Modells"},
+    {"voltageReadout", "readoutGroup", {6, 52, 0, 0}, "U:", "Empfängereingangsspannung"},
+    {"bandGroup", "", {616, 96, 73, 89}, "Band", "verwendetes Frequenzband"},
+    {"scaleGroup", "", {616, 192, 73, 65}, "Massstab", "Bereich der grafischen  Darstellung"},
+    {"groundGroup", "", {560, 24, 49, 313}, "Erde", ""},
+    {"reflectivityLabel", "groundGroup", {11, 292, 0, 0}, "refLabel", ""},
+    {"reflectivitySlider", "groundGroup", {8, 32, 25, 257}, "", "Reflektivität des Erdbodens [%]"},
+    {"groundCheckBox", "groundGroup", {8, 16, 33, 17}, "an", "Erdreflektion an"},
+    {"antennaGroup", "", {48, 344, 313, 49}, "TX-Antenne", ""},
+    {"tiltLabel", "antennaGroup", {192, 20, 0, 0}, "0°", ""},
+    {"tiltSlider", "antennaGroup", {8, 16, 185, 25}, "", "Winkel der Senderantenne"},
+    {"isotropicCheckBox", "antennaGroup", {224, 20, 81, 17}, "Kugelstrahler",
+     "Anschalten der Antennenrichtwirkung"},
+    {"echoOnlyCheckBox", "", {568, 0, 73, 25}, "nur Echo", ""},
+});
+
+// The entry of kControls with this name; a name that is not there does not compile.
+consteval const Control& control(std::string_view name) {
+    for (const Control& entry : kControls) {
+        if (entry.name == name) {
+            return entry;
+        }
+    }
+    throw "no control of this name in the layout";
+}
+
+// A slider's range and the position it has as laid out, before start-up moves it.
+struct SliderRange {
+    int minimum;
+    int maximum;
+    int position;
+};
+
+// Position 0 of the height slider is its top end, the highest antenna.
+inline constexpr SliderRange kHeightRange{0, 25, 9};
+inline constexpr SliderRange kTiltRange{-10, 10, 3};
+// Position 0 of the reflectivity slider is its top end, 100 %.
+inline constexpr SliderRange kReflectivityRange{0, 50, 0};
+
+// Top left corner that centres a window of outer size window on a screen of size screen:
+// (screen - window) div 2 in each direction, truncated toward zero (639 wide gives -34).
+constexpr QPoint centredTopLeft(QSize screen, QSize window) {
+    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
+}
+
+// Client size that makes the outer size kWindowOuterSize with the given frame; when it is
+// smaller than kControlsExtent, the window scrolls.
+constexpr QSize clientSizeForFrame(const QMargins& frame) {
+    const QSize client(kWindowOuterSize.width() - frame.left() - frame.right(),
+                       kWindowOuterSize.height() - frame.top() - frame.bottom());
+    return client.expandedTo(QSize(1, 1));
+}
+
+} // namespace tamvela::layout
