@@ -3,10 +3,11 @@
 // caption rules and the guard that keeps every exception away from Qt.
 #include "model/error.h"
 #include "window/error_dialog.h"
-#include "window/mapimage.h"
+#include "window/mapview.h"
 #include "window/radiogroup.h"
 #include "window/tamvelastyle.h"
-#include "window/tform1.h"
+#include "window/mainwindow.h"
+#include "window/window_layout.h"
 #include "window/trackbar.h"
 #include "window_test_support.h"
 
@@ -18,6 +19,7 @@
 #include <stdexcept>
 
 using namespace tamvela;
+using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
 
 namespace {
@@ -29,7 +31,10 @@ struct BarFixture {
         bar = new TrackBar(orientation, minimum, maximum, position, &window);
         bar->setGeometry(orientation == Qt::Vertical ? QRect(10, 10, 25, 257)
                                                      : QRect(10, 10, 185, 25));
-        bar->setOnChange([this] { reports.append(bar->position()); });
+        QObject::connect(bar, &TrackBar::changed, &window, [this](int reported) {
+            QCOMPARE(reported, bar->position()); // reported with the new position in place
+            reports.append(reported);
+        });
     }
     QRect handle() const {
         QStyleOptionSlider option;
@@ -147,12 +152,12 @@ private slots:
         QTest::addColumn<int>("maximum");
         QTest::addColumn<QPoint>("to");
         QTest::addColumn<int>("after");
-        QTest::newRow("xTrackBar to the bottom")
+        QTest::newRow("the height slider to the bottom")
             << Qt::Vertical << 0 << 25 << QPoint(12, 900) << 25;
-        QTest::newRow("TrackBar1 to the top") << Qt::Vertical << 0 << 50 << QPoint(12, -900) << 0;
-        QTest::newRow("TrackBar1 to the bottom")
+        QTest::newRow("the reflectivity slider to the top") << Qt::Vertical << 0 << 50 << QPoint(12, -900) << 0;
+        QTest::newRow("the reflectivity slider to the bottom")
             << Qt::Vertical << 0 << 50 << QPoint(12, 900) << 50;
-        QTest::newRow("WTrackBar to the left")
+        QTest::newRow("the tilt slider to the left")
             << Qt::Horizontal << -10 << 10 << QPoint(-900, 12) << -10;
     }
 
@@ -258,7 +263,10 @@ private slots:
             new RadioGroup(QStringLiteral("Band"), {"27 MHz", "35 MHz", "40 MHz", "433 MHz"}, 1,
                            QRect(10, 10, 73, 89), &window);
         QList<int> seen;
-        group->setOnClick([&] { seen.append(group->itemIndex()); });
+        QObject::connect(group, &RadioGroup::itemChosen, &window, [&](int index) {
+            QCOMPARE(index, group->itemIndex());
+            seen.append(index);
+        });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(group->button(clicked), Qt::LeftButton, {}, QPoint(5, 5));
@@ -272,9 +280,10 @@ private slots:
     void imageReportsMovesWithoutAButton() {
         QWidget window;
         window.resize(700, 450);
-        auto* image = new MapImage(QRect(48, 32, 500, 300), &window);
+        auto* image = new MapView(QRect(48, 32, 500, 300), &window);
         QList<QPoint> moves;
-        image->setOnMouseMove([&](ShiftState, int x, int y) { moves.append({x, y}); });
+        QObject::connect(image, &MapView::pointerMoved, &window,
+                         [&](QPoint at) { moves.append(at); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QWindow* handle = window.windowHandle();
@@ -299,9 +308,10 @@ private slots:
         QFETCH(bool, outsideReported);
         QWidget window;
         window.resize(700, 450);
-        auto* image = new MapImage(QRect(48, 32, 500, 300), &window);
+        auto* image = new MapView(QRect(48, 32, 500, 300), &window);
         QList<QPoint> moves;
-        image->setOnMouseMove([&](ShiftState, int x, int y) { moves.append({x, y}); });
+        QObject::connect(image, &MapView::pointerMoved, &window,
+                         [&](QPoint at) { moves.append(at); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QWindow* handle = window.windowHandle();
@@ -317,7 +327,7 @@ private slots:
 
     void imageDrawsIntoAPictureOfItsOwnSize() {
         QWidget window;
-        auto* image = new MapImage(QRect(48, 32, 500, 300), &window);
+        auto* image = new MapView(QRect(48, 32, 500, 300), &window);
         QVERIFY(!image->hasPicture());
         QImage small(10, 10, QImage::Format_RGB32);
         small.fill(QColor(0, 0, 255));
@@ -419,7 +429,11 @@ private slots:
         // A key on a track bar whose handler fails: reported, and the program carries on.
         DialogWatcher watcher;
         BarFixture f(Qt::Vertical, 0, 25, 9);
-        f.bar->setOnChange([] { throw std::runtime_error("Gleitkommadivision durch Null"); });
+        struct Failing {
+            void onChanged(int) { throw std::runtime_error("Gleitkommadivision durch Null"); }
+        } failing;
+        QObject::disconnect(f.bar, &TrackBar::changed, nullptr, nullptr);
+        QObject::connect(f.bar, &TrackBar::changed, &f.window, guarded(&failing, &Failing::onChanged));
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTest::keyClick(f.bar, Qt::Key_Down);
@@ -469,7 +483,7 @@ private slots:
     void centring() {
         QFETCH(QSize, screen);
         QFETCH(QPoint, topLeft);
-        QCOMPARE(centredTopLeft(screen, QSize(708, 434)), topLeft);
+        QCOMPARE(layout::centredTopLeft(screen, QSize(708, 434)), topLeft);
     }
 };
 

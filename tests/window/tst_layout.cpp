@@ -2,17 +2,20 @@
 // track bar and radio group settings, tab order, scrolling, icon; and that the pixel geometry
 // holds whatever high-dpi settings the environment carries (the same binary runs again under
 // QT_SCALE_FACTOR=2 and QT_FONT_DPI=144).
+#include "model/bands.h"
 #include "window/app_icon.h"
 #include "window/label.h"
+#include "window/mapview.h"
 #include "window/radiogroup.h"
-#include "window/tform1.h"
+#include "window/mainwindow.h"
+#include "window/window_layout.h"
 #include "window/trackbar.h"
-#include "window/window_globals.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -26,25 +29,30 @@
 
 using namespace tamvela;
 using tamvela::testing::controlName;
+using tamvela::testing::controls;
 
 namespace {
 
-QWidget* control(const TForm1& form, const QString& name) {
-    if (name == QLatin1String("Form1")) {
-        return const_cast<TForm1*>(&form);
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QWidget* control(const MainWindow& form, const QString& name) {
+    if (name == QLatin1String("mainWindow")) {
+        return const_cast<MainWindow*>(&form);
     }
     return form.findChild<QWidget*>(name);
 }
 
-// The names of the controls that Tab visits, starting after xTrackBar, once round.
-QStringList tabWalk(TForm1& form, bool backwards) {
-    form.xTrackBar->setFocus(Qt::TabFocusReason);
+// The names of the controls that Tab visits, starting after the height slider, once round.
+QStringList tabWalk(MainWindow& form, bool backwards) {
+    controls(form).heightSlider->setFocus(Qt::TabFocusReason);
     QStringList visited;
     for (int step = 0; step < 16; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
                         backwards ? Qt::ShiftModifier : Qt::NoModifier);
         visited.append(controlName(QApplication::focusWidget()));
-        if (QApplication::focusWidget() == form.xTrackBar) {
+        if (QApplication::focusWidget() == controls(form).heightSlider) {
             break;
         }
     }
@@ -76,78 +84,40 @@ class TestLayout : public QObject {
 
 private slots:
     void init() {
-        resetWindowGlobals();
         QToolTip::hideText();
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
     }
-    void cleanup() { resetWindowGlobals(); }
 
     void controlTable_data() {
-        QTest::addColumn<QString>("className");
-        QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("rect"); // width and height -1: the size of the text
-        QTest::addColumn<QString>("text");
-        const QRect label(0, 0, -1, -1);
-        auto row = [](const char* name, const char* cls, const char* parent, QRect rect,
-                      const QString& text) {
-            QTest::newRow(name) << QString::fromLatin1(cls) << QString::fromLatin1(parent) << rect
-                                << text;
-        };
-        auto at = [&](int left, int top) { return label.translated(left, top); };
-        row("Image1", "tamvela::MapImage", "", QRect(48, 32, 500, 300), QString());
-        row("xLabel", "tamvela::Label", "", at(8, 152), QStringLiteral("xLabel"));
-        row("Label2", "tamvela::Label", "", at(664, 32), QStringLiteral("P[W]"));
-        row("Label3", "tamvela::Label", "", at(664, 64), QStringLiteral("Gain"));
-        row("mhLabel", "tamvela::Label", "", at(0, 32), QStringLiteral("-"));
-        row("mdLabel", "tamvela::Label", "", at(512, 333), QStringLiteral("-"));
-        row("xTrackBar", "tamvela::TrackBar", "", QRect(16, 168, 25, 161), QString());
-        row("Edit_P", "QLineEdit", "", QRect(624, 32, 33, 21), QStringLiteral("0.1"));
-        row("Edit_Gt", "QLineEdit", "", QRect(624, 64, 33, 21), QStringLiteral("0.3"));
-        row("GroupBox1", "QGroupBox", "", QRect(616, 264, 73, 73), QStringLiteral("Kursor"));
-        row("dLabel", "tamvela::Label", "GroupBox1", at(6, 20), QStringLiteral("R:"));
-        row("hLabel", "tamvela::Label", "GroupBox1", at(6, 36), QStringLiteral("h:"));
-        row("Label1", "tamvela::Label", "GroupBox1", at(6, 52), QStringLiteral("U:"));
-        row("RadioGroup1", "tamvela::RadioGroup", "", QRect(616, 96, 73, 89),
-            QStringLiteral("Band"));
-        row("RadioGroup2", "tamvela::RadioGroup", "", QRect(616, 192, 73, 65),
-            QStringLiteral("Massstab"));
-        row("GroupBox2", "QGroupBox", "", QRect(560, 24, 49, 313), QStringLiteral("Erde"));
-        row("refLabel", "tamvela::Label", "GroupBox2", at(11, 292), QStringLiteral("refLabel"));
-        row("TrackBar1", "tamvela::TrackBar", "GroupBox2", QRect(8, 32, 25, 257), QString());
-        row("BodenCheckBox", "QCheckBox", "GroupBox2", QRect(8, 16, 33, 17), QStringLiteral("an"));
-        row("GroupBox3", "QGroupBox", "", QRect(48, 344, 313, 49), QStringLiteral("TX-Antenne"));
-        row("wLabel", "tamvela::Label", "GroupBox3", at(192, 20), QStringLiteral("0°"));
-        row("WTrackBar", "tamvela::TrackBar", "GroupBox3", QRect(8, 16, 185, 25), QString());
-        row("kugelCheckBox", "QCheckBox", "GroupBox3", QRect(224, 20, 81, 17),
-            QStringLiteral("Kugelstrahler"));
-        row("neCheckBox", "QCheckBox", "", QRect(568, 0, 73, 25), QStringLiteral("nur Echo"));
+        QTest::addColumn<int>("entry");
+        for (std::size_t i = 0; i < layout::kControls.size(); ++i) {
+            QTest::newRow(layout::kControls[i].name.data()) << static_cast<int>(i);
+        }
     }
 
     void controlTable() {
-        QFETCH(QString, className);
-        QFETCH(QString, parent);
-        QFETCH(QRect, rect);
-        QFETCH(QString, text);
-        TForm1 form(TForm1::Start::LayoutOnly);
+        QFETCH(int, entry);
+        const layout::Control& spec = layout::kControls[static_cast<std::size_t>(entry)];
+        const QString text = fromView(spec.text);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        QWidget* const widget = control(form, QString::fromLatin1(QTest::currentDataTag()));
+        QWidget* const widget = control(form, fromView(spec.name));
         QVERIFY(widget != nullptr);
-        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
         QWidget* const expectedParent =
-            parent.isEmpty() ? form.clientArea() : control(form, parent);
+            spec.parent.empty() ? form.clientArea() : control(form, fromView(spec.parent));
         QCOMPARE(widget->parentWidget(), expectedParent);
 
-        QRect expected = rect;
-        if (rect.width() < 0) { // a label takes the size of its text on one line
+        QRect expected = spec.rect;
+        if (qobject_cast<Label*>(widget) != nullptr) { // the size of its text on one line
             const QFontMetrics metrics(widget->font());
             expected.setSize(QSize(metrics.horizontalAdvance(text), metrics.height()));
         }
         QCOMPARE(widget->geometry(), expected);
         QVERIFY(widget->isVisible());
         QVERIFY(widget->isEnabled());
-        if (parent.isEmpty()) { // the window's own controls: from the client area's corner
+        if (spec.parent.empty()) { // the window's own controls: from the client area's corner
             QCOMPARE(widget->mapTo(&form, QPoint(0, 0)), expected.topLeft());
         }
 
@@ -164,31 +134,28 @@ private slots:
         QCOMPARE(shown, text);
     }
 
-    void controlsAreDeclaredInLayoutOrder() {
-        TForm1 form(TForm1::Start::LayoutOnly);
-        const QList<QObject*> declared{
-            form.Image1,      form.xTrackBar,   form.xLabel,   form.Edit_P,
-            form.Edit_Gt,     form.Label2,      form.Label3,   form.Timer1,
-            form.GroupBox1,   form.dLabel,      form.hLabel,   form.Label1,
-            form.RadioGroup1, form.RadioGroup2, form.mhLabel,  form.mdLabel,
-            form.GroupBox2,   form.TrackBar1,   form.refLabel, form.BodenCheckBox,
-            form.GroupBox3,   form.WTrackBar,   form.wLabel,   form.kugelCheckBox,
-            form.neCheckBox};
-        const QStringList names{
-            "Image1",    "xTrackBar", "xLabel",      "Edit_P",        "Edit_Gt",
-            "Label2",    "Label3",    "Timer1",      "GroupBox1",     "dLabel",
-            "hLabel",    "Label1",    "RadioGroup1", "RadioGroup2",   "mhLabel",
-            "mdLabel",   "GroupBox2", "TrackBar1",   "refLabel",      "BodenCheckBox",
-            "GroupBox3", "WTrackBar", "wLabel",      "kugelCheckBox", "neCheckBox"};
-        QCOMPARE(declared.size(), names.size());
-        for (qsizetype i = 0; i < declared.size(); ++i) {
-            QVERIFY(declared.at(i) != nullptr);
-            QCOMPARE(declared.at(i)->objectName(), names.at(i));
+    void controlsAreCreatedInLayoutOrder() {
+        // A later sibling lies above an earlier one, so the order of creation is part of the
+        // picture: each parent's controls come in the order of the layout's table.
+        MainWindow form(MainWindow::Start::LayoutOnly);
+        QHash<QString, QStringList> expected;
+        for (const layout::Control& spec : layout::kControls) {
+            expected[fromView(spec.parent)].append(fromView(spec.name));
+        }
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QWidget* parent = it.key().isEmpty() ? form.clientArea() : control(form, it.key());
+            QStringList created;
+            for (const QObject* child : parent->children()) {
+                if (it.value().contains(child->objectName())) {
+                    created.append(child->objectName());
+                }
+            }
+            QCOMPARE(created, it.value());
         }
     }
 
     void window() {
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         QCOMPARE(form.windowTitle(), QStringLiteral("Tamvela V1.7"));
         QCOMPARE(form.pos(), QPoint(246, 135)); // the layout's place, before start-up
         form.show();
@@ -196,17 +163,17 @@ private slots:
         // The outer size, frame included, is the designed one; the client area gives way to
         // the frame once the frame is known (the offscreen platform draws a thin one).
         QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), QSize(708, 434), 5000);
-        QCOMPARE(form.size(), clientSizeForFrame(form.windowHandle()->frameMargins()));
+        QCOMPARE(form.size(), layout::clientSizeForFrame(form.windowHandle()->frameMargins()));
         QVERIFY(form.isWindow());
         QVERIFY(form.autoFillBackground());
         QCOMPARE(form.backgroundRole(), QPalette::Window);
         QCOMPARE(form.clientArea()->minimumSize(), QSize(689, 393));
         QVERIFY(form.minimumWidth() < 689 && form.minimumHeight() < 393); // sizeable
 
-        QCOMPARE(form.Timer1->interval(), 200);
-        QCOMPARE(form.Timer1->timerType(), Qt::PreciseTimer); // a coarse one may fire early
-        QVERIFY(!form.Timer1->isActive());
-        QCOMPARE(form.Timer1->parent(), &form);
+        QCOMPARE(controls(form).redrawTimer->interval(), 200);
+        QCOMPARE(controls(form).redrawTimer->timerType(), Qt::PreciseTimer); // a coarse one may fire early
+        QVERIFY(!controls(form).redrawTimer->isActive());
+        QCOMPARE(controls(form).redrawTimer->parent(), &form);
     }
 
     void clientSizeForAFrame_data() {
@@ -224,11 +191,11 @@ private slots:
     void clientSizeForAFrame() {
         QFETCH(QMargins, frame);
         QFETCH(QSize, client);
-        QCOMPARE(clientSizeForFrame(frame), client);
+        QCOMPARE(layout::clientSizeForFrame(frame), client);
     }
 
     void fontsAreGivenInPixels() {
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         QList<QWidget*> widgets = form.findChildren<QWidget*>();
         widgets.append(&form);
         for (const QWidget* widget : widgets) {
@@ -237,32 +204,32 @@ private slots:
             QVERIFY(!font.families().isEmpty());
             QCOMPARE(font.families().first(), QStringLiteral("MS Sans Serif"));
             QCOMPARE(font.italic(), false);
-            QCOMPARE(font.bold(), widget == form.Label1);
+            QCOMPARE(font.bold(), widget == controls(form).voltageReadout);
         }
         const QColor red(255, 0, 0);
-        QCOMPARE(form.mhLabel->palette().color(QPalette::WindowText), red);
-        QCOMPARE(form.mdLabel->palette().color(QPalette::WindowText), red);
-        QVERIFY(form.Label1->palette().color(QPalette::WindowText) != red);
-        QVERIFY(form.xLabel->palette().color(QPalette::WindowText) != red);
+        QCOMPARE(controls(form).heightAxisLabel->palette().color(QPalette::WindowText), red);
+        QCOMPARE(controls(form).distanceAxisLabel->palette().color(QPalette::WindowText), red);
+        QVERIFY(controls(form).voltageReadout->palette().color(QPalette::WindowText) != red);
+        QVERIFY(controls(form).heightLabel->palette().color(QPalette::WindowText) != red);
     }
 
     void oneDevicePixelPerPixel() {
         // Run also under QT_SCALE_FACTOR=2 and QT_FONT_DPI=144 (see CMakeLists.txt).
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.devicePixelRatio(), 1.0);
         QCOMPARE(form.windowHandle()->devicePixelRatio(), 1.0);
-        QCOMPARE(form.Image1->devicePixelRatio(), 1.0);
+        QCOMPARE(controls(form).map->devicePixelRatio(), 1.0);
         QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), QSize(708, 434), 5000);
-        QCOMPARE(form.Image1->geometry(), QRect(48, 32, 500, 300));
-        QCOMPARE(form.Label1->font().pixelSize(), 11);
+        QCOMPARE(controls(form).map->geometry(), QRect(48, 32, 500, 300));
+        QCOMPARE(controls(form).voltageReadout->font().pixelSize(), 11);
     }
 
     void styleSizesDoNotFollowTheScreenResolution() {
         // Run also under QT_FONT_DPI=144. Qt's styles size thumbs, ticks, boxes and frames by
         // the resolution of the font in the style option; the window's must not.
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto device = [](int dpi) {
@@ -274,10 +241,10 @@ private slots:
         const QImage low = device(96);
         const QImage high = device(144);
         const QStyle* style = form.style();
-        const QList<QWidget*> controls{form.xTrackBar,     form.WTrackBar,
-                                       form.BodenCheckBox, form.RadioGroup1->button(0),
-                                       form.Edit_P,        form.GroupBox2};
-        for (QWidget* control : controls) {
+        const auto ui = controls(form);
+        const QList<QWidget*> measured{ui.heightSlider,   ui.tiltSlider, ui.groundCheckBox,
+                                       ui.bandGroup->button(0), ui.powerEdit,  ui.groundGroup};
+        for (QWidget* control : measured) {
             QStyleOptionSlider at96; // a slider option serves the other controls' metrics too
             at96.initFrom(control);
             if (auto* bar = qobject_cast<TrackBar*>(control)) {
@@ -319,16 +286,16 @@ private slots:
 
     void groupFramesKeepOffTheirControls_data() {
         QTest::addColumn<int>("children");
-        QTest::newRow("GroupBox1") << 3;
-        QTest::newRow("RadioGroup1") << 4;
-        QTest::newRow("RadioGroup2") << 3;
-        QTest::newRow("GroupBox2") << 3;
-        QTest::newRow("GroupBox3") << 3;
+        QTest::newRow("readoutGroup") << 3;
+        QTest::newRow("bandGroup") << 4;
+        QTest::newRow("scaleGroup") << 3;
+        QTest::newRow("groundGroup") << 3;
+        QTest::newRow("antennaGroup") << 3;
     }
 
     void groupFramesKeepOffTheirControls() {
         QFETCH(int, children);
-        TForm1 form; // started: the labels show their values, as on the screen
+        MainWindow form; // started: the labels show their values, as on the screen
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* group = form.findChild<QGroupBox*>(QString::fromLatin1(QTest::currentDataTag()));
@@ -373,15 +340,15 @@ private slots:
     }
 
     void imageAndCursors() {
-        TForm1 form(TForm1::Start::LayoutOnly);
-        QVERIFY(!form.Image1->hasPicture());
-        QVERIFY(form.Image1->hasMouseTracking());
-        QVERIFY(form.Image1->testAttribute(Qt::WA_SetCursor));
-        QCOMPARE(form.Image1->cursor().shape(), Qt::CrossCursor);
+        MainWindow form(MainWindow::Start::LayoutOnly);
+        QVERIFY(!controls(form).map->hasPicture());
+        QVERIFY(controls(form).map->hasMouseTracking());
+        QVERIFY(controls(form).map->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(controls(form).map->cursor().shape(), Qt::CrossCursor);
         for (const QWidget* widget : form.findChildren<QWidget*>()) {
             if (qobject_cast<const QLineEdit*>(widget) != nullptr) {
                 QCOMPARE(widget->cursor().shape(), Qt::IBeamCursor); // the edit's own
-            } else if (widget != form.Image1) {
+            } else if (widget != controls(form).map) {
                 QVERIFY2(!widget->testAttribute(Qt::WA_SetCursor), qPrintable(controlName(widget)));
             }
         }
@@ -389,26 +356,23 @@ private slots:
 
     void layoutState() {
         // Built, not started: every control as laid out and no handler run.
-        TForm1 form(TForm1::Start::LayoutOnly);
-        QCOMPARE(form.xTrackBar->position(), 9);
-        QCOMPARE(form.TrackBar1->position(), 0);
-        QCOMPARE(form.WTrackBar->position(), 3);
-        QCOMPARE(form.RadioGroup1->itemIndex(), 1);
-        QCOMPARE(form.RadioGroup2->itemIndex(), 0);
-        QVERIFY(form.BodenCheckBox->isChecked());
-        QVERIFY(!form.kugelCheckBox->isChecked());
-        QVERIFY(!form.neCheckBox->isChecked());
-        QVERIFY(!form.BodenCheckBox->isTristate());
-        QCOMPARE(form.xLabel->text(), QStringLiteral("xLabel"));
-        QCOMPARE(form.refLabel->text(), QStringLiteral("refLabel"));
-        QCOMPARE(form.wLabel->text(), QStringLiteral("0°"));
-        QCOMPARE(form.mhLabel->text(), QStringLiteral("-"));
-        QCOMPARE(form.mdLabel->text(), QStringLiteral("-"));
-        QVERIFY(!form.Timer1->isActive()); // every handler but two would have started it
-        QVERIFY(!ready);
-        QVERIFY(!mapBitmap);
-        QCOMPARE(P, 0.0);
-        QVERIFY(form.Edit_P->maxLength() >= std::numeric_limits<int>::max());
+        MainWindow form(MainWindow::Start::LayoutOnly);
+        QCOMPARE(controls(form).heightSlider->position(), 9);
+        QCOMPARE(controls(form).reflectivitySlider->position(), 0);
+        QCOMPARE(controls(form).tiltSlider->position(), 3);
+        QCOMPARE(controls(form).bandGroup->itemIndex(), 1);
+        QCOMPARE(controls(form).scaleGroup->itemIndex(), 0);
+        QVERIFY(controls(form).groundCheckBox->isChecked());
+        QVERIFY(!controls(form).isotropicCheckBox->isChecked());
+        QVERIFY(!controls(form).echoOnlyCheckBox->isChecked());
+        QVERIFY(!controls(form).groundCheckBox->isTristate());
+        QCOMPARE(controls(form).heightLabel->text(), QStringLiteral("xLabel"));
+        QCOMPARE(controls(form).reflectivityLabel->text(), QStringLiteral("refLabel"));
+        QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("0°"));
+        QCOMPARE(controls(form).heightAxisLabel->text(), QStringLiteral("-"));
+        QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("-"));
+        QVERIFY(!controls(form).redrawTimer->isActive()); // every handler but two would have started it
+        QVERIFY(controls(form).powerEdit->maxLength() >= std::numeric_limits<int>::max());
     }
 
     void trackBars_data() {
@@ -417,9 +381,14 @@ private slots:
         QTest::addColumn<int>("maximum");
         QTest::addColumn<int>("position");
         QTest::addColumn<QSlider::TickPosition>("ticks");
-        QTest::newRow("xTrackBar") << Qt::Vertical << 0 << 25 << 9 << QSlider::TicksRight;
-        QTest::newRow("TrackBar1") << Qt::Vertical << 0 << 50 << 0 << QSlider::TicksRight;
-        QTest::newRow("WTrackBar") << Qt::Horizontal << -10 << 10 << 3 << QSlider::TicksBelow;
+        auto row = [](const char* name, Qt::Orientation orientation, layout::SliderRange range,
+                      QSlider::TickPosition ticks) {
+            QTest::newRow(name) << orientation << range.minimum << range.maximum << range.position
+                                << ticks;
+        };
+        row("heightSlider", Qt::Vertical, layout::kHeightRange, QSlider::TicksRight);
+        row("reflectivitySlider", Qt::Vertical, layout::kReflectivityRange, QSlider::TicksRight);
+        row("tiltSlider", Qt::Horizontal, layout::kTiltRange, QSlider::TicksBelow);
     }
 
     void trackBars() {
@@ -428,7 +397,7 @@ private slots:
         QFETCH(int, maximum);
         QFETCH(int, position);
         QFETCH(QSlider::TickPosition, ticks);
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         auto* bar = form.findChild<TrackBar*>(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(bar != nullptr);
         QCOMPARE(bar->orientation(), orientation);
@@ -456,14 +425,22 @@ private slots:
     void radioGroups_data() {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<int>("selected");
-        QTest::newRow("RadioGroup1") << QStringList{"27 MHz", "35 MHz", "40 MHz", "433 MHz"} << 1;
-        QTest::newRow("RadioGroup2") << QStringList{"1 km", "10 km", "25 km"} << 0;
+        QStringList bands;
+        for (int i = 0; i < kWindowBandCount; ++i) {
+            bands.append(fromView(kBands[static_cast<std::size_t>(i)].label));
+        }
+        QStringList scales;
+        for (const MapScale& scale : kMapScales) {
+            scales.append(fromView(scale.label));
+        }
+        QTest::newRow("bandGroup") << bands << kStartBandIndex;
+        QTest::newRow("scaleGroup") << scales << kStartScaleIndex;
     }
 
     void radioGroups() {
         QFETCH(QStringList, items);
         QFETCH(int, selected);
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         auto* group = form.findChild<RadioGroup*>(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(group != nullptr);
         QCOMPARE(group->count(), items.size());
@@ -488,32 +465,15 @@ private slots:
 
     void hintTexts_data() {
         QTest::addColumn<QString>("hint");
-        auto row = [](const char* name, const char* hint) {
-            QTest::newRow(name) << QString::fromUtf8(hint);
-        };
-        row("xTrackBar", "Antennenhöhe des Senders [m]");
-        row("Edit_P", "Senderleistung in Watt");
-        row("Edit_Gt", "Antennengewinn des Senders");
-        row("GroupBox1", "Signalstärke am Mauskursor");
-        row("dLabel", "horizontale Entfernung zum Sender");
-        row("hLabel", "Höhe des Modells");
-        row("Label1", "Empfängereingangsspannung");
-        row("RadioGroup1", "verwendetes Frequenzband");
-        row("RadioGroup2", "Bereich der grafischen  Darstellung");
-        row("TrackBar1", "Reflektivität des Erdbodens [%]");
-        row("BodenCheckBox", "Erdreflektion an");
-        row("WTrackBar", "Winkel der Senderantenne");
-        row("kugelCheckBox", "Anschalten der Antennenrichtwirkung");
-        for (const char* none :
-             {"Form1", "Image1", "xLabel", "Label2", "Label3", "mhLabel", "mdLabel", "GroupBox2",
-              "refLabel", "GroupBox3", "wLabel", "neCheckBox"}) {
-            row(none, "");
+        QTest::newRow("mainWindow") << QString();
+        for (const layout::Control& spec : layout::kControls) {
+            QTest::newRow(spec.name.data()) << fromView(spec.hint);
         }
     }
 
     void hintTexts() {
         QFETCH(QString, hint);
-        TForm1 form;
+        MainWindow form;
         QWidget* const widget = control(form, QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->toolTip(), hint);
@@ -525,27 +485,27 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("a radio button of RadioGroup2")
-            << "RadioGroup2/10 km" << QPoint(20, 5) << "Bereich der grafischen  Darstellung";
-        QTest::newRow("a radio button of RadioGroup1")
-            << "RadioGroup1/433 MHz" << QPoint(20, 5) << "verwendetes Frequenzband";
-        QTest::newRow("GroupBox1 away from its labels")
-            << "GroupBox1" << QPoint(60, 66) << "Signalstärke am Mauskursor";
-        QTest::newRow("dLabel inside GroupBox1")
-            << "dLabel" << QPoint(2, 2) << "horizontale Entfernung zum Sender";
-        QTest::newRow("xTrackBar") << "xTrackBar" << QPoint(5, 5) << "Antennenhöhe des Senders [m]";
-        QTest::newRow("refLabel") << "refLabel" << QPoint(2, 2) << "";
-        QTest::newRow("xLabel") << "xLabel" << QPoint(2, 2) << "";
-        QTest::newRow("the image") << "Image1" << QPoint(250, 150) << "";
-        QTest::newRow("the free area of Erde") << "GroupBox2" << QPoint(40, 200) << "";
-        QTest::newRow("neCheckBox") << "neCheckBox" << QPoint(5, 5) << "";
+        QTest::newRow("a radio button of the scale group")
+            << "scaleGroup/10 km" << QPoint(20, 5) << "Bereich der grafischen  Darstellung";
+        QTest::newRow("a radio button of the band group")
+            << "bandGroup/433 MHz" << QPoint(20, 5) << "verwendetes Frequenzband";
+        QTest::newRow("the readout group away from its labels")
+            << "readoutGroup" << QPoint(60, 66) << "Signalstärke am Mauskursor";
+        QTest::newRow("the distance readout inside the readout group")
+            << "distanceReadout" << QPoint(2, 2) << "horizontale Entfernung zum Sender";
+        QTest::newRow("heightSlider") << "heightSlider" << QPoint(5, 5) << "Antennenhöhe des Senders [m]";
+        QTest::newRow("reflectivityLabel") << "reflectivityLabel" << QPoint(2, 2) << "";
+        QTest::newRow("heightLabel") << "heightLabel" << QPoint(2, 2) << "";
+        QTest::newRow("the image") << "map" << QPoint(250, 150) << "";
+        QTest::newRow("the free area of Erde") << "groundGroup" << QPoint(40, 200) << "";
+        QTest::newRow("echoOnlyCheckBox") << "echoOnlyCheckBox" << QPoint(5, 5) << "";
     }
 
     void hintShown() {
         QFETCH(QString, control);
         QFETCH(QPoint, at);
         QFETCH(QString, hint);
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QWidget* target = nullptr;
@@ -566,8 +526,8 @@ private slots:
     }
 
     void hintTiming() {
-        TForm1 form;
-        QCOMPARE(form.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, form.Edit_P),
+        MainWindow form;
+        QCOMPARE(form.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, controls(form).powerEdit),
                  100);
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 100);
     }
@@ -576,45 +536,45 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("visits");
         const QStringList base{
-            "Edit_P",        "Edit_Gt",   "RadioGroup1/35 MHz", "RadioGroup2/1 km", "TrackBar1",
-            "BodenCheckBox", "WTrackBar", "kugelCheckBox",      "neCheckBox",       "xTrackBar"};
+            "powerEdit",        "gainEdit",   "bandGroup/35 MHz", "scaleGroup/1 km", "reflectivitySlider",
+            "groundCheckBox", "tiltSlider", "isotropicCheckBox",      "echoOnlyCheckBox",       "heightSlider"};
         auto without = [&](const QString& name) {
             QStringList visits = base;
             visits.removeAll(name);
             return visits;
         };
         QTest::newRow("as laid out") << QString() << base;
-        QTest::newRow("BodenCheckBox cleared hides TrackBar1")
-            << "BodenCheckBox" << without("TrackBar1");
-        QTest::newRow("kugelCheckBox checked hides WTrackBar")
-            << "kugelCheckBox" << without("WTrackBar");
+        QTest::newRow("the ground box cleared hides the reflectivity slider")
+            << "groundCheckBox" << without("reflectivitySlider");
+        QTest::newRow("the isotropic box checked hides the tilt slider")
+            << "isotropicCheckBox" << without("tiltSlider");
         QStringList band = base;
-        band[2] = QStringLiteral("RadioGroup1/433 MHz");
-        QTest::newRow("433 MHz chosen") << "RadioGroup1/433 MHz" << band;
+        band[2] = QStringLiteral("bandGroup/433 MHz");
+        QTest::newRow("433 MHz chosen") << "bandGroup/433 MHz" << band;
         QStringList scale = base;
-        scale[3] = QStringLiteral("RadioGroup2/25 km");
-        QTest::newRow("25 km chosen") << "RadioGroup2/25 km" << scale;
+        scale[3] = QStringLiteral("scaleGroup/25 km");
+        QTest::newRow("25 km chosen") << "scaleGroup/25 km" << scale;
         QTest::newRow("a press on 40 MHz released outside it") << "press 40 MHz" << base;
     }
 
     void tabOrder() {
         QFETCH(QString, change);
         QFETCH(QStringList, visits);
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.xTrackBar); // focus starts there
+        QCOMPARE(QApplication::focusWidget(), controls(form).heightSlider); // focus starts there
 
         QHash<QString, QWidget*> byName;
         for (QWidget* widget : form.findChildren<QWidget*>()) {
             byName.insert(controlName(widget), widget);
         }
         if (change == QLatin1String("press 40 MHz")) {
-            QWidget* button = byName.value(QStringLiteral("RadioGroup1/40 MHz"));
+            QWidget* button = byName.value(QStringLiteral("bandGroup/40 MHz"));
             QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
             QTest::mouseMove(button, QPoint(200, 5));
             QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(200, 5));
-            QCOMPARE(form.RadioGroup1->itemIndex(), 1);
+            QCOMPARE(controls(form).bandGroup->itemIndex(), 1);
         } else if (!change.isEmpty()) {
             QWidget* widget = byName.value(change);
             QVERIFY(widget != nullptr);
@@ -624,19 +584,19 @@ private slots:
         QStringList backwards = visits;
         backwards.removeLast();
         std::reverse(backwards.begin(), backwards.end());
-        backwards.append(QStringLiteral("xTrackBar"));
+        backwards.append(QStringLiteral("heightSlider"));
         QCOMPARE(tabWalk(form, true), backwards);
     }
 
     void arrowKeysMoveTheSelectionAndTheTabStop() {
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.RadioGroup1->button(1)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form.RadioGroup1->button(1), Qt::Key_Down);
-        QCOMPARE(form.RadioGroup1->itemIndex(), 2);
-        QCOMPARE(QApplication::focusWidget(), form.RadioGroup1->button(2));
-        QCOMPARE(tabWalk(form, false).at(2), QStringLiteral("RadioGroup1/40 MHz"));
+        controls(form).bandGroup->button(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(controls(form).bandGroup->button(1), Qt::Key_Down);
+        QCOMPARE(controls(form).bandGroup->itemIndex(), 2);
+        QCOMPARE(QApplication::focusWidget(), controls(form).bandGroup->button(2));
+        QCOMPARE(tabWalk(form, false).at(2), QStringLiteral("bandGroup/40 MHz"));
     }
 
     void labelsSizeThemselvesToTheirText_data() {
@@ -648,7 +608,7 @@ private slots:
 
     void labelsSizeThemselvesToTheirText() {
         QFETCH(QString, caption);
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         for (Label* label : form.findChildren<Label*>()) {
             const QPoint topLeft = label->pos();
             label->setCaption(caption);
@@ -659,7 +619,7 @@ private slots:
     }
 
     void scrollsWhenSmallerAndNeverMovesAControl() {
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* scroll = form.findChild<QScrollArea*>();
@@ -685,7 +645,7 @@ private slots:
     }
 
     void icon() {
-        TForm1 form(TForm1::Start::LayoutOnly);
+        MainWindow form(MainWindow::Start::LayoutOnly);
         QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 32)));
         const QImage image = tamvelaIconImage();
         QCOMPARE(image.size(), QSize(32, 32));

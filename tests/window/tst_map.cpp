@@ -1,5 +1,4 @@
-// The window's point evaluation (currentScenario, punktpower) and the map render
-// (calculate1): the Scenario formed from the controls, the two antenna labels, every pixel of
+// The window's point evaluation and the map render: the Scenario formed from the controls, the two antenna labels, every pixel of
 // the start map against the model, the antenna line, the axis labels, and a failing render.
 #include "display/antenna_line.h"
 #include "display/colour_rule.h"
@@ -7,9 +6,8 @@
 #include "model/point_voltage.h"
 #include "window/label.h"
 #include "window/radiogroup.h"
-#include "window/tform1.h"
+#include "window/mainwindow.h"
 #include "window/trackbar.h"
-#include "window/window_globals.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -18,6 +16,7 @@
 #include <memory>
 
 using namespace tamvela;
+using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
 
 namespace {
@@ -27,11 +26,16 @@ constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kBlue = qRgb(0, 0, 255);
 
 // A started window whose pending first render is cancelled, so each test renders itself.
-std::unique_ptr<TForm1> startedWindow() {
-    resetWindowGlobals();
-    auto form = std::make_unique<TForm1>();
-    form->Timer1->stop();
+std::unique_ptr<MainWindow> startedWindow() {
+    auto form = std::make_unique<MainWindow>();
+    controls(*form).redrawTimer->stop();
     return form;
+}
+
+// Types a power into its field, as the user would, and cancels the redraw that asks for.
+void setPower(MainWindow& form, const QString& text) {
+    controls(form).powerEdit->setText(text);
+    controls(form).redrawTimer->stop();
 }
 
 // The pixels the antenna line covers in a map of this size, for this scenario and scale.
@@ -58,9 +62,7 @@ class TestMap : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { resetWindowGlobals(); }
-
-    void currentScenarioReadsGlobalsAndControls_data() {
+    void scenarioFollowsTheControls_data() {
         QTest::addColumn<int>("xPosition");
         QTest::addColumn<int>("wPosition");
         QTest::addColumn<int>("refPosition");
@@ -83,7 +85,7 @@ private slots:
             << 20 << 10 << 1 << false << true << true << 1.0 << 100 << 99;
     }
 
-    void currentScenarioReadsGlobalsAndControls() {
+    void scenarioFollowsTheControls() {
         QFETCH(int, xPosition);
         QFETCH(int, wPosition);
         QFETCH(int, refPosition);
@@ -94,17 +96,17 @@ private slots:
         QFETCH(int, tiltDeg);
         QFETCH(int, reflectivityPct);
         const auto form = startedWindow();
-        lambda = 0.693;
-        P = 2.5;
-        Gt = 1.5;
-        form->xTrackBar->setPosition(xPosition);
-        form->WTrackBar->setPosition(wPosition);
-        form->TrackBar1->setPosition(refPosition);
-        form->BodenCheckBox->setChecked(ground);
-        form->neCheckBox->setChecked(echo);
-        form->kugelCheckBox->setChecked(sphere);
+        controls(*form).bandGroup->button(3)->click();
+        controls(*form).powerEdit->setText(QStringLiteral("2.5"));
+        controls(*form).gainEdit->setText(QStringLiteral("1.5"));
+        controls(*form).heightSlider->setPosition(xPosition);
+        controls(*form).tiltSlider->setPosition(wPosition);
+        controls(*form).reflectivitySlider->setPosition(refPosition);
+        controls(*form).groundCheckBox->setChecked(ground);
+        controls(*form).echoOnlyCheckBox->setChecked(echo);
+        controls(*form).isotropicCheckBox->setChecked(sphere);
 
-        const Scenario s = form->currentScenario();
+        const Scenario s = form->scenario();
         QCOMPARE(s.lambda, 0.693);
         QCOMPARE(s.P, 2.5);
         QCOMPARE(s.Gt, 1.5);
@@ -117,7 +119,7 @@ private slots:
         QCOMPARE(s.isotropic, sphere);
     }
 
-    void punktpowerAtDistanceZeroTouchesNothing_data() {
+    void noEvaluationAtDistanceZero_data() {
         QTest::addColumn<int>("height");
         QTest::newRow("ground") << 0;
         QTest::newRow("bottom row") << 2;
@@ -125,26 +127,26 @@ private slots:
         QTest::newRow("below ground") << -20;
     }
 
-    void punktpowerAtDistanceZeroTouchesNothing() {
+    void noEvaluationAtDistanceZero() {
         QFETCH(int, height);
         const auto form = startedWindow();
-        form->WTrackBar->setPosition(-4);
-        form->xLabel->setCaption(QStringLiteral("before"));
-        form->wLabel->setCaption(QStringLiteral("before"));
-        P = -1.0; // would fail if anything were computed
-        QCOMPARE(form->punktpower(0, height), 0.0);
-        QCOMPARE(form->xLabel->text(), QStringLiteral("before"));
-        QCOMPARE(form->wLabel->text(), QStringLiteral("before"));
+        controls(*form).tiltSlider->setPosition(-4);
+        controls(*form).heightLabel->setCaption(QStringLiteral("before"));
+        controls(*form).tiltLabel->setCaption(QStringLiteral("before"));
+        setPower(*form, QStringLiteral("-1")); // would fail if anything were computed
+        QCOMPARE(form->voltageAt(0, height), 0.0);
+        QCOMPARE(controls(*form).heightLabel->text(), QStringLiteral("before"));
+        QCOMPARE(controls(*form).tiltLabel->text(), QStringLiteral("before"));
     }
 
-    void punktpowerRefreshesTheAntennaLabels_data() {
+    void evaluationRefreshesTheAntennaLabels_data() {
         QTest::addColumn<int>("xPosition");
         QTest::addColumn<int>("wPosition");
         QTest::addColumn<QString>("xText");
         QTest::addColumn<QString>("wText");
         QTest::newRow("start") << 20 << 3 << "1.0m"
                                << "30°";
-        QTest::newRow("WTrackBar at 5") << 20 << 5 << "1.0m"
+        QTest::newRow("the tilt slider at 5") << 20 << 5 << "1.0m"
                                         << "50°";
         QTest::newRow("negative tilt") << 20 << -10 << "1.0m"
                                        << "-100°";
@@ -158,51 +160,47 @@ private slots:
                                 << "30°";
     }
 
-    void punktpowerRefreshesTheAntennaLabels() {
+    void evaluationRefreshesTheAntennaLabels() {
         QFETCH(int, xPosition);
         QFETCH(int, wPosition);
         QFETCH(QString, xText);
         QFETCH(QString, wText);
         const auto form = startedWindow();
-        form->xTrackBar->setPosition(xPosition);
-        form->WTrackBar->setPosition(wPosition);
-        form->xLabel->setCaption(QStringLiteral("before"));
-        form->wLabel->setCaption(QStringLiteral("before"));
-        const double u = form->punktpower(500, 300);
-        QCOMPARE(u, pointVoltage(form->currentScenario(), 500, 300));
-        QCOMPARE(form->xLabel->text(), xText);
-        QCOMPARE(form->wLabel->text(), wText);
+        controls(*form).heightSlider->setPosition(xPosition);
+        controls(*form).tiltSlider->setPosition(wPosition);
+        controls(*form).heightLabel->setCaption(QStringLiteral("before"));
+        controls(*form).tiltLabel->setCaption(QStringLiteral("before"));
+        const double u = form->voltageAt(500, 300);
+        QCOMPARE(u, pointVoltage(form->scenario(), 500, 300));
+        QCOMPARE(controls(*form).heightLabel->text(), xText);
+        QCOMPARE(controls(*form).tiltLabel->text(), wText);
     }
 
     void hiddenTiltLabelIsStillRefreshed() {
         const auto form = startedWindow();
-        form->kugelCheckBox->setChecked(true);
-        QVERIFY(form->wLabel->isHidden());
-        form->WTrackBar->setPosition(-2);
-        form->punktpower(10, 10);
-        QCOMPARE(form->wLabel->text(), QStringLiteral("-20°"));
+        controls(*form).isotropicCheckBox->setChecked(true);
+        QVERIFY(controls(*form).tiltLabel->isHidden());
+        controls(*form).tiltSlider->setPosition(-2);
+        form->voltageAt(10, 10);
+        QCOMPARE(controls(*form).tiltLabel->text(), QStringLiteral("-20°"));
     }
 
     void negativePowerFailsAfterTheLabels() {
         const auto form = startedWindow();
-        form->WTrackBar->setPosition(7);
-        P = -0.1;
-        QVERIFY_THROWS_EXCEPTION(Error, form->punktpower(100, 10));
-        QCOMPARE(form->wLabel->text(), QStringLiteral("70°"));
-        QCOMPARE(form->xLabel->text(), QStringLiteral("1.0m"));
+        controls(*form).tiltSlider->setPosition(7);
+        setPower(*form, QStringLiteral("-0.1"));
+        QVERIFY_THROWS_EXCEPTION(Error, form->voltageAt(100, 10));
+        QCOMPARE(controls(*form).tiltLabel->text(), QStringLiteral("70°"));
+        QCOMPARE(controls(*form).heightLabel->text(), QStringLiteral("1.0m"));
     }
 
-    void nothingWhileNotReady() {
-        const auto form = startedWindow();
-        ready = false;
-        mapBitmap->fill(Qt::magenta);
-        form->calculate1();
-        QVERIFY(!form->Image1->hasPicture());
-        QCOMPARE(form->mdLabel->text(), QStringLiteral("-"));
-        QCOMPARE(form->mhLabel->text(), QStringLiteral("-"));
-        QCOMPARE(form->wLabel->text(), QStringLiteral("0°"));
-        QCOMPARE(mapBitmap->pixel(0, 0), qRgb(255, 0, 255));
-        QCOMPARE(mapBitmap->pixel(499, 299), qRgb(255, 0, 255));
+    void nothingBeforeStartUp() {
+        MainWindow form(MainWindow::Start::LayoutOnly);
+        form.redrawMap();
+        QVERIFY(!controls(form).map->hasPicture());
+        QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("-"));
+        QCOMPARE(controls(form).heightAxisLabel->text(), QStringLiteral("-"));
+        QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("0°"));
     }
 
     void everyPixelOfAMap_data() {
@@ -231,17 +229,17 @@ private slots:
         QFETCH(QString, heightText);
         QFETCH(bool, lineSeen);
         const auto form = startedWindow();
-        form->RadioGroup2->button(scaleItem)->click();
-        form->WTrackBar->setPosition(wPosition);
-        form->kugelCheckBox->setChecked(sphere);
-        form->Timer1->stop();
-        mapBitmap->fill(Qt::magenta); // nothing of this may survive a complete render
+        controls(*form).scaleGroup->button(scaleItem)->click();
+        controls(*form).tiltSlider->setPosition(wPosition);
+        controls(*form).isotropicCheckBox->setChecked(sphere);
+        controls(*form).redrawTimer->stop();
 
-        form->calculate1();
+        form->redrawMap();
 
-        const Scenario s = form->currentScenario();
-        const QImage line = lineMask(s, massstab, QSize(500, 300));
-        const QImage& shown = form->Image1->picture();
+        const Scenario s = form->scenario();
+        const std::int32_t metresPerPixel = form->metresPerPixel();
+        const QImage line = lineMask(s, metresPerPixel, QSize(500, 300));
+        const QImage& shown = controls(*form).map->picture();
         QCOMPARE(shown.size(), QSize(500, 300));
         bool yellow = false;
         bool white = false;
@@ -249,8 +247,8 @@ private slots:
         int blue = 0;
         for (int x = 0; x < 500; ++x) {
             for (int y = 0; y < 300; ++y) {
-                const QRgb expected = expectedPixel(s, massstab, line, x, y);
-                if (shown.pixel(x, y) != expected || mapBitmap->pixel(x, y) != expected) {
+                const QRgb expected = expectedPixel(s, metresPerPixel, line, x, y);
+                if (shown.pixel(x, y) != expected) {
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
                 }
                 yellow = yellow || expected == kYellow;
@@ -267,17 +265,17 @@ private slots:
             const QRgb pixel = shown.pixel(0, y);
             QVERIFY(pixel == kYellow || (!sphere && pixel == kBlue));
         }
-        QCOMPARE(form->mdLabel->text(), distanceText);
-        QCOMPARE(form->mhLabel->text(), heightText);
-        QCOMPARE(form->wLabel->text(), QString::number(wPosition * 10) + QStringLiteral("°"));
+        QCOMPARE(controls(*form).distanceAxisLabel->text(), distanceText);
+        QCOMPARE(controls(*form).heightAxisLabel->text(), heightText);
+        QCOMPARE(controls(*form).tiltLabel->text(), QString::number(wPosition * 10) + QStringLiteral("°"));
     }
 
     void theLineAtTheStartLeansRight() {
         const auto form = startedWindow();
-        form->calculate1();
+        form->redrawMap();
         // 1 m at 2 m/pixel starts one row below the picture (y0 = 300); at 30 degrees the line
         // ends at (150, 40), so it crosses row 299 near column 0 and is blue at its far end.
-        const QImage& shown = form->Image1->picture();
+        const QImage& shown = controls(*form).map->picture();
         QCOMPARE(shown.pixel(149, 41), kBlue);
         QVERIFY(shown.pixel(150, 40) != kBlue); // the end point itself is not set
         QVERIFY(shown.pixel(0, 299) == kBlue || shown.pixel(1, 299) == kBlue);
@@ -286,39 +284,33 @@ private slots:
 
     void aFailingRenderLeavesTheShownMap() {
         const auto form = startedWindow();
-        form->calculate1();
-        const QImage before = form->Image1->picture().copy();
-        QCOMPARE(form->mdLabel->text(), QStringLiteral("1000 m"));
+        form->redrawMap();
+        const QImage before = controls(*form).map->picture().copy();
+        QCOMPARE(controls(*form).distanceAxisLabel->text(), QStringLiteral("1000 m"));
 
-        massstab = 20; // the labels would read 10000 m and 6000 m after a complete render
-        P = -1.0;
-        form->WTrackBar->setPosition(6);
-        mapBitmap->fill(Qt::magenta);
-        QVERIFY_THROWS_EXCEPTION(Error, form->calculate1());
+        // The labels would read 10000 m and 6000 m after a complete render.
+        controls(*form).scaleGroup->button(1)->click();
+        setPower(*form, QStringLiteral("-1"));
+        controls(*form).tiltSlider->setPosition(6);
+        QVERIFY_THROWS_EXCEPTION(Error, form->redrawMap());
 
-        QCOMPARE(form->Image1->picture(), before);
-        QCOMPARE(form->mdLabel->text(), QStringLiteral("1000 m"));
-        QCOMPARE(form->mhLabel->text(), QStringLiteral("600 m"));
-        QCOMPARE(form->wLabel->text(), QStringLiteral("60°")); // refreshed before the failure
-        // Column 0 was set before the first evaluation failed; nothing after it, no line.
-        for (int y = 0; y < 300; ++y) {
-            QCOMPARE(mapBitmap->pixel(0, y), kYellow);
-        }
-        QCOMPARE(mapBitmap->pixel(1, 299), qRgb(255, 0, 255));
-        QCOMPARE(mapBitmap->pixel(150, 40), qRgb(255, 0, 255));
+        QCOMPARE(controls(*form).map->picture(), before);
+        QCOMPARE(controls(*form).distanceAxisLabel->text(), QStringLiteral("1000 m"));
+        QCOMPARE(controls(*form).heightAxisLabel->text(), QStringLiteral("600 m"));
+        QCOMPARE(controls(*form).tiltLabel->text(), QStringLiteral("60°")); // refreshed before the failure
     }
 
     void aFailingRenderIsReportedOnce() {
         // Through the timer, as the program runs it: one dialog, no picture, timer stopped.
         const auto form = startedWindow();
         DialogWatcher watcher;
-        P = -1.0;
-        form->calculate();
+        setPower(*form, QStringLiteral("-1"));
+        form->scheduleRedraw();
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, 20000);
         QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
-        QVERIFY(!form->Timer1->isActive());
-        QVERIFY(!form->Image1->hasPicture());
-        QCOMPARE(form->mdLabel->text(), QStringLiteral("-"));
+        QVERIFY(!controls(*form).redrawTimer->isActive());
+        QVERIFY(!controls(*form).map->hasPicture());
+        QCOMPARE(controls(*form).distanceAxisLabel->text(), QStringLiteral("-"));
         QTest::qWait(500); // nothing retries by itself
         QCOMPARE(watcher.count(), 1);
     }

@@ -6,9 +6,9 @@
 #include "window/label.h"
 #include "window/program.h"
 #include "window/radiogroup.h"
-#include "window/tform1.h"
+#include "window/mainwindow.h"
+#include "window/window_layout.h"
 #include "window/trackbar.h"
-#include "window/window_globals.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace tamvela;
+using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
 
 namespace {
@@ -31,9 +32,8 @@ constexpr int kPatienceMs = 20000; // generous: the machine may be loaded
 // A started, shown and active window with a spy on its redraw timer's ticks.
 struct Program {
     Program() {
-        resetWindowGlobals();
-        form = std::make_unique<TForm1>();
-        ticks = std::make_unique<QSignalSpy>(form->Timer1, &QTimer::timeout);
+        form = std::make_unique<MainWindow>();
+        ticks = std::make_unique<QSignalSpy>(controls(*form).redrawTimer, &QTimer::timeout);
         form->show();
     }
     bool settle() {
@@ -50,19 +50,19 @@ struct Program {
     // the window outside the image, which reports nothing unless a button is held.
     void moveOverImage(QPoint at) {
         QTest::mouseMove(form->windowHandle(), QPoint(1, 1));
-        QTest::mouseMove(form->windowHandle(), form->Image1->mapTo(form.get(), at));
+        QTest::mouseMove(form->windowHandle(), controls(*form).map->mapTo(form.get(), at));
     }
     DialogWatcher dialogs; // an unexpected error dialog must not hang a test
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<QSignalSpy> ticks;
 };
 
-QString visibleOnes(const TForm1& form) {
+QString visibleOnes(const MainWindow& form) {
     QStringList shown;
-    const std::pair<const QWidget*, const char*> switched[] = {{form.TrackBar1, "TrackBar1"},
-                                                               {form.refLabel, "refLabel"},
-                                                               {form.WTrackBar, "WTrackBar"},
-                                                               {form.wLabel, "wLabel"}};
+    const std::pair<const QWidget*, const char*> switched[] = {{controls(form).reflectivitySlider, "reflectivitySlider"},
+                                                               {controls(form).reflectivityLabel, "reflectivityLabel"},
+                                                               {controls(form).tiltSlider, "tiltSlider"},
+                                                               {controls(form).tiltLabel, "tiltLabel"}};
     for (const auto& [widget, name] : switched) {
         if (widget->isVisible()) {
             shown.append(QLatin1String(name));
@@ -71,18 +71,18 @@ QString visibleOnes(const TForm1& form) {
     return shown.join(QLatin1Char(' '));
 }
 
-QString observe(const TForm1& form, const QString& what) {
+QString observe(const MainWindow& form, const QString& what) {
     if (what == QLatin1String("lambda")) {
-        return QString::number(lambda);
+        return QString::number(form.scenario().lambda);
     }
-    if (what == QLatin1String("massstab")) {
-        return QString::number(massstab);
+    if (what == QLatin1String("metresPerPixel")) {
+        return QString::number(form.metresPerPixel());
     }
     if (what == QLatin1String("P")) {
-        return QString::number(P);
+        return QString::number(form.scenario().P);
     }
     if (what == QLatin1String("Gt")) {
-        return QString::number(Gt);
+        return QString::number(form.scenario().Gt);
     }
     if (what == QLatin1String("visible")) {
         return visibleOnes(form);
@@ -114,96 +114,88 @@ class TestProgram : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { resetWindowGlobals(); }
-
     void startUpState() {
-        resetWindowGlobals();
-        TForm1 form;
+        MainWindow form;
         // Before the event loop: start-up done, the first render still to come.
-        QCOMPARE(form.xTrackBar->position(), 20);
-        QCOMPARE(form.xLabel->text(), QStringLiteral("1.0m"));
-        QCOMPARE(form.TrackBar1->position(), 0);
-        QCOMPARE(form.refLabel->text(), QStringLiteral("100%"));
-        QCOMPARE(form.WTrackBar->position(), 3);
-        QCOMPARE(form.wLabel->text(), QStringLiteral("0°"));
-        QCOMPARE(form.mdLabel->text(), QStringLiteral("-"));
-        QCOMPARE(form.mhLabel->text(), QStringLiteral("-"));
-        QCOMPARE(form.RadioGroup1->itemIndex(), 1);
-        QCOMPARE(form.RadioGroup2->itemIndex(), 0);
-        QVERIFY(form.BodenCheckBox->isChecked());
-        QVERIFY(!form.kugelCheckBox->isChecked());
-        QVERIFY(!form.neCheckBox->isChecked());
-        QCOMPARE(form.Edit_P->text(), QStringLiteral("0.1"));
-        QCOMPARE(form.Edit_Gt->text(), QStringLiteral("0.3"));
-        QCOMPARE(lambda, 8.57);
-        QCOMPARE(P, 0.1);
-        QCOMPARE(Gt, 0.3);
-        QCOMPARE(Z0, 377.0);
-        QCOMPARE(massstab, 2);
-        QVERIFY(ready);
-        QVERIFY(mapBitmap);
-        QCOMPARE(mapBitmap->size(), QSize(500, 300));
-        QVERIFY(form.Timer1->isActive());
-        QVERIFY(!form.Image1->hasPicture());
+        QCOMPARE(controls(form).heightSlider->position(), 20);
+        QCOMPARE(controls(form).heightLabel->text(), QStringLiteral("1.0m"));
+        QCOMPARE(controls(form).reflectivitySlider->position(), 0);
+        QCOMPARE(controls(form).reflectivityLabel->text(), QStringLiteral("100%"));
+        QCOMPARE(controls(form).tiltSlider->position(), 3);
+        QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("0°"));
+        QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("-"));
+        QCOMPARE(controls(form).heightAxisLabel->text(), QStringLiteral("-"));
+        QCOMPARE(controls(form).bandGroup->itemIndex(), 1);
+        QCOMPARE(controls(form).scaleGroup->itemIndex(), 0);
+        QVERIFY(controls(form).groundCheckBox->isChecked());
+        QVERIFY(!controls(form).isotropicCheckBox->isChecked());
+        QVERIFY(!controls(form).echoOnlyCheckBox->isChecked());
+        QCOMPARE(controls(form).powerEdit->text(), QStringLiteral("0.1"));
+        QCOMPARE(controls(form).gainEdit->text(), QStringLiteral("0.3"));
+        // The model's own start values, which the controls show.
+        QCOMPARE(form.scenario(), Scenario{});
+        QCOMPARE(form.metresPerPixel(), 2);
+        QVERIFY(controls(form).redrawTimer->isActive());
+        QVERIFY(!controls(form).map->hasPicture());
         const QSize screen = QGuiApplication::primaryScreen()->size();
-        QCOMPARE(form.pos(), centredTopLeft(screen, QSize(708, 434)));
+        QCOMPARE(form.pos(), layout::centredTopLeft(screen, QSize(708, 434)));
 
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.xTrackBar);
-        QCOMPARE(form.frameGeometry().topLeft(), centredTopLeft(screen, QSize(708, 434)));
+        QCOMPARE(QApplication::focusWidget(), controls(form).heightSlider);
+        QCOMPARE(form.frameGeometry().topLeft(), layout::centredTopLeft(screen, QSize(708, 434)));
     }
 
     void exactlyOneRenderAfterStart() {
         Program program;
         QVERIFY(program.settle());
-        QCOMPARE(program.form->mdLabel->text(), QStringLiteral("1000 m"));
-        QCOMPARE(program.form->mhLabel->text(), QStringLiteral("600 m"));
-        QCOMPARE(program.form->wLabel->text(), QStringLiteral("30°"));
-        QVERIFY(program.form->Image1->hasPicture());
-        QVERIFY(!program.form->Timer1->isActive());
+        QCOMPARE(controls(*program.form).distanceAxisLabel->text(), QStringLiteral("1000 m"));
+        QCOMPARE(controls(*program.form).heightAxisLabel->text(), QStringLiteral("600 m"));
+        QCOMPARE(controls(*program.form).tiltLabel->text(), QStringLiteral("30°"));
+        QVERIFY(controls(*program.form).map->hasPicture());
+        QVERIFY(!controls(*program.form).redrawTimer->isActive());
         QTest::qWait(600);
         QCOMPARE(program.ticks->count(), 1);
     }
 
     void aBurstOfChangesGivesOneRender_data() {
         QTest::addColumn<QString>("burst");
-        QTest::newRow("typing a number into Edit_P") << "Edit_P";
-        QTest::newRow("keys held on xTrackBar") << "xTrackBar";
-        QTest::newRow("toggling neCheckBox twice") << "neCheckBox";
-        QTest::newRow("arrows through the bands") << "RadioGroup1";
+        QTest::newRow("typing a number into the power field") << "powerEdit";
+        QTest::newRow("keys held on the height slider") << "heightSlider";
+        QTest::newRow("toggling the echo-only box twice") << "echoOnlyCheckBox";
+        QTest::newRow("arrows through the bands") << "bandGroup";
     }
 
     void aBurstOfChangesGivesOneRender() {
         QFETCH(QString, burst);
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         program.ticks->clear();
-        if (burst == QLatin1String("Edit_P")) {
-            program.typeInto(form.Edit_P, QStringLiteral("0.25"));
-            QCOMPARE(P, 0.25);
-        } else if (burst == QLatin1String("xTrackBar")) {
+        if (burst == QLatin1String("powerEdit")) {
+            program.typeInto(controls(form).powerEdit, QStringLiteral("0.25"));
+            QCOMPARE(form.scenario().P, 0.25);
+        } else if (burst == QLatin1String("heightSlider")) {
             for (int i = 0; i < 5; ++i) {
-                QTest::keyClick(form.xTrackBar, Qt::Key_Up);
+                QTest::keyClick(controls(form).heightSlider, Qt::Key_Up);
             }
-            QCOMPARE(form.xTrackBar->position(), 15);
-        } else if (burst == QLatin1String("neCheckBox")) {
-            QTest::mouseClick(form.neCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
-            QTest::mouseClick(form.neCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(controls(form).heightSlider->position(), 15);
+        } else if (burst == QLatin1String("echoOnlyCheckBox")) {
+            QTest::mouseClick(controls(form).echoOnlyCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(controls(form).echoOnlyCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
         } else {
-            form.RadioGroup1->button(1)->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(form.RadioGroup1->button(1), Qt::Key_Down);
-            QTest::keyClick(form.RadioGroup1->button(2), Qt::Key_Down);
-            QCOMPARE(lambda, 0.693);
+            controls(form).bandGroup->button(1)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(controls(form).bandGroup->button(1), Qt::Key_Down);
+            QTest::keyClick(controls(form).bandGroup->button(2), Qt::Key_Down);
+            QCOMPARE(form.scenario().lambda, 0.693);
         }
-        QVERIFY(form.Timer1->isActive());
+        QVERIFY(controls(form).redrawTimer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
         // The one render used the final state.
-        const Scenario s = form.currentScenario();
+        const Scenario s = form.scenario();
         for (const QPoint at : {QPoint(250, 150), QPoint(60, 290), QPoint(499, 0)}) {
             const double u = pointVoltage(s, at.x() * 2, (300 - at.y()) * 2);
-            QCOMPARE(form.Image1->picture().pixel(at), displayRgb(pixelColour(u)) | 0xFF000000);
+            QCOMPARE(controls(form).map->picture().pixel(at), displayRgb(pixelColour(u)) | 0xFF000000);
         }
         QTest::qWait(600);
         QCOMPARE(program.ticks->count(), 1);
@@ -221,39 +213,40 @@ private slots:
         QFETCH(bool, follows);
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         const QPoint reading(250, 150);
         program.moveOverImage(reading);
-        QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), QStringLiteral("R: 500m"), kPatienceMs);
-        const QString oldVoltage = form.Label1->text();
-        QTest::mouseMove(form.windowHandle(), form.Image1->mapTo(&form, pointer));
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"), kPatienceMs);
+        const QString oldVoltage = controls(form).voltageReadout->text();
+        QTest::mouseMove(form.windowHandle(), controls(form).map->mapTo(&form, pointer));
 
         program.ticks->clear();
-        program.typeInto(form.Edit_P, QStringLiteral("1"));
+        program.typeInto(controls(form).powerEdit, QStringLiteral("1"));
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
-        const QString newVoltage = readout(pointVoltage(form.currentScenario(), 500, 300));
+        const QString newVoltage = readout(pointVoltage(form.scenario(), 500, 300));
         QVERIFY(newVoltage != oldVoltage);
-        QCOMPARE(form.Label1->text(), follows ? newVoltage : oldVoltage);
-        QCOMPARE(form.dLabel->text(), QStringLiteral("R: 500m"));
-        QCOMPARE(form.hLabel->text(), QStringLiteral("h: 300m"));
+        QCOMPARE(controls(form).voltageReadout->text(), follows ? newVoltage : oldVoltage);
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"));
+        QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 300m"));
     }
 
     void aChangeDuringARenderGivesOneMore() {
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         program.ticks->clear();
-        form.Edit_P->setFocus(Qt::TabFocusReason);
-        form.Edit_P->end(false);
+        controls(form).powerEdit->setFocus(Qt::TabFocusReason);
+        controls(form).powerEdit->end(false);
         // A key that arrives while the render runs waits in the queue until it has ended.
         QMetaObject::invokeMethod(
-            &form, [&form] { QTest::keyClick(form.Edit_P, Qt::Key_5); }, Qt::QueuedConnection);
-        form.Timer1Timer(form.Timer1);
-        QCOMPARE(P, 0.1);
-        QVERIFY(!form.Timer1->isActive());
+            &form, [&form] { QTest::keyClick(controls(form).powerEdit, Qt::Key_5); }, Qt::QueuedConnection);
+        controls(form).redrawTimer->stop(); // the timer's tick, as it comes
+        form.redrawMap();
+        QCOMPARE(form.scenario().P, 0.1);
+        QVERIFY(!controls(form).redrawTimer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
-        QCOMPARE(form.Edit_P->text(), QStringLiteral("0.15"));
-        QCOMPARE(P, 0.15);
+        QCOMPARE(controls(form).powerEdit->text(), QStringLiteral("0.15"));
+        QCOMPARE(form.scenario().P, 0.15);
         QTest::qWait(600);
         QCOMPARE(program.ticks->count(), 1);
     }
@@ -261,24 +254,24 @@ private slots:
     void typingAnOverflowIntoEditP() {
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         DialogWatcher& watcher = program.dialogs;
-        form.Edit_P->setFocus(Qt::TabFocusReason);
-        form.Edit_P->selectAll();
+        controls(form).powerEdit->setFocus(Qt::TabFocusReason);
+        controls(form).powerEdit->selectAll();
         const QList<double> values{1, 1, 10000, 1e40};
         const QString keys = QStringLiteral("1e40");
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            QTest::keyClick(form.Edit_P, keys.at(i).toLatin1());
-            QCOMPARE(P, values.at(i));
-            QVERIFY(form.Timer1->isActive());
+            QTest::keyClick(controls(form).powerEdit, keys.at(i).toLatin1());
+            QCOMPARE(form.scenario().P, values.at(i));
+            QVERIFY(controls(form).redrawTimer->isActive());
         }
-        form.Timer1->stop(); // as if that redraw had come; the next key must not ask again
-        QTest::keyClick(form.Edit_P, '0');
+        controls(form).redrawTimer->stop(); // as if that redraw had come; the next key must not ask again
+        QTest::keyClick(controls(form).powerEdit, '0');
         QCOMPARE(watcher.count(), 1);
         QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Gleitkommaüberlauf."));
-        QCOMPARE(P, 1e40);
-        QCOMPARE(form.Edit_P->text(), QStringLiteral("1e400"));
-        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(form.scenario().P, 1e40);
+        QCOMPARE(controls(form).powerEdit->text(), QStringLiteral("1e400"));
+        QVERIFY(!controls(form).redrawTimer->isActive());
     }
 
     void eachHandlersEffect_data() {
@@ -291,34 +284,34 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(control) << QString::fromUtf8(action)
                                 << QString::fromUtf8(probe) << QString::fromUtf8(expected);
         };
-        row("433 MHz", "RadioGroup1/433 MHz", "click", "lambda", "0.693");
-        row("27 MHz", "RadioGroup1/27 MHz", "click", "lambda", "11.1");
-        row("40 MHz", "RadioGroup1/40 MHz", "click", "lambda", "7.5");
-        row("25 km", "RadioGroup2/25 km", "click", "massstab", "50");
-        row("10 km", "RadioGroup2/10 km", "click", "massstab", "20");
-        row("BodenCheckBox cleared", "BodenCheckBox", "click", "visible", "WTrackBar wLabel");
-        row("BodenCheckBox set again", "BodenCheckBox", "click twice", "visible",
-            "TrackBar1 refLabel WTrackBar wLabel");
-        row("kugelCheckBox checked", "kugelCheckBox", "click", "visible", "TrackBar1 refLabel");
-        row("kugelCheckBox cleared again", "kugelCheckBox", "click twice", "visible",
-            "TrackBar1 refLabel WTrackBar wLabel");
-        row("neCheckBox only schedules", "neCheckBox", "click", "visible",
-            "TrackBar1 refLabel WTrackBar wLabel");
-        row("xTrackBar up", "xTrackBar", "Up", "xLabel", "1.2m");
-        row("xTrackBar to the bottom", "xTrackBar", "End", "xLabel", "0.0m");
-        row("xTrackBar to the top", "xTrackBar", "Home", "xLabel", "5.0m");
-        row("TrackBar1 to the bottom", "TrackBar1", "End", "refLabel", "50%");
-        row("TrackBar1 down a page", "TrackBar1", "PgDown", "refLabel", "98%");
-        row("TrackBar1 up at the top end", "TrackBar1", "Up", "refLabel", "100%");
-        row("WTrackBar waits for the render", "WTrackBar", "Right", "wLabel", "30°");
-        row("Edit_P", "Edit_P", "2.5", "P", "2.5");
-        row("Edit_P with a comma", "Edit_P", "2,5", "P", "2");
-        row("Edit_P emptied", "Edit_P", "", "P", "0");
-        row("Edit_P 0.1x", "Edit_P", "0.1x", "P", "0.1");
-        row("Edit_P pasted with a trailing blank", "Edit_P", "0.1 ", "P", "0.1");
-        row("Edit_P -3x keeps its sign", "Edit_P", "-3x", "P", "-3");
-        row("Edit_Gt", "Edit_Gt", "1e3", "Gt", "1000");
-        row("Edit_Gt negative: the render fails", "Edit_Gt", "-0.5", "Gt", "-0.5");
+        row("433 MHz", "bandGroup/433 MHz", "click", "lambda", "0.693");
+        row("27 MHz", "bandGroup/27 MHz", "click", "lambda", "11.1");
+        row("40 MHz", "bandGroup/40 MHz", "click", "lambda", "7.5");
+        row("25 km", "scaleGroup/25 km", "click", "metresPerPixel", "50");
+        row("10 km", "scaleGroup/10 km", "click", "metresPerPixel", "20");
+        row("ground cleared", "groundCheckBox", "click", "visible", "tiltSlider tiltLabel");
+        row("ground set again", "groundCheckBox", "click twice", "visible",
+            "reflectivitySlider reflectivityLabel tiltSlider tiltLabel");
+        row("isotropic checked", "isotropicCheckBox", "click", "visible", "reflectivitySlider reflectivityLabel");
+        row("isotropic cleared again", "isotropicCheckBox", "click twice", "visible",
+            "reflectivitySlider reflectivityLabel tiltSlider tiltLabel");
+        row("echo only only schedules", "echoOnlyCheckBox", "click", "visible",
+            "reflectivitySlider reflectivityLabel tiltSlider tiltLabel");
+        row("height up", "heightSlider", "Up", "heightLabel", "1.2m");
+        row("height to the bottom", "heightSlider", "End", "heightLabel", "0.0m");
+        row("height to the top", "heightSlider", "Home", "heightLabel", "5.0m");
+        row("reflectivity to the bottom", "reflectivitySlider", "End", "reflectivityLabel", "50%");
+        row("reflectivity down a page", "reflectivitySlider", "PgDown", "reflectivityLabel", "98%");
+        row("reflectivity up at the top end", "reflectivitySlider", "Up", "reflectivityLabel", "100%");
+        row("tilt waits for the render", "tiltSlider", "Right", "tiltLabel", "30°");
+        row("power", "powerEdit", "2.5", "P", "2.5");
+        row("power with a comma", "powerEdit", "2,5", "P", "2");
+        row("power emptied", "powerEdit", "", "P", "0");
+        row("power 0.1x", "powerEdit", "0.1x", "P", "0.1");
+        row("power pasted with a trailing blank", "powerEdit", "0.1 ", "P", "0.1");
+        row("power -3x keeps its sign", "powerEdit", "-3x", "P", "-3");
+        row("gain", "gainEdit", "1e3", "Gt", "1000");
+        row("gain negative: the render fails", "gainEdit", "-0.5", "Gt", "-0.5");
     }
 
     void eachHandlersEffect() {
@@ -328,7 +321,7 @@ private slots:
         QFETCH(QString, expected);
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         QWidget* target = nullptr;
         for (QWidget* widget : form.findChildren<QWidget*>()) {
             if (tamvela::testing::controlName(widget) == control) {
@@ -336,7 +329,7 @@ private slots:
             }
         }
         QVERIFY(target != nullptr);
-        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!controls(form).redrawTimer->isActive());
 
         if (action.startsWith(QLatin1String("click"))) {
             QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
@@ -358,10 +351,10 @@ private slots:
             QTest::keyClick(target, keys.value(action));
         }
         QCOMPARE(observe(form, probe), expected);
-        QVERIFY(form.Timer1->isActive()); // every one of them asks for a redraw
+        QVERIFY(controls(form).redrawTimer->isActive()); // every one of them asks for a redraw
         program.ticks->clear();
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
-        const bool failing = (P < 0) != (Gt < 0);
+        const bool failing = (form.scenario().P < 0) != (form.scenario().Gt < 0);
         QCOMPARE(program.dialogs.count(), failing ? 1 : 0);
         if (failing) {
             QCOMPARE(program.dialogs.dialogs().first().text,
@@ -372,24 +365,24 @@ private slots:
     void theTiltLabelFollowsWithTheNextEvaluation() {
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         program.ticks->clear();
-        form.WTrackBar->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form.WTrackBar, Qt::Key_Right);
-        QTest::keyClick(form.WTrackBar, Qt::Key_Right);
-        QCOMPARE(form.WTrackBar->position(), 5);
-        QCOMPARE(form.wLabel->text(), QStringLiteral("30°"));
+        controls(form).tiltSlider->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(controls(form).tiltSlider, Qt::Key_Right);
+        QTest::keyClick(controls(form).tiltSlider, Qt::Key_Right);
+        QCOMPARE(controls(form).tiltSlider->position(), 5);
+        QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("30°"));
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
-        QCOMPARE(form.wLabel->text(), QStringLiteral("50°"));
+        QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("50°"));
 
-        QTest::keyClick(form.WTrackBar, Qt::Key_Left);
-        form.Timer1->stop(); // only the mouse may evaluate now, however slow the machine
+        QTest::keyClick(controls(form).tiltSlider, Qt::Key_Left);
+        controls(form).redrawTimer->stop(); // only the mouse may evaluate now, however slow the machine
         program.moveOverImage(QPoint(0, 100)); // column 0 evaluates nothing
-        QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), QStringLiteral("R: 0m"), kPatienceMs);
-        QCOMPARE(form.wLabel->text(), QStringLiteral("50°"));
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 0m"), kPatienceMs);
+        QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("50°"));
         program.moveOverImage(QPoint(10, 100));
-        QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), QStringLiteral("R: 20m"), kPatienceMs);
-        QCOMPARE(form.wLabel->text(), QStringLiteral("40°"));
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 20m"), kPatienceMs);
+        QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("40°"));
     }
 
     void cursorReadout_data() {
@@ -426,28 +419,28 @@ private slots:
         QFETCH(QString, height);
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         QWindow* window = form.windowHandle();
         if (dragged) {
             QTest::mousePress(window, Qt::LeftButton, {},
-                              form.Image1->mapTo(&form, QPoint(20, 20)));
+                              controls(form).map->mapTo(&form, QPoint(20, 20)));
         }
         program.moveOverImage(at);
-        QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), distance, kPatienceMs);
-        QCOMPARE(form.hLabel->text(), height);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), distance, kPatienceMs);
+        QCOMPARE(controls(form).heightReadout->text(), height);
         if (voltage.isEmpty()) {
-            const int a = at.x() * massstab;
-            const int b = (300 - at.y()) * massstab;
-            voltage = readout(pointVoltage(form.currentScenario(), a, b));
+            const int a = at.x() * form.metresPerPixel();
+            const int b = (300 - at.y()) * form.metresPerPixel();
+            voltage = readout(pointVoltage(form.scenario(), a, b));
         }
-        QCOMPARE(form.Label1->text(), voltage);
+        QCOMPARE(controls(form).voltageReadout->text(), voltage);
         if (dragged) {
-            QTest::mouseRelease(window, Qt::LeftButton, {}, form.Image1->mapTo(&form, at));
+            QTest::mouseRelease(window, Qt::LeftButton, {}, controls(form).map->mapTo(&form, at));
         }
         // Label sizes follow the readout texts, keeping their corners.
-        QCOMPARE(form.dLabel->pos(), QPoint(6, 20));
-        QCOMPARE(form.dLabel->width(),
-                 QFontMetrics(form.dLabel->font()).horizontalAdvance(distance));
+        QCOMPARE(controls(form).distanceReadout->pos(), QPoint(6, 20));
+        QCOMPARE(controls(form).distanceReadout->width(),
+                 QFontMetrics(controls(form).distanceReadout->font()).horizontalAdvance(distance));
     }
 
     void theReadoutIsPaintedAtOnce() {
@@ -455,77 +448,78 @@ private slots:
         // labels painted before it returns, not at the event loop's next turn.
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         QTest::qWait(100); // let the window's own repaints finish
         PaintCounter painted;
         for (QWidget* label :
-             {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.dLabel),
-              static_cast<QWidget*>(form.hLabel)}) {
+             {static_cast<QWidget*>(controls(form).voltageReadout), static_cast<QWidget*>(controls(form).distanceReadout),
+              static_cast<QWidget*>(controls(form).heightReadout)}) {
             label->installEventFilter(&painted);
         }
-        form.Image1MouseMove(form.Image1, {}, 250, 150);
-        QCOMPARE(form.dLabel->text(), QStringLiteral("R: 500m"));
+        emit controls(form).map->pointerMoved(QPoint(250, 150));
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"));
         QCOMPARE(painted.widgets.size(), 3);
     }
 
     void readoutAtAnotherScale() {
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
-        QTest::mouseClick(form.RadioGroup2->button(2), Qt::LeftButton, {}, QPoint(5, 5));
+        MainWindow& form = *program.form;
+        QTest::mouseClick(controls(form).scaleGroup->button(2), Qt::LeftButton, {}, QPoint(5, 5));
         program.moveOverImage(QPoint(250, 150));
-        QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), QStringLiteral("R: 12500m"), kPatienceMs);
-        QCOMPARE(form.hLabel->text(), QStringLiteral("h: 7500m"));
-        QCOMPARE(form.Label1->text(), readout(pointVoltage(form.currentScenario(), 12500, 7500)));
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 12500m"), kPatienceMs);
+        QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 7500m"));
+        QCOMPARE(controls(form).voltageReadout->text(), readout(pointVoltage(form.scenario(), 12500, 7500)));
     }
 
     void aFailingReadoutLeavesTheLabels() {
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
+        MainWindow& form = *program.form;
         program.moveOverImage(QPoint(250, 150));
-        QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), QStringLiteral("R: 500m"), kPatienceMs);
-        const QString voltage = form.Label1->text();
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"), kPatienceMs);
+        const QString voltage = controls(form).voltageReadout->text();
         DialogWatcher& watcher = program.dialogs;
-        P = -1.0;
+        controls(form).powerEdit->setText(QStringLiteral("-1"));
+        controls(form).redrawTimer->stop(); // only the readout is to fail here
         program.moveOverImage(QPoint(300, 100));
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, kPatienceMs);
         QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
-        QCOMPARE(form.Label1->text(), voltage);
-        QCOMPARE(form.dLabel->text(), QStringLiteral("R: 500m"));
-        QCOMPARE(form.hLabel->text(), QStringLiteral("h: 300m"));
+        QCOMPARE(controls(form).voltageReadout->text(), voltage);
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"));
+        QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 300m"));
         program.moveOverImage(QPoint(0, 100)); // distance 0 computes nothing: no error
-        QTRY_COMPARE_WITH_TIMEOUT(form.dLabel->text(), QStringLiteral("R: 0m"), kPatienceMs);
-        QCOMPARE(form.Label1->text(), QStringLiteral("0 uV"));
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 0m"), kPatienceMs);
+        QCOMPARE(controls(form).voltageReadout->text(), QStringLiteral("0 uV"));
         QCOMPARE(watcher.count(), 1);
     }
 
     void aFailingRenderEndToEnd() {
         Program program;
         QVERIFY(program.settle());
-        TForm1& form = *program.form;
-        const QImage before = form.Image1->picture().copy();
+        MainWindow& form = *program.form;
+        const QImage before = controls(form).map->picture().copy();
         DialogWatcher& watcher = program.dialogs;
         program.ticks->clear();
-        program.typeInto(form.Edit_P, QStringLiteral("-1"));
-        QCOMPARE(P, -1.0);
+        program.typeInto(controls(form).powerEdit, QStringLiteral("-1"));
+        QCOMPARE(form.scenario().P, -1.0);
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, kPatienceMs);
         QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
         QCOMPARE(program.ticks->count(), 1);
-        QCOMPARE(form.Image1->picture(), before);
-        QCOMPARE(form.mdLabel->text(), QStringLiteral("1000 m"));
-        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(controls(form).map->picture(), before);
+        QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("1000 m"));
+        QVERIFY(!controls(form).redrawTimer->isActive());
 
         // The next change of a control tries again, and fails again.
-        QTest::mouseClick(form.neCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(controls(form).echoOnlyCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 2, kPatienceMs);
-        QCOMPARE(form.Image1->picture(), before);
+        QCOMPARE(controls(form).map->picture(), before);
 
         // With a sound power the map comes back.
-        program.typeInto(form.Edit_P, QStringLiteral("0.1"));
+        program.typeInto(controls(form).powerEdit, QStringLiteral("0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 3, kPatienceMs);
         QCOMPARE(watcher.count(), 2);
-        QVERIFY(form.Image1->picture() != before); // "nur Echo" is on now
+        QVERIFY(controls(form).map->picture() != before); // "nur Echo" is on now
     }
 
     void platformChoice_data() {
@@ -557,23 +551,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
         // A slow machine may have rendered the first map while the window opened: ask again,
         // so that a redraw is surely pending when the window closes.
-        program.form->calculate();
+        program.form->scheduleRedraw();
         const qsizetype ticksBefore = program.ticks->count();
-        const QImage shown = program.form->Image1->picture();
+        const QImage shown = controls(*program.form).map->picture();
         QVERIFY(program.form->close());
-        QVERIFY(!program.form->Timer1->isActive());
+        QVERIFY(!controls(*program.form).redrawTimer->isActive());
         QTest::qWait(500);
         QCOMPARE(program.ticks->count(), ticksBefore);
-        QCOMPARE(program.form->Image1->picture(), shown);
+        QCOMPARE(controls(*program.form).map->picture(), shown);
     }
 
     void closingEndsEverything() {
         Program program;
         QVERIFY(QTest::qWaitForWindowActive(program.form.get()));
-        program.form->calculate(); // a render pending, however long the window took to open
+        program.form->scheduleRedraw(); // a render pending, however long the window took to open
         const qsizetype ticksBefore = program.ticks->count();
-        program.form.reset(); // FormDestroy, then the controls and the timer go
-        QVERIFY(!mapBitmap);
+        program.form.reset(); // the controls and the timer go with the window
         QTest::qWait(500);
         QCOMPARE(program.dialogs.count(), 0);
         QCOMPARE(program.ticks->count(), ticksBefore);

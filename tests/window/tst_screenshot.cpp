@@ -3,10 +3,11 @@
 // $TAMVELA_SCREENSHOT_DIR (window.png: the window; screen.png: the whole screen). It also
 // takes the keyboard by itself, so hints and arrow keys work there.
 #include "window/label.h"
+#include "window/mapview.h"
 #include "window/radiogroup.h"
-#include "window/tform1.h"
+#include "window/mainwindow.h"
+#include "window/window_layout.h"
 #include "window/trackbar.h"
-#include "window/window_globals.h"
 #include "window_test_support.h"
 
 #include <QCursor>
@@ -17,6 +18,7 @@
 #include <QToolTip>
 
 using namespace tamvela;
+using tamvela::testing::controls;
 
 class TestScreenshot : public QObject {
     Q_OBJECT
@@ -26,16 +28,15 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QSKIP("needs an X server (run under xvfb-run)");
         }
-        resetWindowGlobals();
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE_WITH_TIMEOUT(form.mdLabel->text(), QStringLiteral("1000 m"), 20000);
-        QCOMPARE(form.mhLabel->text(), QStringLiteral("600 m"));
-        QCOMPARE(form.wLabel->text(), QStringLiteral("30°"));
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceAxisLabel->text(), QStringLiteral("1000 m"), 20000);
+        QCOMPARE(controls(form).heightAxisLabel->text(), QStringLiteral("600 m"));
+        QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("30°"));
 
         const QSize screen = QGuiApplication::primaryScreen()->size();
-        QCOMPARE(form.frameGeometry().topLeft(), centredTopLeft(screen, QSize(708, 434)));
+        QCOMPARE(form.frameGeometry().topLeft(), layout::centredTopLeft(screen, QSize(708, 434)));
         if (screen == QSize(1024, 768)) {
             QCOMPARE(form.frameGeometry().topLeft(), QPoint(158, 167));
         }
@@ -56,10 +57,10 @@ private slots:
         QVERIFY(whole.save(QDir(folder).filePath(QStringLiteral("screen.png"))));
         // What the screen shows of the map is what the program drew.
         const QImage shot = whole.toImage();
-        const QPoint mapOnScreen = form.Image1->mapToGlobal(QPoint(0, 0));
+        const QPoint mapOnScreen = controls(form).map->mapToGlobal(QPoint(0, 0));
         for (const QPoint at : {QPoint(250, 150), QPoint(100, 250), QPoint(0, 0)}) {
             QCOMPARE(shot.pixelColor(mapOnScreen + at).rgb(),
-                     form.Image1->picture().pixelColor(at).rgb());
+                     controls(form).map->picture().pixelColor(at).rgb());
         }
     }
 
@@ -70,16 +71,15 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QSKIP("needs an X server (run under xvfb-run)");
         }
-        resetWindowGlobals();
-        TForm1 form;
-        form.Timer1->stop(); // no render needed here
+        MainWindow form;
+        controls(form).redrawTimer->stop(); // no render needed here
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow(), 20000);
-        QCOMPARE(QApplication::focusWidget(), form.xTrackBar);
+        QCOMPARE(QApplication::focusWidget(), controls(form).heightSlider);
 
-        // Resting the real pointer on a radio button of RadioGroup2 shows its group's hint.
-        QWidget* const button = form.RadioGroup2->button(1);
+        // Resting the real pointer on a radio button of the scale group shows its group's hint.
+        QWidget* const button = controls(form).scaleGroup->button(1);
         QCursor::setPos(button->mapToGlobal(QPoint(20, 5)));
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 20000);
         QCOMPARE(QToolTip::text(), QStringLiteral("Bereich der grafischen  Darstellung"));
@@ -88,10 +88,10 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(QApplication::focusWidget(), form.RadioGroup1->button(1));
+        QCOMPARE(QApplication::focusWidget(), controls(form).bandGroup->button(1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(form.RadioGroup1->itemIndex(), 2);
-        QCOMPARE(lambda, 7.5);
+        QCOMPARE(controls(form).bandGroup->itemIndex(), 2);
+        QCOMPARE(form.scenario().lambda, 7.5);
     }
 };
 

@@ -1,6 +1,14 @@
 #include "window_test_support.h"
 
+#include "window/label.h"
+#include "window/mapview.h"
+#include "window/radiogroup.h"
+#include "window/trackbar.h"
+
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -28,6 +36,48 @@ void DialogWatcher::poll() {
     } else {
         box->reject();
     }
+}
+
+namespace {
+
+template <class T> T* found(const QWidget& window, const char* name) {
+    T* child = window.findChild<T*>(QLatin1String(name));
+    if (child == nullptr) {
+        qFatal("the window has no control named %s", name);
+    }
+    return child;
+}
+
+} // namespace
+
+Controls controls(const QWidget& window) {
+    return {
+        found<MapView>(window, "map"),
+        found<Label>(window, "heightLabel"),
+        found<Label>(window, "powerLabel"),
+        found<Label>(window, "gainLabel"),
+        found<Label>(window, "heightAxisLabel"),
+        found<Label>(window, "distanceAxisLabel"),
+        found<TrackBar>(window, "heightSlider"),
+        found<QLineEdit>(window, "powerEdit"),
+        found<QLineEdit>(window, "gainEdit"),
+        found<QGroupBox>(window, "readoutGroup"),
+        found<Label>(window, "distanceReadout"),
+        found<Label>(window, "heightReadout"),
+        found<Label>(window, "voltageReadout"),
+        found<RadioGroup>(window, "bandGroup"),
+        found<RadioGroup>(window, "scaleGroup"),
+        found<QGroupBox>(window, "groundGroup"),
+        found<Label>(window, "reflectivityLabel"),
+        found<TrackBar>(window, "reflectivitySlider"),
+        found<QCheckBox>(window, "groundCheckBox"),
+        found<QGroupBox>(window, "antennaGroup"),
+        found<Label>(window, "tiltLabel"),
+        found<TrackBar>(window, "tiltSlider"),
+        found<QCheckBox>(window, "isotropicCheckBox"),
+        found<QCheckBox>(window, "echoOnlyCheckBox"),
+        found<QTimer>(window, "redrawTimer"),
+    };
 }
 
 QString controlName(const QWidget* widget) {

@@ -1,8 +1,15 @@
 #pragma once
 
 #include "window/high_dpi.h"
+#include "window/label.h"
+#include "window/mapview.h"
+#include "window/radiogroup.h"
+#include "window/trackbar.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -13,6 +20,37 @@
 class QWidget;
 
 namespace tamvela::testing {
+
+// The main window's controls, found by the object names its layout gives them; a control that
+// is missing ends the test program with its name.
+struct Controls {
+    MapView* map;
+    Label* heightLabel;
+    Label* powerLabel;
+    Label* gainLabel;
+    Label* heightAxisLabel;
+    Label* distanceAxisLabel;
+    TrackBar* heightSlider;
+    QLineEdit* powerEdit;
+    QLineEdit* gainEdit;
+    QGroupBox* readoutGroup;
+    Label* distanceReadout;
+    Label* heightReadout;
+    Label* voltageReadout;
+    RadioGroup* bandGroup;
+    RadioGroup* scaleGroup;
+    QGroupBox* groundGroup;
+    Label* reflectivityLabel;
+    TrackBar* reflectivitySlider;
+    QCheckBox* groundCheckBox;
+    QGroupBox* antennaGroup;
+    Label* tiltLabel;
+    TrackBar* tiltSlider;
+    QCheckBox* isotropicCheckBox;
+    QCheckBox* echoOnlyCheckBox;
+    QTimer* redrawTimer;
+};
+Controls controls(const QWidget& window);
 
 // What an error dialog showed before the watcher pressed its OK button.
 struct SeenDialog {
