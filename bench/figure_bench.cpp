@@ -1,5 +1,5 @@
+#include "coverage_map.h"
 #include "display/figure.h"
-#include "map_tool.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,5 @@
-#include "map_tool.h"
+#include "coverage_map.h"
+#include "model/link_stretches.h"
 
 #include "model/point_voltage.h"
 

@@ -3,9 +3,9 @@
 #include "model/scenario.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,7 +30,30 @@ struct MapOptions {
     double thresholdMicrovolts = 10; // --threshold: where the coloured bands begin
     bool help = false;
     bool version = false;
+
+    bool operator==(const MapOptions&) const = default;
 };
+
+// Where an option stands in --help.
+enum class OptionGroup { setting, program, output };
+
+// One command-line option, declared once: the parser, --help and so the man page are made
+// from it.
+struct MapOption {
+    std::vector<std::string> names; // "h", "help": one letter for "-h", more for "--help"
+    std::string valueName;          // "W" as in "--power W"; empty for a switch
+    std::string help;               // the description, its lines as --help wraps them
+    std::string defaultText;        // closes the description as "Default: ...", unless empty
+    OptionGroup group;
+    // Applies the value (empty for a switch) given to the option as the user spelled it
+    // ("-o", "--band"); returns what is wrong with the value, or an empty text.
+    std::function<std::string(const std::string& spelled, const std::string& value,
+                              MapOptions& options)>
+        apply;
+};
+
+// Every option the tool takes, in the order --help lists them.
+const std::vector<MapOption>& mapOptionTable();
 
 // Either options or a message that says what was wrong with the command line.
 struct ParseResult {
@@ -39,26 +62,6 @@ struct ParseResult {
 };
 
 ParseResult parseMapOptions(const std::vector<std::string>& args);
-
-// dBuV minus dBm for a receiver input of 50 ohm: 1 mW there is 223,607 uV, about 107 dBuV.
-inline constexpr double kDbmToDbuv = 107;
-
-// A number written out in full: blanks around, then an optional sign, digits with "." as the
-// decimal point and an optional complete exponent, valued as the window reads its fields.
-// Anything else (a comma, a unit, a stray character) gives no value and a problem text that
-// quotes the text; so does a value beyond the range of a double.
-std::optional<double> strictNumber(std::string_view text, std::string& problem);
-
-// A receiver voltage in uV from "10uV", "20dBuV", "-95dBm" (50 ohm) or a bare uV number.
-std::optional<double> thresholdMicrovolts(std::string_view text, std::string& problem);
-
-// The lossless formats -o writes ("png", "bmp", "ppm", and "tif", "tiff" where Qt has TIFF)
-// and the one a file name asks for: its extension, PNG without one, no value for any other.
-std::vector<std::string> mapImageFormats();
-std::optional<std::string> mapImageFormatFor(const std::string& path);
-
-// Wavelength in m of a frequency in MHz.
-double wavelengthForMegahertz(double megahertz);
 
 // The --help text.
 std::string mapUsage();

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -19,16 +20,12 @@ namespace tamvela {
 namespace {
 
 std::string directoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string directory = std::filesystem::path(path).parent_path().native();
+    return directory.empty() ? "." : directory;
 }
 
 std::string baseNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().native();
 }
 
 // The file a rename must replace: a symbolic link is followed, so that the link stays and the

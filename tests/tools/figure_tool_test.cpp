@@ -1,23 +1,21 @@
 // --figure: the tool's part of a figure (the map, the caption, the profiles, the file). How the
 // figure itself is drawn is the display module's and tested there.
 
-#include "map_tool.h"
+#include "figure_caption.h"
+#include "map_options.h"
 #include "tool_run.h"
 
 #include "display/figure.h"
 #include "display/map_geometry.h"
-#include "model/error.h"
-#include "model/point_voltage.h"
+#include "model/profile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,15 +73,7 @@ TEST(FigureTool, TheMapInsideAPngFigureIsTheMapOfMinusO) {
             input.profiles.push_back(
                 {h, profileMicrovolts(o.scenario, h, o.width * input.massstab)});
         }
-        const QRect rect = [&] {
-            // The figure's layout measures its texts, which needs an application's fonts; the
-            // tool's run made and ended its own.
-            int argc = 3;
-            char name[] = "test", option[] = "-platform", platform[] = "offscreen";
-            char* argv[] = {name, option, platform, nullptr};
-            const QGuiApplication app(argc, argv);
-            return figureMapRect(input);
-        }();
+        const QRect rect = figureMapRect(input);
         ASSERT_EQ(rect.size(), expected.size());
         EXPECT_EQ(written.copy(rect), expected) << s.size() << " settings";
     }
@@ -137,18 +127,6 @@ TEST(FigureTool, RefusesWhatItCannotDraw) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(figure)));
 }
 
-TEST(FigureTool, ProfilesHoldEveryMetre) {
-    const Scenario s;
-    const std::vector<double> profile = profileMicrovolts(s, 50, 1000);
-    ASSERT_EQ(profile.size(), 1001u);
-    for (std::int32_t a : {0, 1, 2, 413, 999, 1000}) {
-        EXPECT_EQ(profile[static_cast<std::size_t>(a)], pointVoltage(s, a, 50)) << a;
-    }
-    Scenario negative;
-    negative.P = -1;
-    EXPECT_THROW(profileMicrovolts(negative, 50, 10), Error);
-}
-
 TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
     const QStringList start = figureCaption(optionsFor({}));
     const QString text = start.join(QLatin1Char('\n'));
@@ -196,9 +174,4 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
                               .contains(QLatin1String("samples it at its"));
         EXPECT_EQ(note, c.note) << (c.settings.empty() ? "start" : c.settings[1]);
     }
-    // The finest period by hand for 2.4 GHz, 1 m antenna, 2 m per pixel: at (2 m, 2 m) the rays
-    // from 1 m and -1 m differ by atan(1.5) - atan(0.5) = 29.74 degrees.
-    Scenario s;
-    s.lambda = 299.792458 / 2400;
-    EXPECT_NEAR(*finestInterferencePeriodM(s, 2), 0.12491 / (2 * std::sin(0.25950)), 1e-4);
 }

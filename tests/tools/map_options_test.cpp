@@ -1,13 +1,17 @@
 #include "map_options.h"
 
+#include "model/bands.h"
 #include "model/scenario.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using tamvela::parseMapOptions;
+
+using testing::HasSubstr;
 
 namespace {
 
@@ -302,5 +306,43 @@ TEST(MapOptions, ThresholdInMicrovoltsDbuvOrDbm) {
         EXPECT_FALSE(parsed.options) << text;
         EXPECT_NE(parsed.error.find("--threshold '" + text + "'"), std::string::npos)
             << parsed.error;
+    }
+}
+
+TEST(MapOptions, EveryBandAndScaleOfTheModelsTables) {
+    for (const tamvela::Band& band : tamvela::kBands) {
+        const auto parsed = parseMapOptions({"--band", std::string(band.toolName), "--at", "1,1"});
+        ASSERT_TRUE(parsed.options) << band.toolName << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->scenario.lambda, band.wavelengthM) << band.toolName;
+        EXPECT_EQ(parsed.options->bandText, band.label) << band.toolName;
+    }
+    for (std::size_t i = 0; i < tamvela::kMapScales.size(); ++i) {
+        const std::string name(tamvela::kMapScales[i].toolName);
+        const auto parsed = parseMapOptions({"--scale", name, "--at", "1,1"});
+        ASSERT_TRUE(parsed.options) << name << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->scaleIndex, static_cast<int>(i)) << name;
+    }
+    EXPECT_THAT(parseMapOptions({"--band", "99", "--at", "1,1"}).error,
+                HasSubstr("--band must be 27, 35, 40, 433, 868 or 2400 (MHz), not '99'"));
+    EXPECT_THAT(parseMapOptions({"--scale", "3", "--at", "1,1"}).error,
+                HasSubstr("--scale must be 1, 10 or 25 (km across), not '3'"));
+}
+
+TEST(MapOptions, HelpNamesEveryOptionWithTheDefaultThatApplies) {
+    const std::string usage = tamvela::mapUsage();
+    const auto start = parseMapOptions({"--at", "1,1"});
+    ASSERT_TRUE(start.options) << start.error;
+    for (const tamvela::MapOption& option : tamvela::mapOptionTable()) {
+        const std::string name =
+            (option.names.back().size() == 1 ? "-" : "--") + option.names.back();
+        EXPECT_THAT(usage, HasSubstr(" " + name + (option.valueName.empty() ? "" : " ") +
+                                     option.valueName));
+        if (option.defaultText.empty() || name == "--threads") { // "every core" is no value
+            continue;
+        }
+        EXPECT_THAT(usage, HasSubstr("Default: " + option.defaultText + "."));
+        const auto given = parseMapOptions({name, option.defaultText, "--at", "1,1"});
+        ASSERT_TRUE(given.options) << name << " " << option.defaultText << ": " << given.error;
+        EXPECT_EQ(*given.options, *start.options) << name << " " << option.defaultText;
     }
 }

@@ -1,4 +1,7 @@
+#include "coverage_map.h"
+#include "map_image_format.h"
 #include "map_tool.h"
+#include "report_lines.h"
 #include "tool_run.h"
 
 #include "display/antenna_line.h"

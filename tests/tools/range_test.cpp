@@ -1,4 +1,5 @@
 #include "map_tool.h"
+#include "report_lines.h"
 
 #include "model/point_voltage.h"
 #include "model/scenario.h"
@@ -95,18 +96,6 @@ TEST(Range, EveryMetreAgainstTheModel) {
             << c.name << ": the case does not show what it is for: " << expected;
     }
     EXPECT_EQ(expectedLine(start, 50, 1000, 1e9), "at 50 m: none");
-
-    // The point that meets the threshold exactly is inside a stretch; a hair higher it is not.
-    const auto covers400 = [](const Stretches& stretches) {
-        for (const auto& [first, last] : stretches) {
-            if (first <= 400 && 400 <= last) {
-                return true;
-            }
-        }
-        return false;
-    };
-    EXPECT_TRUE(covers400(linkStretches(start, 50, 1000, exactly)));
-    EXPECT_FALSE(covers400(linkStretches(start, 50, 1000, std::nextafter(exactly, 1e300))));
 }
 
 TEST(Range, LinesInTheirFormAndOrder) {

@@ -1,0 +1,24 @@
+#include "interference_period.h"
+
+#include <cmath>
+
+namespace tamvela {
+
+std::optional<double> finestInterferencePeriodM(const Scenario& s, std::int32_t massstab) {
+    // Two rays meet only with a reflecting ground, the direct ray counting and an antenna
+    // above the ground (on the ground both rays are one).
+    if (massstab < 1 || !s.groundOn || s.echoOnly || s.reflectivityPct == 0 || !(s.txHeight > 0)) {
+        return std::nullopt;
+    }
+    // The phase follows d1 - d2, whose gradient at a point is the difference of the unit
+    // vectors from the antenna and from its mirror image: 2 sin(alpha / 2), alpha the angle
+    // between them. alpha is largest at the map's point nearest the antenna that is not
+    // straight above it, one pixel out and one pixel up; there one period of the pattern
+    // spans lambda / (2 sin(alpha / 2)).
+    const double m = massstab;
+    const double h = s.txHeight;
+    const double alpha = std::atan((m + h) / m) - std::atan((m - h) / m);
+    return s.lambda / (2 * std::sin(alpha / 2));
+}
+
+} // namespace tamvela

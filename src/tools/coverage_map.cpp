@@ -1,0 +1,70 @@
+#include "coverage_map.h"
+
+#include "display/antenna_line.h"
+#include "display/map_render.h"
+#include "model/point_voltage.h"
+#include "row_blocks.h"
+
+#include <cstdlib>
+
+#include <sys/mman.h>
+
+namespace tamvela {
+
+namespace {
+
+// A large map's image is tens of megabytes. Backing it with transparent huge pages, where the
+// kernel offers them, saves thousands of page faults, which would otherwise cost as much as
+// a tenth of the whole render.
+QImage allocateMapImage(int width, int height) {
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    const std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
+    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
+    if (bytes < kHugePage) {
+        return QImage(width, height, QImage::Format_RGB32);
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* const buffer = std::aligned_alloc(kHugePage, rounded);
+    if (buffer == nullptr) {
+        return QImage(width, height, QImage::Format_RGB32);
+    }
+    madvise(buffer, rounded, MADV_HUGEPAGE); // only advice: the render works either way
+    return QImage(
+        static_cast<uchar*>(buffer), width, height, static_cast<qsizetype>(bytesPerLine),
+        QImage::Format_RGB32, [](void* data) { std::free(data); }, buffer);
+}
+
+// Whether any of the antenna line can lie inside the picture. It is 300 pixels long and
+// starts txHeight / massstab rows above the bottom edge, so an antenna far above the map (a
+// height the model takes but the window cannot set) puts all of it out of sight, where its
+// start row need not even fit an integer.
+bool antennaLineReachesPicture(double txHeight, std::int32_t massstab, int height) {
+    return static_cast<long double>(txHeight) / massstab <= height + kAntennaLineLength + 1;
+}
+
+} // namespace
+
+QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
+    const int width = options.width;
+    const int height = options.height;
+    const std::int32_t massstab = *scaleMassstab(options.scaleIndex, options.width);
+    QImage image = allocateMapImage(width, height);
+    // Stored at the 100 dpi Qt gives an image made without a screen, so that the screen of the
+    // tool's offscreen application does not change the files.
+    constexpr int kDotsPerMetre = 3937; // 100 dpi
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
+    const auto eval = [&](std::int32_t a, std::int32_t b) {
+        return pointVoltage(options.scenario, a, b);
+    };
+    forRowBlocks(height, rowThreadCount(threads, height),
+                 [&](int first, int end) { renderMapRows(image, massstab, eval, first, end); });
+    if (!options.scenario.isotropic &&
+        antennaLineReachesPicture(options.scenario.txHeight, massstab, height)) {
+        drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,
+                                           massstab, height));
+    }
+    return image;
+}
+
+} // namespace tamvela

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "map_options.h"
+
+#include <QImage>
+
+#include <iosfwd>
+
+namespace tamvela {
+
+// Draws the figure of map (the coverage map of options) with its caption and profiles and
+// writes it to options.figurePath; false, with the reason on err, when a profile cannot be
+// computed or the figure cannot be drawn or written. Needs a QGuiApplication for the fonts.
+bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err);
+
+} // namespace tamvela

@@ -1,0 +1,112 @@
+#include "option_number.h"
+
+#include "model/error.h"
+#include "model/text_to_number.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamvela {
+
+namespace {
+
+// text in single quotes, for messages. (Built by appending: GCC 12 warns falsely about
+// operator+ on a literal and a string here.)
+std::string quoted(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result.push_back('\'');
+    result.append(text);
+    result.push_back('\'');
+    return result;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+namespace detail {
+
+std::optional<double> readRealNumber(std::string_view text, std::string& problem) {
+    std::optional<double> number;
+    try {
+        number = wholeTextToNumber(trimBlanks(text));
+    } catch (const Error& e) {
+        problem = quoted(text) + ": " + e.what();
+        return std::nullopt;
+    }
+    if (!number) {
+        problem = quoted(text) +
+                  " is not a number: write digits with \".\" as the decimal point and no unit, "
+                  "such as 0.5, 2.5e-3 or -3";
+    }
+    return number;
+}
+
+std::string notAWholeNumber(std::string_view text) {
+    return quoted(text) + " is not a whole number";
+}
+
+} // namespace detail
+
+std::optional<double> thresholdMicrovolts(std::string_view text, std::string& problem) {
+    const std::string_view trimmed = trimBlanks(text);
+    struct Unit {
+        std::string_view suffix;
+        double (*toMicrovolts)(double);
+    };
+    static constexpr Unit kUnits[] = {
+        {"dBuV", [](double x) { return std::pow(10.0, x / 20); }},
+        {"dBµV", [](double x) { return std::pow(10.0, x / 20); }},
+        {"dBm", [](double x) { return std::pow(10.0, (x + kDbmToDbuv) / 20); }},
+        {"uV", [](double x) { return x; }},
+        {"µV", [](double x) { return x; }},
+        {"", [](double x) { return x; }},
+    };
+    const auto endsWith = [&](std::string_view suffix) {
+        if (trimmed.size() < suffix.size()) {
+            return false;
+        }
+        const std::string_view tail = trimmed.substr(trimmed.size() - suffix.size());
+        return std::equal(tail.begin(), tail.end(), suffix.begin(), suffix.end(),
+                          [](char x, char y) {
+                              return std::tolower(static_cast<unsigned char>(x)) ==
+                                     std::tolower(static_cast<unsigned char>(y));
+                          });
+    };
+    for (const Unit& unit : kUnits) {
+        if (!endsWith(unit.suffix)) {
+            continue;
+        }
+        std::string numberProblem;
+        const auto number = readNumber<double>(
+            trimmed.substr(0, trimmed.size() - unit.suffix.size()), numberProblem);
+        if (!number) {
+            break;
+        }
+        const double microvolts = unit.toMicrovolts(*number);
+        if (!std::isfinite(microvolts) || microvolts < 0) {
+            problem = quoted(text) + " is not a voltage of 0 uV or more";
+            return std::nullopt;
+        }
+        return microvolts;
+    }
+    problem = quoted(text) +
+              " is not a voltage: give a number with \".\" as the decimal point, in uV or with "
+              "a unit, such as 10uV, 20dBuV or -95dBm";
+    return std::nullopt;
+}
+
+} // namespace tamvela

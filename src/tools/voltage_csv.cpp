@@ -1,0 +1,58 @@
+#include "voltage_csv.h"
+
+#include "display/map_geometry.h"
+#include "model/point_voltage.h"
+#include "number_format.h"
+#include "output_file.h"
+#include "row_blocks.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tamvela {
+
+// Written a slice of rows at a time: the text of a 20000 x 20000 grid runs to gigabytes and
+// is never held whole.
+bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& problem) {
+    constexpr int kSliceRows = 128;
+    const int width = options.width;
+    const int height = options.height;
+    const std::int32_t massstab = *scaleMassstab(options.scaleIndex, options.width);
+    OutputFile file(options.csvPath);
+    if (!file.open()) {
+        problem = file.problem();
+        return false;
+    }
+    std::vector<std::string> rows(static_cast<std::size_t>(std::min(height, kSliceRows)));
+    for (int first = 0; first < height; first += kSliceRows) {
+        const int count = std::min(kSliceRows, height - first);
+        forRowBlocks(count, rowThreadCount(threads, count), [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                const std::int32_t b = heightAtRow(first + r, height, massstab);
+                std::string& text = rows[static_cast<std::size_t>(r)];
+                text.clear();
+                for (int x = 0; x < width; ++x) {
+                    if (x > 0) {
+                        text += ',';
+                    }
+                    appendNumber(text,
+                                 pointVoltage(options.scenario, distanceAtColumn(x, massstab), b));
+                }
+                text += '\n';
+            }
+        });
+        for (int r = 0; r < count; ++r) {
+            if (!file.write(rows[static_cast<std::size_t>(r)])) {
+                problem = file.problem();
+                return false;
+            }
+        }
+    }
+    if (!file.commit()) {
+        problem = file.problem();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tamvela
