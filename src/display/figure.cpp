@@ -46,11 +46,6 @@ constexpr int kMinFigureWidth = 560;
 // The largest figure drawn, per side: a QImage and the PDF page both have limits near here.
 constexpr int kMaxFigureSide = 32000;
 
-// Yellow, white and the lowest voltage of the bands, as the colour rule draws them.
-constexpr double kWeakMicrovolts = 2.0;
-constexpr double kBandMicrovolts = 10.0;
-constexpr double kBandWidthMicrovolts = 100.0;
-
 const QColor kInk(30, 30, 30);
 const QColor kFrame(60, 60, 60);
 const QColor kGrid(215, 215, 215);
@@ -877,24 +872,16 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
             // A line whose end points do not fit the image's coordinates lies far outside it.
         }
     }
-    const QRgb yellow = qRgb(255, 255, 0);
-    const QRgb white = qRgb(255, 255, 255);
     std::optional<std::int64_t> highest;
     for (int y = 0; y < map.height(); ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(map.constScanLine(y));
         const auto* linePixels = reinterpret_cast<const QRgb*>(line.constScanLine(y));
         for (int x = 0; x < map.width(); ++x) {
-            const QRgb rgb = pixels[x] | 0xFF000000U;
-            if (rgb == yellow || rgb == white || (linePixels[x] & 0xFFFFFFU) != 0) {
+            if ((linePixels[x] & 0xFFFFFFU) != 0) {
                 continue;
             }
-            const std::int64_t c = qRed(rgb) + 256 * qGreen(rgb) + 65536 * qBlue(rgb);
-            // 10 uV and more give a colour value of 26 and more.
-            if (c < 26) {
-                continue;
-            }
-            const std::int64_t band = c / 256;
-            if (!highest || band > *highest) {
+            const auto band = mapPixelBand(pixels[x]);
+            if (band && (!highest || *band > *highest)) {
                 highest = band;
             }
         }
