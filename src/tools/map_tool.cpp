@@ -255,15 +255,24 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
         }
     }
     const auto format = figureFormatForPath(QString::fromStdString(options.figurePath));
-    const FigureApplication application;
-    const QByteArray bytes = format ? renderFigure(input, *format) : QByteArray();
-    if (bytes.isEmpty()) {
+    if (!format) {
         err << "tamvela-map: cannot draw the figure " << options.figurePath
-            << ": it would be too large; try a smaller --size\n";
+            << ": a figure is written as .png, .svg or .pdf\n";
+        return false;
+    }
+    const FigureApplication application;
+    const FigureFile figure = renderFigure(input, *format);
+    if (figure.failure) {
+        err << "tamvela-map: cannot draw the figure " << options.figurePath << ": "
+            << figureFailureText(*figure.failure);
+        if (*figure.failure == FigureFailure::TooLarge) {
+            err << "; try a smaller --size";
+        }
+        err << '\n';
         return false;
     }
     std::string problem;
-    if (!writeWholeFile(options.figurePath, asView(bytes), problem)) {
+    if (!writeWholeFile(options.figurePath, asView(figure.bytes), problem)) {
         err << "tamvela-map: cannot write " << options.figurePath << ": " << problem << '\n';
         return false;
     }
