@@ -36,7 +36,7 @@ tamvela::FigureInput startFigureInput() {
 void figure(benchmark::State& state, FigureFormat format) {
     const tamvela::FigureInput input = startFigureInput();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tamvela::renderFigure(input, format));
+        benchmark::DoNotOptimize(tamvela::renderFigure(input, format).bytes);
     }
 }
 

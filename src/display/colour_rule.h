@@ -4,8 +4,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace tamvela {
+
+// The rule's classes: yellow below kWeakMicrovolts, white below kBandMicrovolts, and from
+// there bands of kBandWidthMicrovolts, each running once through the colour value's low byte.
+inline constexpr double kWeakMicrovolts = 2.0;
+inline constexpr double kBandMicrovolts = 10.0;
+inline constexpr double kBandWidthMicrovolts = 100.0;
 
 // Colour value c of a voltage: U / 100 * 256 worked out in extended precision, rounded to
 // the nearest integer (ties to even) as a signed 64-bit integer. A value that does not fit
@@ -57,8 +64,8 @@ inline bool quickColourValue(double voltageMicrovolts, std::int64_t& colour) {
 // for mispredicted branches to show in a redraw.
 inline std::int32_t classColour(double voltageMicrovolts, std::int64_t colour) {
     std::int32_t result = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour));
-    result = voltageMicrovolts < 10.0 ? kWhite : result;
-    result = voltageMicrovolts < 2.0 ? kYellow : result;
+    result = voltageMicrovolts < kBandMicrovolts ? kWhite : result;
+    result = voltageMicrovolts < kWeakMicrovolts ? kYellow : result;
     return result;
 }
 
@@ -82,5 +89,10 @@ inline QRgb mapPixelRgb(double voltageMicrovolts) {
     }
     return detail::checkedMapPixelRgb(voltageMicrovolts);
 }
+
+// The rule run backwards: the band of 100 uV (0 for 10 to 100 uV, 1 for 100 to 200 uV, ...)
+// whose colour value a map pixel of this RGB shows, read from the value's low 24 bits; alpha
+// does not count. Nothing for yellow, white and colours no voltage of 10 uV and more gives.
+std::optional<std::int64_t> mapPixelBand(QRgb rgb);
 
 } // namespace tamvela

@@ -2,7 +2,7 @@
 
 #include "coverage_map.h"
 #include "display/image_file.h"
-#include "figure_file.h"
+#include "figure_output.h"
 #include "map_options.h"
 #include "model/error.h"
 #include "model/link_stretches.h"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iomanip>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -162,6 +163,60 @@ TEST(DisplayRgb, MapsBgrValuesToScreenColours) {
         EXPECT_EQ(displayRgb(c.value), c.rgb) << std::hex << c.value;
         EXPECT_EQ(qAlpha(displayRgb(c.value)), 255);
     }
+}
+
+TEST(MapPixelBand, ReadsBackTheBandOfTheColourTheRuleGives) {
+    struct BandCase {
+        double voltage;
+        std::optional<std::int64_t> band;
+        const char* what;
+    };
+    const BandCase cases[] = {
+        {0.0, std::nullopt, "yellow"},
+        {1.9, std::nullopt, "yellow just below 2 uV"},
+        {2.0, std::nullopt, "white"},
+        {9.99, std::nullopt, "white just below 10 uV"},
+        {10.0, 0, "the lowest colour of the first band"},
+        {99.6, 0, "the brightest red of the first band"},
+        {99.9, 1, "rounds up into the next band's black"},
+        {150.0, 1, "middle of the second band"},
+        {870.0, 8, "ninth band"},
+        {25500.0, 255, "green byte full"},
+        {25599.6, std::nullopt, "the colour value 0x00FFFF shows as yellow"},
+        {30000.0, 300, "green byte wrapped, blue 1"},
+        {1e6, 10000, "a million uV"},
+        {6553600.0, std::nullopt, "past 24 bits the value wraps to black"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mapPixelBand(mapPixelRgb(c.voltage)), c.band)
+            << c.what << " (" << c.voltage << " uV)";
+    }
+}
+
+TEST(MapPixelBand, RoundTripsEveryBandFromTenMicrovolts) {
+    // Forward then backward: the band is the colour value's multiple of 256 wherever the
+    // colour is not one of the two class colours.
+    for (double u = 10.0; u < 70000.0; u += 0.37) {
+        const std::int32_t colour = pixelColour(u);
+        const auto band = mapPixelBand(mapPixelRgb(u));
+        if (colour == 0x00FFFF || colour == 0xFFFFFF) {
+            EXPECT_EQ(band, std::nullopt) << u;
+        } else {
+            ASSERT_EQ(band, colourValue(u) / 256) << std::setprecision(17) << u;
+            EXPECT_LE(std::abs(static_cast<double>(*band) - u / 100), 1.0) << u;
+        }
+    }
+    // Alpha does not count.
+    EXPECT_EQ(mapPixelBand(mapPixelRgb(420.0) & 0xFFFFFFU), 4);
+}
+
+TEST(MapPixelBand, NothingForColoursNoBandVoltageGives) {
+    // Below colour value 26, the value of 10 uV, only voltages of the yellow and white classes
+    // fall, and those show their class colours.
+    ASSERT_EQ(colourValue(kBandMicrovolts), 26);
+    EXPECT_EQ(mapPixelBand(qRgb(25, 0, 0)), std::nullopt);
+    EXPECT_EQ(mapPixelBand(qRgb(26, 0, 0)), 0);
+    EXPECT_EQ(mapPixelBand(qRgb(0, 0, 0)), std::nullopt);
 }
 
 } // namespace

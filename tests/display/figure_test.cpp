@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,7 +230,7 @@ protected:
 };
 
 TEST_P(FigureFiles, PngHoldsTheMapPixelForPixel) {
-    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png));
+    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png).bytes);
     ASSERT_EQ(figure.size(), layout.size);
     const QRect at = figureMapRect(input);
     EXPECT_EQ(at.size(), input.map.size());
@@ -239,7 +240,7 @@ TEST_P(FigureFiles, PngHoldsTheMapPixelForPixel) {
 }
 
 TEST_P(FigureFiles, SvgIsWellFormedEmbedsTheMapAndRendersElsewhere) {
-    const QByteArray svg = renderFigure(input, FigureFormat::Svg);
+    const QByteArray svg = renderFigure(input, FigureFormat::Svg).bytes;
     ASSERT_FALSE(svg.isEmpty());
     ASSERT_TRUE(writeFile(path("f.svg"), svg));
     QByteArray messages;
@@ -272,7 +273,7 @@ TEST_P(FigureFiles, SvgIsWellFormedEmbedsTheMapAndRendersElsewhere) {
 }
 
 TEST_P(FigureFiles, PdfEmbedsTheMapLosslesslyAndRenders) {
-    const QByteArray pdf = renderFigure(input, FigureFormat::Pdf);
+    const QByteArray pdf = renderFigure(input, FigureFormat::Pdf).bytes;
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     ASSERT_TRUE(writeFile(path("f.pdf"), pdf));
     QByteArray messages;
@@ -308,7 +309,7 @@ TEST(FigureLegend, SwatchesAndBarsHaveTheColourRulesColours) {
     s.tiltDeg = 0;
     const FigureInput input = figureInput(s, 500, 300, 2, {});
     const FigureLayout layout = figureLayout(input);
-    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png));
+    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png).bytes);
     ASSERT_FALSE(figure.isNull());
 
     const auto inside = [&](const QRect& r) { return figure.copy(r.adjusted(1, 1, -1, -1)); };
@@ -345,7 +346,7 @@ TEST(FigureProfile, ANullOneMetreWideShowsAt25Kilometres) {
     curve.microvolts[kNull] = 0.0; // no dB value: drawn at the axis bottom
     input.profiles.push_back(curve);
     const FigureLayout layout = figureLayout(input);
-    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png));
+    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png).bytes);
     ASSERT_FALSE(figure.isNull());
     const QRect& plot = layout.profilePlot;
     // The curve's colour reaches the plot's lower quarter only in the null's pixel column.
@@ -370,7 +371,7 @@ TEST(FigureProfile, ValuesWithoutAPlaceOnTheScaleStillDraw) {
     input.profiles.push_back({5, {0.0, nan, -3.0, inf, 1e300, 1e-300, 42.0}});
     input.profiles.push_back({-7, {}});
     for (const auto format : {FigureFormat::Png, FigureFormat::Svg, FigureFormat::Pdf}) {
-        EXPECT_FALSE(renderFigure(input, format).isEmpty());
+        EXPECT_FALSE(renderFigure(input, format).bytes.isEmpty());
     }
 }
 
@@ -402,14 +403,53 @@ TEST(Figure, ALongTitleWrapsAndClearsTheHeightAxisOfASmallMap) {
     EXPECT_LT(y, layout.map.top()) << "the axis title runs into the figure's title";
 }
 
-TEST(Figure, NothingForAnUnusableInput) {
+TEST(Figure, AnInputThatCannotBeDrawnSaysWhy) {
+    struct Case {
+        const char* what;
+        QImage map;
+        std::int32_t massstab;
+        FigureFailure failure;
+    };
+    const Case cases[] = {
+        {"no map", QImage(), 2, FigureFailure::NoMap},
+        {"no scale", mapOfVoltages(50, 30, 150), 0, FigureFailure::ScaleBelowOneMetre},
+        {"a map wider than any figure", mapOfVoltages(32001, 1, 150), 1, FigureFailure::TooLarge},
+        // The map fits, but not with its axes and legend beside it.
+        {"a figure wider than the limit", mapOfVoltages(32000, 1, 150), 1, FigureFailure::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureInput input;
+        input.isotropic = true;
+        input.map = c.map;
+        input.massstab = c.massstab;
+        for (const auto format : {FigureFormat::Png, FigureFormat::Svg, FigureFormat::Pdf}) {
+            const FigureFile file = renderFigure(input, format);
+            EXPECT_TRUE(file.bytes.isEmpty());
+            EXPECT_EQ(file.failure, c.failure);
+        }
+        EXPECT_TRUE(renderFigureImage(input).isNull());
+    }
+    // The same input with a usable map draws.
     FigureInput input;
-    EXPECT_TRUE(renderFigure(input, FigureFormat::Png).isEmpty()) << "no map";
     input.map = mapOfVoltages(50, 30, 150);
-    input.massstab = 0;
-    EXPECT_TRUE(renderFigure(input, FigureFormat::Svg).isEmpty()) << "no scale";
-    input.massstab = 2;
-    EXPECT_FALSE(renderFigure(input, FigureFormat::Pdf).isEmpty());
+    const FigureFile file = renderFigure(input, FigureFormat::Pdf);
+    EXPECT_FALSE(file.bytes.isEmpty());
+    EXPECT_EQ(file.failure, std::nullopt);
+}
+
+TEST(Figure, EachFailureHasAWordingOfItsOwn) {
+    const FigureFailure failures[] = {
+        FigureFailure::NoApplication,      FigureFailure::NoMap,
+        FigureFailure::ScaleBelowOneMetre, FigureFailure::TooLarge,
+        FigureFailure::ImageNotAllocated,  FigureFailure::PngNotEncoded,
+        FigureFailure::PainterNotStarted,  FigureFailure::FileNotFinished};
+    std::set<std::string> texts;
+    for (const auto failure : failures) {
+        texts.insert(figureFailureText(failure));
+    }
+    EXPECT_EQ(texts.size(), std::size(failures));
+    EXPECT_STREQ(figureFailureText(FigureFailure::TooLarge), "it would be too large");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "figure_file.h"
+#include "figure_output.h"
 
 #include "display/figure.h"
 #include "figure_caption.h"
@@ -35,12 +35,22 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
         }
     }
     const auto format = figureFormatForPath(QString::fromStdString(options.figurePath));
-    const QByteArray bytes = format ? renderFigure(input, *format) : QByteArray();
-    if (bytes.isEmpty()) {
+    if (!format) {
         err << "tamvela-map: cannot draw the figure " << options.figurePath
-            << ": it would be too large; try a smaller --size\n";
+            << ": a figure is written as .png, .svg or .pdf\n";
         return false;
     }
+    const FigureFile figure = renderFigure(input, *format);
+    if (figure.failure) {
+        err << "tamvela-map: cannot draw the figure " << options.figurePath << ": "
+            << figureFailureText(*figure.failure);
+        if (*figure.failure == FigureFailure::TooLarge) {
+            err << "; try a smaller --size";
+        }
+        err << '\n';
+        return false;
+    }
+    const QByteArray& bytes = figure.bytes;
     std::string problem;
     if (!writeWholeFile(options.figurePath,
                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace tamvela {
+
+// The receiver voltage along one height, for the profile panel under the map.
+struct ProfileCurve {
+    std::int32_t heightM = 0;
+    // Voltage in uV at distance 0, 1, 2, ... m, up to and including the map's width in metres.
+    std::vector<double> microvolts;
+};
+
+// Everything a figure shows: the map as the map tool writes it (antenna line included), the
+// settings that place the axes and the transmitter, the caption lines and the profiles.
+struct FigureInput {
+    QImage map;
+    std::int32_t massstab = 2; // metres per pixel
+    double txHeightM = 1.0;    // transmitter antenna height, for the marker at distance 0
+    std::int32_t tiltDeg = 30;
+    bool isotropic = false;
+    QStringList caption;                // one item per setting, already worded (English)
+    QString title;                      // empty: no title
+    std::vector<ProfileCurve> profiles; // empty: no profile panel
+};
+
+} // namespace tamvela

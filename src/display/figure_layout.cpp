@@ -1,0 +1,458 @@
+#include "figure_layout.h"
+
+#include "antenna_line.h"
+#include "colour_rule.h"
+#include "model/error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tamvela {
+
+namespace {
+
+// Figure sizes are multiples of this many units: 12 units are 9 pt and 3.175 mm exactly, so
+// the PDF page is a whole number of points and the SVG's size in millimetres, which its
+// generator writes with six digits, converts back to exactly the figure's pixels.
+constexpr int kSizeStep = 12;
+
+constexpr int kMargin = 16;
+// Between the left frame and the height labels: the ticks and the transmitter's marker.
+constexpr int kLeftTickZone = 11;
+constexpr int kProfilePlotHeight = 180;
+constexpr int kBarWidth = 22;
+constexpr int kMinBarHeight = 150;
+constexpr int kMinFigureWidth = 560;
+// From a legend row's key to its text.
+constexpr int kKeyToText = kFigureSwatchWidth + 9;
+
+DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight,
+                    double minSpacing) {
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const auto& curve : profiles) {
+        for (const double u : curve.microvolts) {
+            if (u > 0 && std::isfinite(u)) {
+                lowest = std::min(lowest, decibels(u));
+                highest = std::max(highest, decibels(u));
+            }
+        }
+    }
+    // Both levels stay in sight, and a deep null does not squash the rest of the curve.
+    highest = std::max(highest, decibels(kBandMicrovolts) + 10);
+    lowest = std::min(lowest, 0.0);
+    lowest = std::max(lowest, highest - 120);
+    DbAxis axis;
+    const auto step = static_cast<double>(
+        std::max<std::int64_t>(10, roundStepAtLeast((highest - lowest) / plotHeight * minSpacing)));
+    axis.lo = std::floor(lowest / step) * step;
+    axis.hi = std::ceil(highest / step) * step;
+    for (double v = axis.lo; v <= axis.hi + step / 2; v += step) {
+        axis.values.push_back(v);
+    }
+    return axis;
+}
+
+// Items joined by separator into lines no wider than width, where an item allows it.
+QStringList wrapItems(const QStringList& items, const QString& separator, const QFont& font,
+                      int width) {
+    QStringList lines;
+    QString line;
+    for (const QString& item : items) {
+        if (item.isEmpty()) {
+            continue;
+        }
+        const QString longer = line.isEmpty() ? item : line + separator + item;
+        if (!line.isEmpty() && textWidth(font, longer) > width) {
+            lines.push_back(line);
+            line = item;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
+    return wrapItems(items, QStringLiteral(" \u00B7 "), font, width);
+}
+
+// A text broken into lines at its blanks.
+QStringList wrapWords(const QString& text, const QFont& font, int width) {
+    return wrapItems(text.split(QLatin1Char(' '), Qt::SkipEmptyParts), QStringLiteral(" "), font,
+                     width);
+}
+
+int roundUpToMultiple(int value, int multiple) {
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+// Lines are drawn through the middle of a pixel row, as the painting does.
+double centre(double pixel) {
+    return std::floor(pixel) + 0.5;
+}
+
+// The plan's parts in the order they are placed, and what later parts place by.
+class Planner {
+public:
+    Planner(const FigureInput& input, const QStringList& titleLines) : input_(input) {
+        plan_.fonts = figureFonts();
+        labelH_ = lineHeight(plan_.fonts.label);
+        axisTitleH_ = lineHeight(plan_.fonts.axisTitle);
+        // Legend rows: a key or a label, whichever is taller, and a gap.
+        rowH_ = std::max(labelH_, kFigureSwatchHeight) + 6;
+        plan_.barLabelPitch = labelH_ + 2;
+        plan_.titleLines = titleLines;
+    }
+
+    FigurePlan plan() {
+        const int mapLeft = placeAxes();
+        placeMapAndProfilePlot(mapLeft, placeTitle());
+        placeLegend();
+        placeProfileLegend();
+        placeCaption(measureLegendRight());
+        return plan_;
+    }
+
+private:
+    // The ticks of both axes and, from the widest label on the left, where the map begins.
+    int placeAxes() {
+        FigureLayout& layout = plan_.layout;
+        const FigureFonts& fonts = plan_.fonts;
+        const int w = input_.map.width();
+        const int h = input_.map.height();
+        const std::int64_t widthM = w * static_cast<std::int64_t>(input_.massstab);
+        const std::int64_t heightM = h * static_cast<std::int64_t>(input_.massstab);
+        layout.distanceTicks =
+            chooseAxisTicks(widthM, w, textWidth(fonts.label, tickLabel(widthM, false)) + 16);
+        layout.heightTicks = chooseAxisTicks(heightM, h, labelH_ * 2.4);
+
+        int leftLabelWidth = 0;
+        for (const auto v : layout.heightTicks.valuesM) {
+            leftLabelWidth =
+                std::max(leftLabelWidth,
+                         textWidth(fonts.label, tickLabel(v, layout.heightTicks.kilometres)));
+        }
+        if (!input_.profiles.empty()) {
+            plan_.db = chooseDbAxis(input_.profiles, kProfilePlotHeight, labelH_ * 1.8);
+            for (const double v : plan_.db.values) {
+                leftLabelWidth =
+                    std::max(leftLabelWidth, textWidth(fonts.label, QString::number(v)));
+            }
+        }
+        plan_.axisTitleLeft = kMargin;
+        plan_.heightLabelRight = kMargin + axisTitleH_ + 8 + leftLabelWidth;
+        return plan_.heightLabelRight + 4 + kLeftTickZone + 1;
+    }
+
+    // The title's lines at the top; the top of what comes under them.
+    int placeTitle() {
+        int y = kMargin;
+        if (!plan_.titleLines.isEmpty()) {
+            int widest = 0;
+            for (const QString& line : plan_.titleLines) {
+                widest = std::max(widest, textWidth(plan_.fonts.title, line));
+            }
+            plan_.layout.title =
+                QRect(kMargin, y, widest,
+                      lineHeight(plan_.fonts.title) * static_cast<int>(plan_.titleLines.size()));
+            y += plan_.layout.title.height() + 10;
+        }
+        return y;
+    }
+
+    // The map, its distance axis and the profile plot under it.
+    void placeMapAndProfilePlot(int mapLeft, int top) {
+        FigureLayout& layout = plan_.layout;
+        const int w = input_.map.width();
+        const int h = input_.map.height();
+        // The height axis's title runs along the map's left edge, centred on it: a map lower
+        // than that title moves down until the title clears the title of the figure.
+        const int heightTitleHalf =
+            textWidth(plan_.fonts.axisTitle, axisTitle(QStringLiteral("Height"), true)) / 2 + 2;
+        const int y = std::max(top + labelH_ / 2 + 1, top + heightTitleHalf - h / 2);
+        layout.map = QRect(mapLeft, y, w, h);
+
+        plan_.distanceLabelTop = layout.map.bottom() + 2 + kFigureTickLength + 2;
+        plan_.distanceTitleTop = plan_.distanceLabelTop + labelH_ + 2;
+        bottom_ = std::max(plan_.distanceTitleTop + axisTitleH_, y + h / 2 + heightTitleHalf);
+        if (!input_.profiles.empty()) {
+            const int plotTop = bottom_ + 22 + labelH_ / 2;
+            layout.profilePlot = QRect(mapLeft, plotTop, w, kProfilePlotHeight);
+            plan_.profileLabelTop = layout.profilePlot.bottom() + 2 + kFigureTickLength + 2;
+            plan_.profileTitleTop = plan_.profileLabelTop + labelH_ + 2;
+            bottom_ = plan_.profileTitleTop + axisTitleH_;
+        }
+    }
+
+    // The legend column right of the map, clear of the last distance label: heading, the two
+    // swatches, the colour bars as tall as the map allows, the transmitter and the antenna.
+    void placeLegend() {
+        FigureLayout& layout = plan_.layout;
+        const AxisTicks& distance = layout.distanceTicks;
+        const int lastLabelHalf =
+            textWidth(plan_.fonts.label,
+                      tickLabel(distance.valuesM.empty() ? 0 : distance.valuesM.back(),
+                                distance.kilometres)) /
+            2;
+        legendLeft_ = layout.map.right() + 1 + std::max(28, lastLabelHalf + 16);
+        const int top = layout.map.top();
+        plan_.legend.push_back(headingRow(QStringLiteral("Receiver voltage"), top));
+
+        int y = top + labelH_ + 6;
+        layout.yellowSwatch = swatchRect(y);
+        plan_.legend.push_back(swatchRow(layout.yellowSwatch, mapPixelRgb(0.0),
+                                         QStringLiteral("below 2 \u00B5V: no link")));
+        y += rowH_;
+        layout.whiteSwatch = swatchRect(y);
+        plan_.legend.push_back(swatchRow(layout.whiteSwatch, mapPixelRgb(kWeakMicrovolts),
+                                         QStringLiteral("2 to 10 \u00B5V: weak")));
+        y += rowH_;
+        y += labelH_ + 4 + labelH_ / 2; // bar heading, then room for the top label
+
+        const int entriesUnder = input_.isotropic ? 1 : 2;
+        const int under = 10 + entriesUnder * rowH_;
+        const int barHeight =
+            std::max(kMinBarHeight, layout.map.bottom() - y - labelH_ / 2 - under);
+        legendBottom_ = y + barHeight + labelH_ / 2 + under;
+        placeColourBars(y, barHeight);
+
+        LegendRow barHeading;
+        barHeading.text = QStringLiteral("from 10 \u00B5V: bands of 100 \u00B5V");
+        barHeading.textAt = QPointF(legendLeft_, y - labelH_ / 2 - 4);
+        barHeading.textAlign = Qt::AlignLeft | Qt::AlignBottom;
+        plan_.legend.push_back(barHeading);
+        LegendRow bars;
+        bars.key = LegendRow::Key::ColourBars;
+        plan_.legend.push_back(bars);
+
+        double rowMiddle = layout.colourBar.rect.bottom() + labelH_ / 2.0 + 10 + rowH_ / 2.0;
+        LegendRow transmitter;
+        transmitter.key = LegendRow::Key::Marker;
+        transmitter.keyAt = QPointF(legendLeft_ + 16, centre(rowMiddle));
+        transmitter.text = QStringLiteral("transmitter, %1 m").arg(input_.txHeightM, 0, 'f', 1);
+        transmitter.textAt = QPointF(legendLeft_ + kKeyToText, centre(rowMiddle));
+        plan_.legend.push_back(transmitter);
+        if (!input_.isotropic) {
+            rowMiddle += rowH_;
+            plan_.legend.push_back(
+                lineRow(QStringLiteral("antenna, tilt %1\u00B0").arg(input_.tiltDeg), rowMiddle,
+                        kFigureAntennaColour, 1, Qt::SolidLine));
+        }
+    }
+
+    // The bands from 10 uV to the top of the highest band the map shows, in one bar when each
+    // band has room for a label, otherwise in a bar of fewer bands and the whole beside it.
+    void placeColourBars(int top, int barHeight) {
+        FigureLayout& layout = plan_.layout;
+        const std::int64_t bands = highestBandInMap(input_).value_or(0) + 1;
+        const int labelPitch = plan_.barLabelPitch;
+        const auto pxPerBand = [&](std::int64_t count) {
+            return barHeight * kBandWidthMicrovolts /
+                   (static_cast<double>(count) * kBandWidthMicrovolts - kBandMicrovolts);
+        };
+        const auto makeBar = [&](int left, std::int64_t count) {
+            ColourBar bar;
+            bar.rect = QRect(left, top, kBarWidth, barHeight);
+            bar.topMicrovolts = static_cast<double>(count) * kBandWidthMicrovolts;
+            bar.labelEvery = roundStepAtLeast(labelPitch / pxPerBand(count));
+            bar.tickEvery = roundStepAtLeast(3 / pxPerBand(count));
+            return bar;
+        };
+        int barLabelWidth = textWidth(plan_.fonts.label, QStringLiteral("10"));
+        for (std::int64_t band = 1; band <= bands; band *= 10) {
+            barLabelWidth =
+                std::max(barLabelWidth, textWidth(plan_.fonts.label, QString::number(band * 100)));
+        }
+        if (pxPerBand(bands) >= labelPitch) {
+            layout.colourBar = makeBar(legendLeft_, bands);
+        } else {
+            // The most bands, of 10, 5, 2 or 1, that still take a label each.
+            std::int64_t detail = 1;
+            for (const std::int64_t count : {10, 5, 2}) {
+                if (count < bands && pxPerBand(count) >= labelPitch) {
+                    detail = count;
+                    break;
+                }
+            }
+            layout.detailBar = makeBar(legendLeft_, detail);
+            const int detailLabelWidth =
+                textWidth(plan_.fonts.label, QString::number(detail * 100));
+            layout.colourBar = makeBar(legendLeft_ + kBarWidth + 9 + detailLabelWidth + 14, bands);
+        }
+        barsRight_ = layout.colourBar.rect.right() + 9 + barLabelWidth;
+    }
+
+    // Right of the profile plot, under the map's legend: one line per height, then the two
+    // levels where the colours change, drawn as in the plot.
+    void placeProfileLegend() {
+        if (input_.profiles.empty()) {
+            return;
+        }
+        const int top = std::max(plan_.layout.profilePlot.top(), legendBottom_ + 16);
+        auto& rows = plan_.profileLegend;
+        rows.push_back(headingRow(QStringLiteral("Voltage at height"), top));
+        double rowMiddle = top + labelH_ + 6 + rowH_ / 2.0 - 3;
+        std::size_t index = 0;
+        for (const auto& curve : input_.profiles) {
+            const auto [colour, style] = curveLook(index++);
+            rows.push_back(
+                lineRow(QStringLiteral("at %1 m").arg(curve.heightM), rowMiddle, colour, 2, style));
+            rowMiddle += rowH_;
+        }
+        rows.push_back(lineRow(QStringLiteral("10 \u00B5V = 20 dB\u00B5V"), rowMiddle,
+                               kFigureFrameColour, 1, Qt::DashLine));
+        rowMiddle += rowH_;
+        rows.push_back(lineRow(QStringLiteral("2 \u00B5V = 6 dB\u00B5V"), rowMiddle,
+                               kFigureFrameColour, 1, Qt::DotLine));
+        const int rowCount = static_cast<int>(input_.profiles.size() + 2);
+        bottom_ = std::max(bottom_, top + labelH_ + 6 + rowCount * rowH_);
+    }
+
+    // The right end of the legends. Every text is given room as beside a key, which leaves
+    // the bold headings, without a key, room enough too.
+    int measureLegendRight() const {
+        int width = barsRight_ - legendLeft_;
+        for (const auto* rows : {&plan_.legend, &plan_.profileLegend}) {
+            for (const LegendRow& row : *rows) {
+                if (!row.text.isEmpty()) {
+                    width = std::max(width, kFigureSwatchWidth + 8 +
+                                                textWidth(plan_.fonts.label, row.text));
+                }
+            }
+        }
+        return legendLeft_ + width;
+    }
+
+    // The caption's lines across the figure under everything else, and the figure's size.
+    void placeCaption(int contentRight) {
+        FigureLayout& layout = plan_.layout;
+        const int figureWidth =
+            roundUpToMultiple(std::max(kMinFigureWidth, contentRight + kMargin), kSizeStep);
+        const int bottom = std::max(bottom_, legendBottom_);
+        plan_.captionLines =
+            wrapCaption(input_.caption, plan_.fonts.caption, figureWidth - 2 * kMargin);
+        const int captionTop = bottom + 14;
+        const int captionHeight =
+            static_cast<int>(plan_.captionLines.size()) * lineHeight(plan_.fonts.caption);
+        layout.caption = QRect(kMargin, captionTop, figureWidth - 2 * kMargin, captionHeight);
+        layout.size =
+            QSize(figureWidth, roundUpToMultiple(captionTop + captionHeight + kMargin, kSizeStep));
+    }
+
+    LegendRow headingRow(const QString& text, int top) const {
+        LegendRow row;
+        row.text = text;
+        row.heading = true;
+        row.textAt = QPointF(legendLeft_, top);
+        row.textAlign = Qt::AlignLeft | Qt::AlignTop;
+        return row;
+    }
+
+    // A swatch in the middle of the row that starts at top.
+    QRect swatchRect(int top) const {
+        return QRect(legendLeft_, top + (rowH_ - 6 - kFigureSwatchHeight) / 2, kFigureSwatchWidth,
+                     kFigureSwatchHeight);
+    }
+
+    static LegendRow swatchRow(const QRect& swatch, QRgb colour, const QString& text) {
+        LegendRow row;
+        row.key = LegendRow::Key::Swatch;
+        row.swatch = swatch;
+        row.colour = QColor(colour);
+        row.text = text;
+        row.textAt = QPointF(swatch.right() + 9, swatch.center().y() + 0.5);
+        return row;
+    }
+
+    LegendRow lineRow(const QString& text, double rowMiddle, const QColor& colour, double width,
+                      Qt::PenStyle style) const {
+        LegendRow row;
+        row.key = LegendRow::Key::Line;
+        row.keyAt = QPointF(legendLeft_, rowMiddle);
+        row.colour = colour;
+        row.lineWidth = width;
+        row.lineStyle = style;
+        row.text = text;
+        row.textAt = QPointF(legendLeft_ + kKeyToText, centre(rowMiddle));
+        return row;
+    }
+
+    const FigureInput& input_;
+    FigurePlan plan_;
+    int labelH_ = 0;
+    int axisTitleH_ = 0;
+    int rowH_ = 0;
+    int legendLeft_ = 0;
+    int legendBottom_ = 0;
+    int barsRight_ = 0;
+    int bottom_ = 0; // of the map's axes and the profile plot's, and of the profile legend
+};
+
+} // namespace
+
+double colourBarMicrovolts(const ColourBar& bar, int row) {
+    const int h = bar.rect.height();
+    return kBandMicrovolts + (bar.topMicrovolts - kBandMicrovolts) * (h - row - 0.5) / h;
+}
+
+std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
+    if (input.map.isNull()) {
+        return std::nullopt;
+    }
+    const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
+    // The antenna line's pixels are blue, which the rule would read as millions of uV.
+    QImage line(map.size(), QImage::Format_RGB32);
+    line.fill(Qt::black);
+    if (!input.isotropic && input.massstab != 0) {
+        try {
+            drawAntennaLine(
+                line, antennaLine(input.txHeightM, input.tiltDeg, input.massstab, map.height()));
+        } catch (const Error&) {
+            // A line whose end points do not fit the image's coordinates lies far outside it.
+        }
+    }
+    std::optional<std::int64_t> highest;
+    for (int y = 0; y < map.height(); ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(map.constScanLine(y));
+        const auto* linePixels = reinterpret_cast<const QRgb*>(line.constScanLine(y));
+        for (int x = 0; x < map.width(); ++x) {
+            if ((linePixels[x] & 0xFFFFFFU) != 0) {
+                continue;
+            }
+            const auto band = mapPixelBand(pixels[x]);
+            if (band && (!highest || *band > *highest)) {
+                highest = band;
+            }
+        }
+    }
+    return highest;
+}
+
+FigurePlan figurePlan(const FigureInput& input) {
+    FigurePlan plan = Planner(input, {}).plan();
+    if (input.title.trimmed().isEmpty()) {
+        return plan;
+    }
+    // A long title is broken into lines as wide as the figure, whose width the title leaves
+    // alone.
+    const int width = plan.layout.size.width() - 2 * kMargin;
+    return Planner(input, wrapWords(input.title, plan.fonts.title, width)).plan();
+}
+
+FigureLayout figureLayout(const FigureInput& input) {
+    if (input.map.isNull() || input.massstab < 1) {
+        return {};
+    }
+    return figurePlan(input).layout;
+}
+
+QRect figureMapRect(const FigureInput& input) {
+    return figureLayout(input).map;
+}
+
+} // namespace tamvela

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <cstddef>
+#include <utility>
+
+namespace tamvela {
+
+// Sizes in figure units that the layout places by and the painting draws with.
+inline constexpr int kFigureTickLength = 5;
+inline constexpr int kFigureSwatchWidth = 22;
+inline constexpr int kFigureSwatchHeight = 14;
+
+// Frames, ticks and the level lines; the transmitter's marker and the antenna's line.
+inline const QColor kFigureFrameColour(60, 60, 60);
+inline const QColor kFigureAntennaColour(0, 0, 255);
+
+// The fonts of a figure's texts.
+struct FigureFonts {
+    QFont label;
+    QFont heading;
+    QFont axisTitle;
+    QFont title;
+    QFont caption;
+};
+
+// The fonts every figure uses; their faces need a QGuiApplication.
+FigureFonts figureFonts();
+
+// The width and line height of a text in whole units, rounded up.
+int textWidth(const QFont& font, const QString& text);
+int lineHeight(const QFont& font);
+
+// "Height (km)", "Distance (m)": an axis's title with the unit of its labels.
+QString axisTitle(const QString& what, bool kilometres);
+
+// 20 log10 of the voltage: dBuV of a voltage in uV.
+double decibels(double microvoltsValue);
+
+// The colour and line style of the index-th profile curve; every curve of a long list has a
+// look of its own.
+std::pair<QColor, Qt::PenStyle> curveLook(std::size_t index);
+
+} // namespace tamvela
