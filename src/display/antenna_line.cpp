@@ -17,13 +17,6 @@ namespace {
 
 constexpr long double kLineLength = kAntennaLineLength;
 
-int checkedInt(std::int64_t value) {
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) {
-        throwOverflow();
-    }
-    return static_cast<int>(value);
-}
-
 // First and one-past-last step i >= 0 for which start + direction * i lies in [0, size).
 struct StepRange {
     std::int64_t begin;
@@ -53,7 +46,7 @@ AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t mass
         storeDouble(static_cast<long double>(tiltDeg) / 180 * std::numbers::pi_v<long double>);
     const std::int64_t dx = roundToInt64(kLineLength * std::sin(static_cast<long double>(theta)));
     const std::int64_t dy = roundToInt64(kLineLength * std::cos(static_cast<long double>(theta)));
-    return {QPoint(0, checkedInt(y0)), QPoint(checkedInt(dx), checkedInt(y0 - dy))};
+    return {QPoint(0, narrowOrOverflow<int>(y0)), QPoint(narrowOrOverflow<int>(dx), narrowOrOverflow<int>(y0 - dy))};
 }
 
 void drawAntennaLine(QImage& image, const AntennaLine& line) {

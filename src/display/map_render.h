@@ -50,11 +50,6 @@ inline QRgb* mapPixels(QImage& image) {
     return reinterpret_cast<QRgb*>(image.bits());
 }
 
-inline bool fitsInt32(std::int64_t value) {
-    return value >= std::numeric_limits<std::int32_t>::min() &&
-           value <= std::numeric_limits<std::int32_t>::max();
-}
-
 } // namespace detail
 
 // Colours the rows [rowBegin, rowEnd) of image (clamped to the image) from
@@ -77,8 +72,8 @@ void renderMapRows(QImage& image, std::int32_t massstab, Eval&& eval, int rowBeg
     // 32 bits every row does, and the per-pixel check can go. Otherwise the checked form keeps
     // the overflow error at the very pixel where it arises.
     const auto rowsAbove = [height](int y) { return static_cast<std::int64_t>(height) - y; };
-    const bool heightsFit = detail::fitsInt32(rowsAbove(rowBegin) * massstab) &&
-                            detail::fitsInt32(rowsAbove(rowEnd - 1) * massstab);
+    const bool heightsFit = std::in_range<std::int32_t>(rowsAbove(rowBegin) * massstab) &&
+                            std::in_range<std::int32_t>(rowsAbove(rowEnd - 1) * massstab);
     for (int x = 0; x < width; ++x) {
         const std::int32_t a = distanceAtColumn(x, massstab);
         for (int y = rowEnd - 1; y >= rowBegin; --y) {
