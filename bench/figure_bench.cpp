@@ -22,7 +22,7 @@ tamvela::FigureInput startFigureInput() {
     const tamvela::MapOptions options;
     tamvela::FigureInput input;
     input.map = tamvela::renderCoverageMap(options, 1);
-    input.massstab = 2;
+    input.metresPerPixel = 2;
     input.txHeightM = options.scenario.txHeight;
     input.tiltDeg = options.scenario.tiltDeg;
     input.isotropic = options.scenario.isotropic;

@@ -34,13 +34,13 @@ BENCHMARK(BM_LargeMap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTi
 // The bare evaluation loop over the same points, for the per-point cost of the tool.
 void BM_LargeMapPointsOnly(benchmark::State& state) {
     const MapOptions options = largeMap();
-    const std::int32_t massstab = 5;
+    const std::int32_t metresPerPixel = 5;
     for (auto _ : state) {
         double sum = 0;
         for (int x = 0; x < options.width; ++x) {
             for (int y = 0; y < options.height; ++y) {
-                sum += tamvela::pointVoltage(options.scenario, x * massstab,
-                                             (options.height - y) * massstab);
+                sum += tamvela::pointVoltage(options.scenario, x * metresPerPixel,
+                                             (options.height - y) * metresPerPixel);
             }
         }
         benchmark::DoNotOptimize(sum);

@@ -19,7 +19,7 @@ using tamvela::Scenario;
 
 constexpr int kWidth = 500;
 constexpr int kHeight = 300;
-constexpr std::int32_t kMassstab = tamvela::kStartMassstab;
+constexpr std::int32_t kMetresPerPixel = tamvela::kStartMetresPerPixel;
 constexpr double kPointsPerMap = double{kWidth} * kHeight;
 
 // The yardstick: the twelve steps of the point signal model written down directly in double,
@@ -84,7 +84,7 @@ template <class Voltage> void evaluateStartMap(benchmark::State& state, Voltage 
         double sum = 0;
         for (int x = 0; x < kWidth; ++x) {
             for (int y = kHeight - 1; y >= 0; --y) {
-                sum += voltage(scenario, x * kMassstab, (kHeight - y) * kMassstab);
+                sum += voltage(scenario, x * kMetresPerPixel, (kHeight - y) * kMetresPerPixel);
             }
         }
         benchmark::DoNotOptimize(sum);
@@ -108,13 +108,13 @@ void BM_RenderStartMap(benchmark::State& state) {
     shown.fill(Qt::white);
     runPerPoint(state, [&] {
         benchmark::DoNotOptimize(scenario);
-        tamvela::renderMap(mapBitmap, kMassstab, [&](std::int32_t a, std::int32_t b) {
+        tamvela::renderMap(mapBitmap, kMetresPerPixel, [&](std::int32_t a, std::int32_t b) {
             return tamvela::pointVoltage(scenario, a, b);
         });
         if (!scenario.isotropic) {
             tamvela::drawAntennaLine(mapBitmap,
                                      tamvela::antennaLine(scenario.txHeight, scenario.tiltDeg,
-                                                          kMassstab, mapBitmap.height()));
+                                                          kMetresPerPixel, mapBitmap.height()));
         }
         QPainter painter(&shown);
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -32,16 +32,16 @@ StepRange stepsInside(std::int64_t start, int direction, std::int64_t size) {
 
 } // namespace
 
-AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t massstab,
+AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t metresPerPixel,
                         int imageHeight) {
-    if (massstab == 0) {
+    if (metresPerPixel == 0) {
         if (txHeight == 0.0 || std::isnan(txHeight)) {
             throwInvalidOperation();
         }
         throwDivisionByZero();
     }
     const std::int64_t y0 = roundToInt64(static_cast<long double>(imageHeight) -
-                                         static_cast<long double>(txHeight) / massstab);
+                                         static_cast<long double>(txHeight) / metresPerPixel);
     const double theta =
         storeDouble(static_cast<long double>(tiltDeg) / 180 * std::numbers::pi_v<long double>);
     const std::int64_t dx = roundToInt64(kLineLength * std::sin(static_cast<long double>(theta)));

@@ -18,11 +18,11 @@ struct AntennaLine {
     QPoint end;
 };
 
-// y0 = imageHeight - txHeight / massstab and the end point's offsets 300 sin(theta) and
+// y0 = imageHeight - txHeight / metresPerPixel and the end point's offsets 300 sin(theta) and
 // 300 cos(theta), theta = tiltDeg / 180 * pi, all rounded to the nearest integer, ties to
 // even. A scale of 0 raises the division-by-zero error (invalid operation for height 0), a
 // coordinate that does not fit an int the invalid-operation or overflow error.
-AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t massstab,
+AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t metresPerPixel,
                         int imageHeight);
 
 // Draws the line in blue (one pixel wide, solid) over the image; only the part inside the

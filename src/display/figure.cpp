@@ -19,7 +19,7 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
     if (input.map.isNull()) {
         return FigureFailure::NoMap;
     }
-    if (input.massstab < 1) {
+    if (input.metresPerPixel < 1) {
         return FigureFailure::ScaleBelowOneMetre;
     }
     // A map past the limit makes a figure past it; its layout need not be worked out.

@@ -20,7 +20,7 @@ struct ProfileCurve {
 // settings that place the axes and the transmitter, the caption lines and the profiles.
 struct FigureInput {
     QImage map;
-    std::int32_t massstab = 2; // metres per pixel
+    std::int32_t metresPerPixel = 2; // metres per pixel
     double txHeightM = 1.0;    // transmitter antenna height, for the marker at distance 0
     std::int32_t tiltDeg = 30;
     bool isotropic = false;

@@ -125,8 +125,8 @@ private:
         const FigureFonts& fonts = plan_.fonts;
         const int w = input_.map.width();
         const int h = input_.map.height();
-        const std::int64_t widthM = w * static_cast<std::int64_t>(input_.massstab);
-        const std::int64_t heightM = h * static_cast<std::int64_t>(input_.massstab);
+        const std::int64_t widthM = w * static_cast<std::int64_t>(input_.metresPerPixel);
+        const std::int64_t heightM = h * static_cast<std::int64_t>(input_.metresPerPixel);
         layout.distanceTicks =
             chooseAxisTicks(widthM, w, textWidth(fonts.label, tickLabel(widthM, false)) + 16);
         layout.heightTicks = chooseAxisTicks(heightM, h, labelH_ * 2.4);
@@ -408,10 +408,10 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
     // The antenna line's pixels are blue, which the rule would read as millions of uV.
     QImage line(map.size(), QImage::Format_RGB32);
     line.fill(Qt::black);
-    if (!input.isotropic && input.massstab != 0) {
+    if (!input.isotropic && input.metresPerPixel != 0) {
         try {
             drawAntennaLine(
-                line, antennaLine(input.txHeightM, input.tiltDeg, input.massstab, map.height()));
+                line, antennaLine(input.txHeightM, input.tiltDeg, input.metresPerPixel, map.height()));
         } catch (const Error&) {
             // A line whose end points do not fit the image's coordinates lies far outside it.
         }
@@ -445,7 +445,7 @@ FigurePlan figurePlan(const FigureInput& input) {
 }
 
 FigureLayout figureLayout(const FigureInput& input) {
-    if (input.map.isNull() || input.massstab < 1) {
+    if (input.map.isNull() || input.metresPerPixel < 1) {
         return {};
     }
     return figurePlan(input).layout;

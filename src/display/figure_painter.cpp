@@ -79,13 +79,13 @@ void drawVerticalTitle(QPainter& p, const QFont& font, double left, double centr
 }
 
 // Ticks, labels and title of a distance axis under rect, which starts at distance 0.
-void drawDistanceAxis(QPainter& p, const FigurePlan& plan, const QRect& rect, std::int32_t massstab,
+void drawDistanceAxis(QPainter& p, const FigurePlan& plan, const QRect& rect, std::int32_t metresPerPixel,
                       int labelTop, int titleTop) {
     const AxisTicks& ticks = plan.layout.distanceTicks;
     p.setPen(linePen(kFigureFrameColour, 1));
     for (const auto v : ticks.valuesM) {
         // The column that stands for distance v.
-        const double column = rect.left() + static_cast<double>(v) / massstab;
+        const double column = rect.left() + static_cast<double>(v) / metresPerPixel;
         vLine(p, column, rect.bottom() + 1.0, rect.bottom() + 2.0 + kFigureTickLength);
         drawText(p, plan.fonts.label, centre(column), labelTop, tickLabel(v, ticks.kilometres),
                  Qt::AlignHCenter | Qt::AlignTop);
@@ -101,12 +101,12 @@ void drawMapAxes(QPainter& p, const FigurePlan& plan, const FigureInput& input) 
     p.setPen(linePen(kFigureFrameColour, 1));
     p.setBrush(Qt::NoBrush);
     frameAround(p, map);
-    drawDistanceAxis(p, plan, map, input.massstab, plan.distanceLabelTop, plan.distanceTitleTop);
+    drawDistanceAxis(p, plan, map, input.metresPerPixel, plan.distanceLabelTop, plan.distanceTitleTop);
 
     const AxisTicks& ticks = plan.layout.heightTicks;
     for (const auto v : ticks.valuesM) {
         // The row that stands for height v: the bottom row is one pixel's worth up.
-        const double row = map.top() + h - static_cast<double>(v) / input.massstab;
+        const double row = map.top() + h - static_cast<double>(v) / input.metresPerPixel;
         p.setPen(linePen(kFigureFrameColour, 1));
         hLine(p, map.left() - 2.0 - kFigureTickLength, map.left() - 1.0, row);
         drawText(p, plan.fonts.label, plan.heightLabelRight, centre(row),
@@ -131,7 +131,7 @@ void drawTransmitterMarker(QPainter& p, QPointF tip) {
 
 QPointF transmitterTip(const FigurePlan& plan, const FigureInput& input) {
     const QRect& map = plan.layout.map;
-    const double row = map.top() + map.height() - input.txHeightM / input.massstab;
+    const double row = map.top() + map.height() - input.txHeightM / input.metresPerPixel;
     const double clamped =
         std::clamp(row, static_cast<double>(map.top()), static_cast<double>(map.bottom() + 1));
     return {map.left() - 1.0, centre(clamped)};
@@ -248,7 +248,7 @@ void drawLegend(QPainter& p, const FigurePlan& plan, const std::vector<LegendRow
 // The curve as a path at a quarter of a pixel's resolution: within each quarter the first,
 // lowest, highest and last samples in their order, so that a null one sample wide still
 // reaches its depth.
-QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int32_t massstab,
+QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int32_t metresPerPixel,
                          const DbAxis& db) {
     const auto yOf = [&](double u) {
         double d = (u > 0 && !std::isnan(u)) ? decibels(u) : db.lo;
@@ -256,7 +256,7 @@ QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int3
         return plot.top() + plot.height() * (db.hi - d) / (db.hi - db.lo);
     };
     const auto xOf = [&](std::size_t i) {
-        return plot.left() + static_cast<double>(i) / massstab + 0.5;
+        return plot.left() + static_cast<double>(i) / metresPerPixel + 0.5;
     };
     QPainterPath path;
     const std::size_t n = curve.microvolts.size();
@@ -271,12 +271,12 @@ QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int3
     constexpr double kBucketsPerPixel = 4;
     std::size_t i = 0;
     while (i < n) {
-        const auto bucket = std::floor(static_cast<double>(i) / massstab * kBucketsPerPixel);
+        const auto bucket = std::floor(static_cast<double>(i) / metresPerPixel * kBucketsPerPixel);
         std::size_t end = i + 1;
         std::size_t low = i;
         std::size_t high = i;
         while (end < n &&
-               std::floor(static_cast<double>(end) / massstab * kBucketsPerPixel) == bucket) {
+               std::floor(static_cast<double>(end) / metresPerPixel * kBucketsPerPixel) == bucket) {
             if (yOf(curve.microvolts[end]) > yOf(curve.microvolts[low])) {
                 low = end;
             }
@@ -344,14 +344,14 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
     for (const auto& curve : input.profiles) {
         const auto [colour, style] = curveLook(index++);
         p.setPen(QPen(colour, 1.5, style, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(profilePath(curve, plot, input.massstab, db));
+        p.drawPath(profilePath(curve, plot, input.metresPerPixel, db));
     }
     p.restore();
 
     p.setPen(linePen(kFigureFrameColour, 1));
     p.setBrush(Qt::NoBrush);
     frameAround(p, plot);
-    drawDistanceAxis(p, plan, plot, input.massstab, plan.profileLabelTop, plan.profileTitleTop);
+    drawDistanceAxis(p, plan, plot, input.metresPerPixel, plan.profileLabelTop, plan.profileTitleTop);
     drawLegend(p, plan, plan.profileLegend);
 }
 

@@ -12,13 +12,13 @@ QString metresText(std::int64_t metres) {
 
 } // namespace
 
-QString distanceAxisText(int imageWidth, std::int32_t massstab) {
+QString distanceAxisText(int imageWidth, std::int32_t metresPerPixel) {
     // 64-bit, so an absurd scale shows its true extent instead of a wrapped one.
-    return metresText(static_cast<std::int64_t>(imageWidth) * massstab);
+    return metresText(static_cast<std::int64_t>(imageWidth) * metresPerPixel);
 }
 
-QString heightAxisText(int imageHeight, std::int32_t massstab) {
-    return metresText(static_cast<std::int64_t>(imageHeight) * massstab);
+QString heightAxisText(int imageHeight, std::int32_t metresPerPixel) {
+    return metresText(static_cast<std::int64_t>(imageHeight) * metresPerPixel);
 }
 
 QString heightSliderText(double txHeight) {

@@ -7,8 +7,8 @@
 namespace tamvela {
 
 // Axis labels: the extent of the map in metres, "1000 m" and "600 m" for the start map.
-QString distanceAxisText(int imageWidth, std::int32_t massstab);
-QString heightAxisText(int imageHeight, std::int32_t massstab);
+QString distanceAxisText(int imageWidth, std::int32_t metresPerPixel);
+QString heightAxisText(int imageHeight, std::int32_t metresPerPixel);
 
 // Antenna labels: height "1.0m" (one decimal, "." in every locale), tilt "30°" / "-100°".
 QString heightSliderText(double txHeight);

@@ -4,10 +4,10 @@
 
 namespace tamvela {
 
-std::optional<double> finestInterferencePeriodM(const Scenario& s, std::int32_t massstab) {
+std::optional<double> finestInterferencePeriodM(const Scenario& s, std::int32_t metresPerPixel) {
     // Two rays meet only with a reflecting ground, the direct ray counting and an antenna
     // above the ground (on the ground both rays are one).
-    if (massstab < 1 || !s.groundOn || s.echoOnly || s.reflectivityPct == 0 || !(s.txHeight > 0)) {
+    if (metresPerPixel < 1 || !s.groundOn || s.echoOnly || s.reflectivityPct == 0 || !(s.txHeight > 0)) {
         return std::nullopt;
     }
     // The phase follows d1 - d2, whose gradient at a point is the difference of the unit
@@ -15,7 +15,7 @@ std::optional<double> finestInterferencePeriodM(const Scenario& s, std::int32_t 
     // between them. alpha is largest at the map's point nearest the antenna that is not
     // straight above it, one pixel out and one pixel up; there one period of the pattern
     // spans lambda / (2 sin(alpha / 2)).
-    const double m = massstab;
+    const double m = metresPerPixel;
     const double h = s.txHeight;
     const double alpha = std::atan((m + h) / m) - std::atan((m - h) / m);
     return s.lambda / (2 * std::sin(alpha / 2));

@@ -44,7 +44,7 @@ std::optional<std::int32_t> scaleWidthM(int itemIndex) {
     return kMapScales[static_cast<std::size_t>(itemIndex)].widthM;
 }
 
-std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx) {
+std::optional<std::int32_t> metresPerPixelForScale(int itemIndex, int imageWidthPx) {
     const auto widthM = scaleWidthM(itemIndex);
     if (!widthM || imageWidthPx <= 0) {
         return std::nullopt;

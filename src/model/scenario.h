@@ -25,7 +25,7 @@ struct Scenario {
 
 // Start value of the map scale, whole metres per pixel (kMapScales' start scale across the
 // window's 500 pixels).
-inline constexpr std::int32_t kStartMassstab = 2;
+inline constexpr std::int32_t kStartMetresPerPixel = 2;
 
 // Antenna height in metres from the height slider: (maximum - position) / 5, the double
 // nearest the quotient. Position 0 (the top end) is the highest antenna.
@@ -47,6 +47,6 @@ std::optional<std::int32_t> scaleWidthM(int itemIndex);
 // Metres per pixel for the map width of the scale item of kMapScales over an
 // image of this width, rounded ties to even; no value for any other index or a width that
 // is not positive, which leaves the scale unchanged.
-std::optional<std::int32_t> scaleMassstab(int itemIndex, int imageWidthPx);
+std::optional<std::int32_t> metresPerPixelForScale(int itemIndex, int imageWidthPx);
 
 } // namespace tamvela

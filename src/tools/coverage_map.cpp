@@ -35,11 +35,11 @@ QImage allocateMapImage(int width, int height) {
 }
 
 // Whether any of the antenna line can lie inside the picture. It is 300 pixels long and
-// starts txHeight / massstab rows above the bottom edge, so an antenna far above the map (a
+// starts txHeight / metresPerPixel rows above the bottom edge, so an antenna far above the map (a
 // height the model takes but the window cannot set) puts all of it out of sight, where its
 // start row need not even fit an integer.
-bool antennaLineReachesPicture(double txHeight, std::int32_t massstab, int height) {
-    return static_cast<long double>(txHeight) / massstab <= height + kAntennaLineLength + 1;
+bool antennaLineReachesPicture(double txHeight, std::int32_t metresPerPixel, int height) {
+    return static_cast<long double>(txHeight) / metresPerPixel <= height + kAntennaLineLength + 1;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ bool antennaLineReachesPicture(double txHeight, std::int32_t massstab, int heigh
 QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     const int width = options.width;
     const int height = options.height;
-    const std::int32_t massstab = *scaleMassstab(options.scaleIndex, options.width);
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     QImage image = allocateMapImage(width, height);
     // Stored at the 100 dpi Qt gives an image made without a screen, so that the screen of the
     // tool's offscreen application does not change the files.
@@ -58,11 +58,11 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
         return pointVoltage(options.scenario, a, b);
     };
     forRowBlocks(height, rowThreadCount(threads, height),
-                 [&](int first, int end) { renderMapRows(image, massstab, eval, first, end); });
+                 [&](int first, int end) { renderMapRows(image, metresPerPixel, eval, first, end); });
     if (!options.scenario.isotropic &&
-        antennaLineReachesPicture(options.scenario.txHeight, massstab, height)) {
+        antennaLineReachesPicture(options.scenario.txHeight, metresPerPixel, height)) {
         drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,
-                                           massstab, height));
+                                           metresPerPixel, height));
     }
     return image;
 }

@@ -21,7 +21,7 @@ QString shortNumber(double value) {
 
 QStringList figureCaption(const MapOptions& options) {
     const Scenario& s = options.scenario;
-    const std::int32_t massstab = *scaleMassstab(options.scaleIndex, options.width);
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
     QStringList caption{
         QStringLiteral("band %1 (wavelength %2 m)")
@@ -36,20 +36,20 @@ QStringList figureCaption(const MapOptions& options) {
         QStringLiteral("isotropic %1").arg(yesNo(s.isotropic)),
         QStringLiteral("scale %1 km: %2 m per pixel")
             .arg(*scaleWidthM(options.scaleIndex) / 1000)
-            .arg(massstab),
+            .arg(metresPerPixel),
         QStringLiteral("map %1 x %2 pixels, %3 m x %4 m")
             .arg(options.width)
             .arg(options.height)
-            .arg(static_cast<qint64>(options.width) * massstab)
-            .arg(static_cast<qint64>(options.height) * massstab),
+            .arg(static_cast<qint64>(options.width) * metresPerPixel)
+            .arg(static_cast<qint64>(options.height) * metresPerPixel),
     };
-    const auto period = finestInterferencePeriodM(s, massstab);
-    if (period && *period < massstab) {
+    const auto period = finestInterferencePeriodM(s, metresPerPixel);
+    if (period && *period < metresPerPixel) {
         caption << QStringLiteral("interference pattern finer than a pixel near the transmitter "
                                   "(periods down to %1 m): the map samples it at its %2 m "
                                   "pixel spacing")
                        .arg(QString::number(*period, 'g', 2))
-                       .arg(massstab);
+                       .arg(metresPerPixel);
     }
     return caption;
 }

@@ -15,16 +15,16 @@
 namespace tamvela {
 
 bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err) {
-    const std::int32_t massstab = *scaleMassstab(options.scaleIndex, options.width);
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     FigureInput input;
     input.map = map;
-    input.massstab = massstab;
+    input.metresPerPixel = metresPerPixel;
     input.txHeightM = options.scenario.txHeight;
     input.tiltDeg = options.scenario.tiltDeg;
     input.isotropic = options.scenario.isotropic;
     input.caption = figureCaption(options);
     input.title = QString::fromStdString(options.title);
-    const std::int32_t widthM = options.width * massstab;
+    const std::int32_t widthM = options.width * metresPerPixel;
     for (const std::int32_t h : options.profileHeights) {
         try {
             input.profiles.push_back({h, profileMicrovolts(options.scenario, h, widthM)});

@@ -550,7 +550,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     // --range runs over the map's width in metres, so it needs the scale as a map does.
     const bool mapAsked = !options.mapPath.empty() || !options.csvPath.empty() ||
                           !options.rangeHeights.empty() || !options.figurePath.empty();
-    if (mapAsked && *scaleMassstab(options.scaleIndex, options.width) == 0) {
+    if (mapAsked && *metresPerPixelForScale(options.scaleIndex, options.width) == 0) {
         const std::int32_t widthM = *scaleWidthM(options.scaleIndex);
         return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +
                     std::to_string(widthM / 1000) +

@@ -58,7 +58,7 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (!options.rangeHeights.empty()) {
         const std::int32_t widthM =
-            options.width * *scaleMassstab(options.scaleIndex, options.width);
+            options.width * *metresPerPixelForScale(options.scaleIndex, options.width);
         for (const std::int32_t h : options.rangeHeights) {
             try {
                 out << rangeLine(h, linkStretches(options.scenario, h, widthM,

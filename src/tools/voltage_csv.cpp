@@ -17,7 +17,7 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
     constexpr int kSliceRows = 128;
     const int width = options.width;
     const int height = options.height;
-    const std::int32_t massstab = *scaleMassstab(options.scaleIndex, options.width);
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     OutputFile file(options.csvPath);
     if (!file.open()) {
         problem = file.problem();
@@ -28,7 +28,7 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
         const int count = std::min(kSliceRows, height - first);
         forRowBlocks(count, rowThreadCount(threads, count), [&](int begin, int end) {
             for (int r = begin; r < end; ++r) {
-                const std::int32_t b = heightAtRow(first + r, height, massstab);
+                const std::int32_t b = heightAtRow(first + r, height, metresPerPixel);
                 std::string& text = rows[static_cast<std::size_t>(r)];
                 text.clear();
                 for (int x = 0; x < width; ++x) {
@@ -36,7 +36,7 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
                         text += ',';
                     }
                     appendNumber(text,
-                                 pointVoltage(options.scenario, distanceAtColumn(x, massstab), b));
+                                 pointVoltage(options.scenario, distanceAtColumn(x, metresPerPixel), b));
                 }
                 text += '\n';
             }

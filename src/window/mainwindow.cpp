@@ -450,7 +450,7 @@ void MainWindow::onBandChosen(int itemIndex) {
 }
 
 void MainWindow::onScaleChosen(int itemIndex) {
-    if (const auto scale = scaleMassstab(itemIndex, mapView_->width())) {
+    if (const auto scale = metresPerPixelForScale(itemIndex, mapView_->width())) {
         metresPerPixel_ = *scale;
     }
     scheduleRedraw();

@@ -84,7 +84,7 @@ private:
     void adjustClientSizeToFrame();
 
     Scenario scenario_;
-    std::int32_t metresPerPixel_ = kStartMassstab;
+    std::int32_t metresPerPixel_ = kStartMetresPerPixel;
     QImage mapImage_; // drawn off screen, then shown at once
     bool started_ = false;
 

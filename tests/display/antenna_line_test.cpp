@@ -38,11 +38,11 @@ TEST(AntennaLine, StartRowRoundsTiesToEvenAtTwoMetresPerPixel) {
 }
 
 TEST(AntennaLine, EveryHeightStartsBelowThePictureAtCoarseScales) {
-    for (const std::int32_t massstab : {20, 50}) {
+    for (const std::int32_t metresPerPixel : {20, 50}) {
         for (int position = 0; position <= kHeightSliderMax; ++position) {
             const double height = txHeightFromSlider(kHeightSliderMax, position);
-            EXPECT_EQ(antennaLine(height, 30, massstab, 300).start, QPoint(0, 300))
-                << height << " m at " << massstab << " m per pixel";
+            EXPECT_EQ(antennaLine(height, 30, metresPerPixel, 300).start, QPoint(0, 300))
+                << height << " m at " << metresPerPixel << " m per pixel";
         }
     }
 }
@@ -68,7 +68,7 @@ TEST(AntennaLine, EndPointFollowsTheTilt) {
 TEST(AntennaLine, BadScaleOrHugeHeightRaisesInsteadOfWrapping) {
     struct Case {
         double height;
-        std::int32_t massstab;
+        std::int32_t metresPerPixel;
         const char* message;
     };
     const Case cases[] = {
@@ -81,10 +81,10 @@ TEST(AntennaLine, BadScaleOrHugeHeightRaisesInsteadOfWrapping) {
     };
     for (const auto& c : cases) {
         try {
-            antennaLine(c.height, 30, c.massstab, 300);
-            ADD_FAILURE() << "no error for " << c.height << " at " << c.massstab;
+            antennaLine(c.height, 30, c.metresPerPixel, 300);
+            ADD_FAILURE() << "no error for " << c.height << " at " << c.metresPerPixel;
         } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.height << " at " << c.massstab;
+            EXPECT_STREQ(e.what(), c.message) << c.height << " at " << c.metresPerPixel;
         }
     }
     // Any tilt gives a line of 300 pixels' reach.

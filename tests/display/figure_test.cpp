@@ -122,7 +122,7 @@ TEST(HighestBand, DecodedFromThePixelsByTheColourRule) {
 
 TEST(HighestBand, IgnoresTheAntennaLineAndTheWeakClasses) {
     FigureInput input;
-    input.massstab = 2;
+    input.metresPerPixel = 2;
     input.txHeightM = 1.0;
     input.tiltDeg = 30;
     input.map = mapOfVoltages(400, 300, 420); // band 4
@@ -137,16 +137,16 @@ TEST(HighestBand, IgnoresTheAntennaLineAndTheWeakClasses) {
 // --- Whole figures ------------------------------------------------------------------------
 
 // The map of these settings as the map tool draws it: every pixel, then the antenna line.
-FigureInput figureInput(const Scenario& s, int w, int h, std::int32_t massstab,
+FigureInput figureInput(const Scenario& s, int w, int h, std::int32_t metresPerPixel,
                         const std::vector<std::int32_t>& profileHeights) {
     FigureInput input;
     input.map = QImage(w, h, QImage::Format_RGB32);
-    renderMap(input.map, massstab,
+    renderMap(input.map, metresPerPixel,
               [&](std::int32_t a, std::int32_t b) { return pointVoltage(s, a, b); });
     if (!s.isotropic) {
-        drawAntennaLine(input.map, antennaLine(s.txHeight, s.tiltDeg, massstab, h));
+        drawAntennaLine(input.map, antennaLine(s.txHeight, s.tiltDeg, metresPerPixel, h));
     }
-    input.massstab = massstab;
+    input.metresPerPixel = metresPerPixel;
     input.txHeightM = s.txHeight;
     input.tiltDeg = s.tiltDeg;
     input.isotropic = s.isotropic;
@@ -155,7 +155,7 @@ FigureInput figureInput(const Scenario& s, int w, int h, std::int32_t massstab,
     input.title = QStringLiteral("A test figure");
     for (const auto height : profileHeights) {
         ProfileCurve curve{height, {}};
-        for (std::int32_t d = 0; d <= w * massstab; ++d) {
+        for (std::int32_t d = 0; d <= w * metresPerPixel; ++d) {
             curve.microvolts.push_back(pointVoltage(s, d, height));
         }
         input.profiles.push_back(std::move(curve));
@@ -211,7 +211,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 struct SizeCase {
     int width;
     int height;
-    std::int32_t massstab;
+    std::int32_t metresPerPixel;
 };
 
 class FigureFiles : public ::testing::TestWithParam<SizeCase> {
@@ -219,7 +219,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         const SizeCase c = GetParam();
-        input = figureInput(Scenario{}, c.width, c.height, c.massstab, {10, 50});
+        input = figureInput(Scenario{}, c.width, c.height, c.metresPerPixel, {10, 50});
         layout = figureLayout(input);
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -407,7 +407,7 @@ TEST(Figure, AnInputThatCannotBeDrawnSaysWhy) {
     struct Case {
         const char* what;
         QImage map;
-        std::int32_t massstab;
+        std::int32_t metresPerPixel;
         FigureFailure failure;
     };
     const Case cases[] = {
@@ -422,7 +422,7 @@ TEST(Figure, AnInputThatCannotBeDrawnSaysWhy) {
         FigureInput input;
         input.isotropic = true;
         input.map = c.map;
-        input.massstab = c.massstab;
+        input.metresPerPixel = c.metresPerPixel;
         for (const auto format : {FigureFormat::Png, FigureFormat::Svg, FigureFormat::Pdf}) {
             const FigureFile file = renderFigure(input, format);
             EXPECT_TRUE(file.bytes.isEmpty());

@@ -15,7 +15,7 @@ namespace {
 
 TEST(AxisTexts, NameTheExtentOfTheMap) {
     struct Case {
-        std::int32_t massstab;
+        std::int32_t metresPerPixel;
         const char* distance;
         const char* height;
     };
@@ -26,8 +26,8 @@ TEST(AxisTexts, NameTheExtentOfTheMap) {
         {-3, "-1500 m", "-900 m"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(distanceAxisText(500, c.massstab), QString::fromUtf8(c.distance));
-        EXPECT_EQ(heightAxisText(300, c.massstab), QString::fromUtf8(c.height));
+        EXPECT_EQ(distanceAxisText(500, c.metresPerPixel), QString::fromUtf8(c.distance));
+        EXPECT_EQ(heightAxisText(300, c.metresPerPixel), QString::fromUtf8(c.height));
     }
     // An absurd scale shows its true extent rather than a wrapped 32-bit one.
     EXPECT_EQ(distanceAxisText(500, std::numeric_limits<std::int32_t>::max()),

@@ -17,7 +17,7 @@ TEST(MapGeometry, MapsPixelsToMetres) {
         int x;
         int y;
         int height;
-        std::int32_t massstab;
+        std::int32_t metresPerPixel;
         std::int32_t distance;
         std::int32_t heightM;
     };
@@ -31,9 +31,9 @@ TEST(MapGeometry, MapsPixelsToMetres) {
         {kMax, kMin, kMax, 0, 0, 0}, // (H - y) beyond 32 bits, but times 0
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(distanceAtColumn(c.x, c.massstab), c.distance) << c.x << " at " << c.massstab;
-        EXPECT_EQ(heightAtRow(c.y, c.height, c.massstab), c.heightM)
-            << c.y << " of " << c.height << " at " << c.massstab;
+        EXPECT_EQ(distanceAtColumn(c.x, c.metresPerPixel), c.distance) << c.x << " at " << c.metresPerPixel;
+        EXPECT_EQ(heightAtRow(c.y, c.height, c.metresPerPixel), c.heightM)
+            << c.y << " of " << c.height << " at " << c.metresPerPixel;
     }
 }
 

@@ -20,14 +20,14 @@ namespace {
 
 constexpr int kWidth = 50;
 constexpr int kHeight = 30;
-constexpr std::int32_t kMassstab = 20;
+constexpr std::int32_t kMetresPerPixel = 20;
 // Magenta is a colour value of about 6.5 million uV, which no test voltage comes near.
 const QRgb kUntouched = qRgb(255, 0, 255);
 
 // A voltage that differs from pixel to pixel and covers all three colour classes.
 double tableVoltage(std::int32_t a, std::int32_t b) {
-    const std::int32_t x = a / kMassstab;
-    const std::int32_t rowsUp = b / kMassstab;
+    const std::int32_t x = a / kMetresPerPixel;
+    const std::int32_t rowsUp = b / kMetresPerPixel;
     return x * 37.0 + rowsUp * 0.5;
 }
 
@@ -46,7 +46,7 @@ protected:
         };
     }
     static QRgb expectedAt(int x, int y) {
-        return displayRgb(pixelColour(tableVoltage(x * kMassstab, (kHeight - y) * kMassstab)));
+        return displayRgb(pixelColour(tableVoltage(x * kMetresPerPixel, (kHeight - y) * kMetresPerPixel)));
     }
     // Pixels in the order the render visits them: columns from the left, rows bottom-up.
     static std::vector<QPoint> visitOrder(int rowBegin = 0, int rowEnd = kHeight) {
@@ -64,12 +64,12 @@ protected:
 };
 
 TEST_F(SmallMap, EvaluatesColumnByColumnFromTheLeftAndBottomUp) {
-    renderMap(image, kMassstab, recordingEval());
+    renderMap(image, kMetresPerPixel, recordingEval());
     const auto order = visitOrder();
     ASSERT_EQ(calls.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const QPoint p = order[i];
-        ASSERT_EQ(calls[i], std::make_pair(p.x() * kMassstab, (kHeight - p.y()) * kMassstab))
+        ASSERT_EQ(calls[i], std::make_pair(p.x() * kMetresPerPixel, (kHeight - p.y()) * kMetresPerPixel))
             << "evaluation " << i;
         EXPECT_EQ(image.pixel(p), expectedAt(p.x(), p.y())) << p.x() << "," << p.y();
     }
@@ -83,7 +83,7 @@ TEST_F(SmallMap, AnErrorMidRenderKeepsEarlierPixelsAndTouchesNoLaterOne) {
     // Column 20, row 10 is the 20 * 30 + 20th evaluation.
     const std::size_t failing = 20 * kHeight + (kHeight - 1 - 10);
     try {
-        renderMap(image, kMassstab, recordingEval(failing));
+        renderMap(image, kMetresPerPixel, recordingEval(failing));
         FAIL() << "the error did not leave the render";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), kOverflowMessage);
@@ -100,10 +100,10 @@ TEST_F(SmallMap, AnErrorMidRenderKeepsEarlierPixelsAndTouchesNoLaterOne) {
 TEST_F(SmallMap, AColourValueThatDoesNotFitLeavesTheRenderToo) {
     const auto eval = [this](std::int32_t a, std::int32_t b) {
         calls.emplace_back(a, b);
-        return a == 2 * kMassstab && b == kMassstab ? 1e19 : 50.0;
+        return a == 2 * kMetresPerPixel && b == kMetresPerPixel ? 1e19 : 50.0;
     };
     try {
-        renderMap(image, kMassstab, eval);
+        renderMap(image, kMetresPerPixel, eval);
         FAIL() << "the error did not leave the render";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), kInvalidOperationMessage);
@@ -116,9 +116,9 @@ TEST_F(SmallMap, AColourValueThatDoesNotFitLeavesTheRenderToo) {
 
 TEST_F(SmallMap, AHeightBeyondThirtyTwoBitsFailsAtItsOwnPixel) {
     // Rows 29 to 10 lie 1 to 20 pixels up and fit; row 9, 21 pixels up, does not.
-    const std::int32_t massstab = std::numeric_limits<std::int32_t>::max() / 21 + 1;
+    const std::int32_t metresPerPixel = std::numeric_limits<std::int32_t>::max() / 21 + 1;
     try {
-        renderMap(image, massstab, [this](std::int32_t a, std::int32_t b) {
+        renderMap(image, metresPerPixel, [this](std::int32_t a, std::int32_t b) {
             calls.emplace_back(a, b);
             return 50.0;
         });
@@ -127,17 +127,17 @@ TEST_F(SmallMap, AHeightBeyondThirtyTwoBitsFailsAtItsOwnPixel) {
         EXPECT_STREQ(e.what(), kOverflowMessage);
     }
     ASSERT_EQ(calls.size(), 20U);
-    EXPECT_EQ(calls.back().second, 20 * massstab);
+    EXPECT_EQ(calls.back().second, 20 * metresPerPixel);
     EXPECT_EQ(image.pixel(0, 10), qRgb(128, 0, 0));
     EXPECT_EQ(image.pixel(0, 9), kUntouched);
 }
 
 TEST_F(SmallMap, RowRangeRendersOnlyItsRowsInTheSameOrder) {
-    renderMapRows(image, kMassstab, recordingEval(), 10, 20);
+    renderMapRows(image, kMetresPerPixel, recordingEval(), 10, 20);
     const auto order = visitOrder(10, 20);
     ASSERT_EQ(calls.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        EXPECT_EQ(calls[i].second, (kHeight - order[i].y()) * kMassstab) << i;
+        EXPECT_EQ(calls[i].second, (kHeight - order[i].y()) * kMetresPerPixel) << i;
     }
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
@@ -147,22 +147,22 @@ TEST_F(SmallMap, RowRangeRendersOnlyItsRowsInTheSameOrder) {
     }
     // Ranges beyond the image are clamped to it.
     calls.clear();
-    renderMapRows(image, kMassstab, recordingEval(), -100, 1);
+    renderMapRows(image, kMetresPerPixel, recordingEval(), -100, 1);
     EXPECT_EQ(calls.size(), static_cast<std::size_t>(kWidth));
     calls.clear();
-    renderMapRows(image, kMassstab, recordingEval(), 25, 5);
-    renderMapRows(image, kMassstab, recordingEval(), 40, 100);
+    renderMapRows(image, kMetresPerPixel, recordingEval(), 25, 5);
+    renderMapRows(image, kMetresPerPixel, recordingEval(), 40, 100);
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(SmallMap, ThreadsRenderingSeparateRowsGiveTheSinglePassPicture) {
-    renderMap(image, kMassstab, tableVoltage);
+    renderMap(image, kMetresPerPixel, tableVoltage);
     const QImage single = image.copy();
     QImage threaded(kWidth, kHeight, QImage::Format_RGB32);
     threaded.fill(kUntouched);
     prepareMapImage(threaded);
-    std::thread upper([&] { renderMapRows(threaded, kMassstab, tableVoltage, 0, 15); });
-    std::thread lower([&] { renderMapRows(threaded, kMassstab, tableVoltage, 15, kHeight); });
+    std::thread upper([&] { renderMapRows(threaded, kMetresPerPixel, tableVoltage, 0, 15); });
+    std::thread lower([&] { renderMapRows(threaded, kMetresPerPixel, tableVoltage, 15, kHeight); });
     upper.join();
     lower.join();
     EXPECT_EQ(threaded, single);
@@ -170,16 +170,16 @@ TEST_F(SmallMap, ThreadsRenderingSeparateRowsGiveTheSinglePassPicture) {
 
 TEST_F(SmallMap, AnImageOfAnotherFormatIsConvertedBeforeItIsWritten) {
     QImage narrow(kWidth, kHeight, QImage::Format_RGB888);
-    renderMap(narrow, kMassstab, tableVoltage);
+    renderMap(narrow, kMetresPerPixel, tableVoltage);
     EXPECT_EQ(narrow.format(), QImage::Format_RGB32);
     EXPECT_EQ(narrow.pixel(3, 29), expectedAt(3, 29));
     EXPECT_EQ(narrow.pixel(49, 0), expectedAt(49, 0));
 }
 
 TEST_F(SmallMap, RenderingDoesNotWriteIntoACopySharingThePixels) {
-    renderMap(image, kMassstab, tableVoltage);
+    renderMap(image, kMetresPerPixel, tableVoltage);
     const QImage shown = image; // the window's copy of the previous picture
-    renderMap(image, kMassstab, [](std::int32_t, std::int32_t) { return 0.0; });
+    renderMap(image, kMetresPerPixel, [](std::int32_t, std::int32_t) { return 0.0; });
     EXPECT_EQ(shown.pixel(3, 29), expectedAt(3, 29));
     EXPECT_EQ(image.pixel(3, 29), qRgb(255, 255, 0));
 }
@@ -188,7 +188,7 @@ TEST_F(SmallMap, AnImageOnAReadOnlyBufferIsCopiedBeforeItIsWritten) {
     const std::vector<QRgb> buffer(static_cast<std::size_t>(kWidth * kHeight), kUntouched);
     QImage borrowed(reinterpret_cast<const uchar*>(buffer.data()), kWidth, kHeight,
                     QImage::Format_RGB32);
-    renderMap(borrowed, kMassstab, tableVoltage);
+    renderMap(borrowed, kMetresPerPixel, tableVoltage);
     EXPECT_EQ(borrowed.pixel(3, 29), expectedAt(3, 29));
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), kUntouched),
               static_cast<std::ptrdiff_t>(buffer.size()));
@@ -201,8 +201,8 @@ TEST(EmptyMap, NothingIsEvaluatedForANullImage) {
         return 0.0;
     };
     QImage none;
-    renderMap(none, kMassstab, eval);
-    renderMapRows(none, kMassstab, eval, 0, 10);
+    renderMap(none, kMetresPerPixel, eval);
+    renderMapRows(none, kMetresPerPixel, eval, 0, 10);
     EXPECT_TRUE(none.isNull());
     EXPECT_EQ(evaluations, 0);
 }
@@ -212,7 +212,7 @@ TEST(StartMap, MatchesTheColourRuleAppliedToTheModel) {
     const Scenario scenario;
     QImage image(500, 300, QImage::Format_RGB32);
     image.fill(kUntouched);
-    renderMap(image, kStartMassstab,
+    renderMap(image, kStartMetresPerPixel,
               [&](std::int32_t a, std::int32_t b) { return pointVoltage(scenario, a, b); });
 
     int yellow = 0;
@@ -238,7 +238,7 @@ TEST(StartMap, MatchesTheColourRuleAppliedToTheModel) {
 
     // The antenna line then runs up column 0 from row 300 at a 30 degree tilt.
     drawAntennaLine(
-        image, antennaLine(scenario.txHeight, scenario.tiltDeg, kStartMassstab, image.height()));
+        image, antennaLine(scenario.txHeight, scenario.tiltDeg, kStartMetresPerPixel, image.height()));
     EXPECT_EQ(image.pixel(0, 299), qRgb(255, 255, 0)); // (0, 300) lies below the picture
     EXPECT_EQ(image.pixel(1, 298), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(149, 41), qRgb(0, 0, 255));

@@ -20,7 +20,7 @@ TEST(InterferencePeriod, NoPeriodWithoutTwoRaysOrForABadScale) {
     struct Case {
         const char* name;
         void (*change)(Scenario&);
-        std::int32_t massstab;
+        std::int32_t metresPerPixel;
     };
     const Case cases[] = {
         {"no ground", [](Scenario& s) { s.groundOn = false; }, 2},
@@ -35,7 +35,7 @@ TEST(InterferencePeriod, NoPeriodWithoutTwoRaysOrForABadScale) {
     for (const Case& c : cases) {
         Scenario s;
         c.change(s);
-        EXPECT_FALSE(finestInterferencePeriodM(s, c.massstab)) << c.name;
+        EXPECT_FALSE(finestInterferencePeriodM(s, c.metresPerPixel)) << c.name;
     }
     EXPECT_TRUE(finestInterferencePeriodM(Scenario{}, 2));
 }

@@ -27,7 +27,7 @@ TEST(Scenario, StartValues) {
     EXPECT_TRUE(s.groundOn);
     EXPECT_FALSE(s.echoOnly);
     EXPECT_FALSE(s.isotropic);
-    EXPECT_EQ(kStartMassstab, 2);
+    EXPECT_EQ(kStartMetresPerPixel, 2);
 }
 
 // The start values are those the controls give in their start positions: height slider at
@@ -38,7 +38,7 @@ TEST(Scenario, StartValuesMatchTheControlsStartPositions) {
     EXPECT_EQ(tiltDegFromSlider(3), s.tiltDeg);
     EXPECT_EQ(reflectivityPctFromSlider(0), s.reflectivityPct);
     EXPECT_EQ(bandWavelength(1), s.lambda);
-    EXPECT_EQ(scaleMassstab(0, 500), kStartMassstab);
+    EXPECT_EQ(metresPerPixelForScale(0, 500), kStartMetresPerPixel);
 }
 
 TEST(Scenario, HeightSliderGivesTheDoubleNearestTheFifth) {
@@ -115,7 +115,7 @@ TEST(Scenario, ScaleRuleRoundsTiesToEven) {
     struct Case {
         int itemIndex;
         int widthPx;
-        std::optional<std::int32_t> massstab;
+        std::optional<std::int32_t> metresPerPixel;
     };
     const Case cases[] = {
         {0, 500, 2},
@@ -138,7 +138,7 @@ TEST(Scenario, ScaleRuleRoundsTiesToEven) {
         {0, -500, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(scaleMassstab(c.itemIndex, c.widthPx), c.massstab)
+        EXPECT_EQ(metresPerPixelForScale(c.itemIndex, c.widthPx), c.metresPerPixel)
             << "item " << c.itemIndex << " width " << c.widthPx;
     }
 }

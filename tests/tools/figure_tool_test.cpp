@@ -63,7 +63,7 @@ TEST(FigureTool, TheMapInsideAPngFigureIsTheMapOfMinusO) {
         const MapOptions o = optionsFor(s);
         FigureInput input;
         input.map = expected;
-        input.massstab = *scaleMassstab(o.scaleIndex, o.width);
+        input.metresPerPixel = *metresPerPixelForScale(o.scaleIndex, o.width);
         input.txHeightM = o.scenario.txHeight;
         input.tiltDeg = o.scenario.tiltDeg;
         input.isotropic = o.scenario.isotropic;
@@ -71,7 +71,7 @@ TEST(FigureTool, TheMapInsideAPngFigureIsTheMapOfMinusO) {
         input.title = QString::fromStdString(o.title);
         for (const std::int32_t h : o.profileHeights) {
             input.profiles.push_back(
-                {h, profileMicrovolts(o.scenario, h, o.width * input.massstab)});
+                {h, profileMicrovolts(o.scenario, h, o.width * input.metresPerPixel)});
         }
         const QRect rect = figureMapRect(input);
         ASSERT_EQ(rect.size(), expected.size());

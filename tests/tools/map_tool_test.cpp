@@ -74,12 +74,12 @@ constexpr bool kAddressSanitizer = false;
 // The window's way: one render in column order, then the line.
 QImage windowRender(const MapOptions& o) {
     QImage image(o.width, o.height, QImage::Format_RGB32);
-    const std::int32_t massstab = *scaleMassstab(o.scaleIndex, o.width);
-    renderMap(image, massstab,
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(o.scaleIndex, o.width);
+    renderMap(image, metresPerPixel,
               [&](std::int32_t a, std::int32_t b) { return pointVoltage(o.scenario, a, b); });
     if (!o.scenario.isotropic) {
         drawAntennaLine(image,
-                        antennaLine(o.scenario.txHeight, o.scenario.tiltDeg, massstab, o.height));
+                        antennaLine(o.scenario.txHeight, o.scenario.tiltDeg, metresPerPixel, o.height));
     }
     return image;
 }
@@ -136,13 +136,13 @@ TEST(MapTool, WritesPngAndCsvThatAgreeWithTheModel) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = file.readAll().trimmed().split('\n');
     ASSERT_EQ(rows.size(), 30);
-    const std::int32_t massstab = *scaleMassstab(1, 50); // 200 m per pixel
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(1, 50); // 200 m per pixel
     const Scenario start;
     for (int y : {0, 17, 29}) {
         const QList<QByteArray> cells = rows[y].split(',');
         ASSERT_EQ(cells.size(), 50);
         for (int x : {0, 1, 49}) {
-            EXPECT_EQ(cells[x].toDouble(), pointVoltage(start, x * massstab, (30 - y) * massstab))
+            EXPECT_EQ(cells[x].toDouble(), pointVoltage(start, x * metresPerPixel, (30 - y) * metresPerPixel))
                 << x << "," << y;
         }
     }
@@ -275,7 +275,7 @@ TEST(MapTool, CsvWrittenInSlicesIsTheWholeGridForEveryThreadCount) {
         args.insert(args.end(), {"--csv", "x.csv"});
         return args;
     }());
-    const std::int32_t massstab = *scaleMassstab(1, 7);
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(1, 7);
     QByteArray first;
     for (const char* threads : {"1", "2", "5"}) {
         const std::string csv =
@@ -298,7 +298,7 @@ TEST(MapTool, CsvWrittenInSlicesIsTheWholeGridForEveryThreadCount) {
             ASSERT_EQ(cells.size(), 7) << y;
             for (int x = 0; x < 7; ++x) {
                 EXPECT_EQ(cells[x].toDouble(),
-                          pointVoltage(o.scenario, x * massstab, (300 - y) * massstab))
+                          pointVoltage(o.scenario, x * metresPerPixel, (300 - y) * metresPerPixel))
                     << x << "," << y;
             }
         }
