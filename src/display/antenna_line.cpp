@@ -46,7 +46,8 @@ AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t metr
         storeDouble(static_cast<long double>(tiltDeg) / 180 * std::numbers::pi_v<long double>);
     const std::int64_t dx = roundToInt64(kLineLength * std::sin(static_cast<long double>(theta)));
     const std::int64_t dy = roundToInt64(kLineLength * std::cos(static_cast<long double>(theta)));
-    return {QPoint(0, narrowOrOverflow<int>(y0)), QPoint(narrowOrOverflow<int>(dx), narrowOrOverflow<int>(y0 - dy))};
+    return {QPoint(0, narrowOrOverflow<int>(y0)),
+            QPoint(narrowOrOverflow<int>(dx), narrowOrOverflow<int>(y0 - dy))};
 }
 
 void drawAntennaLine(QImage& image, const AntennaLine& line) {

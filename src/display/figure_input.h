@@ -21,7 +21,7 @@ struct ProfileCurve {
 struct FigureInput {
     QImage map;
     std::int32_t metresPerPixel = 2; // metres per pixel
-    double txHeightM = 1.0;    // transmitter antenna height, for the marker at distance 0
+    double txHeightM = 1.0;          // transmitter antenna height, for the marker at distance 0
     std::int32_t tiltDeg = 30;
     bool isotropic = false;
     QStringList caption;                // one item per setting, already worded (English)

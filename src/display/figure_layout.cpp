@@ -410,8 +410,8 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
     line.fill(Qt::black);
     if (!input.isotropic && input.metresPerPixel != 0) {
         try {
-            drawAntennaLine(
-                line, antennaLine(input.txHeightM, input.tiltDeg, input.metresPerPixel, map.height()));
+            drawAntennaLine(line, antennaLine(input.txHeightM, input.tiltDeg, input.metresPerPixel,
+                                              map.height()));
         } catch (const Error&) {
             // A line whose end points do not fit the image's coordinates lies far outside it.
         }

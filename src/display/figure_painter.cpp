@@ -79,8 +79,8 @@ void drawVerticalTitle(QPainter& p, const QFont& font, double left, double centr
 }
 
 // Ticks, labels and title of a distance axis under rect, which starts at distance 0.
-void drawDistanceAxis(QPainter& p, const FigurePlan& plan, const QRect& rect, std::int32_t metresPerPixel,
-                      int labelTop, int titleTop) {
+void drawDistanceAxis(QPainter& p, const FigurePlan& plan, const QRect& rect,
+                      std::int32_t metresPerPixel, int labelTop, int titleTop) {
     const AxisTicks& ticks = plan.layout.distanceTicks;
     p.setPen(linePen(kFigureFrameColour, 1));
     for (const auto v : ticks.valuesM) {
@@ -101,7 +101,8 @@ void drawMapAxes(QPainter& p, const FigurePlan& plan, const FigureInput& input) 
     p.setPen(linePen(kFigureFrameColour, 1));
     p.setBrush(Qt::NoBrush);
     frameAround(p, map);
-    drawDistanceAxis(p, plan, map, input.metresPerPixel, plan.distanceLabelTop, plan.distanceTitleTop);
+    drawDistanceAxis(p, plan, map, input.metresPerPixel, plan.distanceLabelTop,
+                     plan.distanceTitleTop);
 
     const AxisTicks& ticks = plan.layout.heightTicks;
     for (const auto v : ticks.valuesM) {
@@ -351,7 +352,8 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
     p.setPen(linePen(kFigureFrameColour, 1));
     p.setBrush(Qt::NoBrush);
     frameAround(p, plot);
-    drawDistanceAxis(p, plan, plot, input.metresPerPixel, plan.profileLabelTop, plan.profileTitleTop);
+    drawDistanceAxis(p, plan, plot, input.metresPerPixel, plan.profileLabelTop,
+                     plan.profileTitleTop);
     drawLegend(p, plan, plan.profileLegend);
 }
 

@@ -58,7 +58,8 @@ inline QRgb* mapPixels(QImage& image) {
 // at once; the pixels set so far stay. Separate row ranges touch separate pixels, so threads
 // may render them at once into one image, provided prepareMapImage ran on it first.
 template <class Eval>
-void renderMapRows(QImage& image, std::int32_t metresPerPixel, Eval&& eval, int rowBegin, int rowEnd) {
+void renderMapRows(QImage& image, std::int32_t metresPerPixel, Eval&& eval, int rowBegin,
+                   int rowEnd) {
     const int width = image.width();
     const int height = image.height();
     rowBegin = std::clamp(rowBegin, 0, height);
@@ -77,8 +78,9 @@ void renderMapRows(QImage& image, std::int32_t metresPerPixel, Eval&& eval, int 
     for (int x = 0; x < width; ++x) {
         const std::int32_t a = distanceAtColumn(x, metresPerPixel);
         for (int y = rowEnd - 1; y >= rowBegin; --y) {
-            const std::int32_t b = heightsFit ? static_cast<std::int32_t>(rowsAbove(y) * metresPerPixel)
-                                              : heightAtRow(y, height, metresPerPixel);
+            const std::int32_t b = heightsFit
+                                       ? static_cast<std::int32_t>(rowsAbove(y) * metresPerPixel)
+                                       : heightAtRow(y, height, metresPerPixel);
             pixels[static_cast<std::ptrdiff_t>(y) * stride + x] = mapPixelRgb(eval(a, b));
         }
     }

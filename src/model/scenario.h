@@ -9,7 +9,8 @@ namespace tamvela {
 
 // Every input of one evaluation of the point signal model, with the program's start values.
 struct Scenario {
-    double lambda = kBands[kStartBandIndex].wavelengthM; // wavelength of the band, m
+    // wavelength of the band, m
+    double lambda = kBands[kStartBandIndex].wavelengthM;
     double P = 0.1;                     // transmitter power, W
     double Gt = 0.3;                    // transmitter antenna gain, linear factor
     double Z0 = 377.0;                  // wave impedance of free space, ohm

@@ -57,8 +57,9 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     const auto eval = [&](std::int32_t a, std::int32_t b) {
         return pointVoltage(options.scenario, a, b);
     };
-    forRowBlocks(height, rowThreadCount(threads, height),
-                 [&](int first, int end) { renderMapRows(image, metresPerPixel, eval, first, end); });
+    forRowBlocks(height, rowThreadCount(threads, height), [&](int first, int end) {
+        renderMapRows(image, metresPerPixel, eval, first, end);
+    });
     if (!options.scenario.isotropic &&
         antennaLineReachesPicture(options.scenario.txHeight, metresPerPixel, height)) {
         drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,

@@ -35,8 +35,8 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
                     if (x > 0) {
                         text += ',';
                     }
-                    appendNumber(text,
-                                 pointVoltage(options.scenario, distanceAtColumn(x, metresPerPixel), b));
+                    appendNumber(text, pointVoltage(options.scenario,
+                                                    distanceAtColumn(x, metresPerPixel), b));
                 }
                 text += '\n';
             }

@@ -118,8 +118,8 @@ TrackBar* makeTrackBar(const layout::Control& spec, Qt::Orientation orientation,
 }
 
 template <class Table>
-RadioGroup* makeRadioGroup(const layout::Control& spec, const Table& items, int count,
-                           int selected, QWidget* clientArea) {
+RadioGroup* makeRadioGroup(const layout::Control& spec, const Table& items, int count, int selected,
+                           QWidget* clientArea) {
     QStringList labels;
     for (int i = 0; i < count; ++i) {
         labels.append(fromView(items[static_cast<std::size_t>(i)].label));
@@ -216,8 +216,8 @@ void MainWindow::buildLayout() {
     voltageReadout_ = makeLabel(control("voltageReadout"), client);
     makeBold(voltageReadout_);
 
-    bandGroup_ = makeRadioGroup(control("bandGroup"), kBands, kWindowBandCount, kStartBandIndex,
-                                client);
+    bandGroup_ =
+        makeRadioGroup(control("bandGroup"), kBands, kWindowBandCount, kStartBandIndex, client);
     scaleGroup_ = makeRadioGroup(control("scaleGroup"), kMapScales,
                                  static_cast<int>(kMapScales.size()), kStartScaleIndex, client);
 
@@ -229,10 +229,8 @@ void MainWindow::buildLayout() {
 
     makeGroupBox(control("antennaGroup"), client);
     tiltLabel_ = makeLabel(control("tiltLabel"), client);
-    tiltSlider_ =
-        makeTrackBar(control("tiltSlider"), Qt::Horizontal, layout::kTiltRange, client);
-    isotropicCheckBox_ =
-        makeCheckBox(control("isotropicCheckBox"), scenario_.isotropic, client);
+    tiltSlider_ = makeTrackBar(control("tiltSlider"), Qt::Horizontal, layout::kTiltRange, client);
+    isotropicCheckBox_ = makeCheckBox(control("isotropicCheckBox"), scenario_.isotropic, client);
 
     echoOnlyCheckBox_ = makeCheckBox(control("echoOnlyCheckBox"), scenario_.echoOnly, client);
 
@@ -259,8 +257,8 @@ void MainWindow::buildTabOrder() {
             chain.append(group->button(i));
         }
     }
-    chain.append({reflectivitySlider_, groundCheckBox_, tiltSlider_, isotropicCheckBox_,
-                  echoOnlyCheckBox_});
+    chain.append(
+        {reflectivitySlider_, groundCheckBox_, tiltSlider_, isotropicCheckBox_, echoOnlyCheckBox_});
     for (qsizetype i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
     }
@@ -272,8 +270,7 @@ void MainWindow::connectControls() {
             guarded(this, &MainWindow::onReflectivityChanged));
     connect(tiltSlider_, &TrackBar::changed, this, guarded(this, &MainWindow::onTiltChanged));
     connect(bandGroup_, &RadioGroup::itemChosen, this, guarded(this, &MainWindow::onBandChosen));
-    connect(scaleGroup_, &RadioGroup::itemChosen, this,
-            guarded(this, &MainWindow::onScaleChosen));
+    connect(scaleGroup_, &RadioGroup::itemChosen, this, guarded(this, &MainWindow::onScaleChosen));
     connect(mapView_, &MapView::pointerMoved, this, guarded(this, &MainWindow::onPointerMoved));
     connect(powerEdit_, &QLineEdit::textChanged, this, guarded(this, &MainWindow::onPowerEdited));
     connect(gainEdit_, &QLineEdit::textChanged, this, guarded(this, &MainWindow::onGainEdited));

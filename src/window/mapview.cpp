@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-
 namespace tamvela {
 
 MapView::MapView(const QRect& geometry, QWidget* parent) : QWidget(parent) {

@@ -9,8 +9,8 @@ namespace tamvela {
 
 // The map's view: shows its picture at its top left corner, unscaled, over the window's
 // background (nothing until it has a picture). The cursor over it is the cross-hair. Every
-// mouse move over it is reported (pointerMoved), with or without a button held, and while the left button
-// pressed over it is held also the moves outside it, with coordinates measured from its top
+// mouse move over it is reported (pointerMoved), with or without a button held, and while the left
+// button pressed over it is held also the moves outside it, with coordinates measured from its top
 // left corner and not clamped.
 class MapView : public QWidget {
     Q_OBJECT

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QRadioButton>
 
-
 namespace tamvela {
 
 namespace {

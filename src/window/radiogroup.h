@@ -10,8 +10,8 @@ class QRadioButton;
 namespace tamvela {
 
 // A captioned group of radio buttons in one column that divide the group's inner height
-// evenly. Only a change of the selected item is reported (itemChosen) (choosing the selected item again
-// is not), and only the selected button is a tab stop, as keyboard users of such groups
+// evenly. Only a change of the selected item is reported (itemChosen) (choosing the selected item
+// again is not), and only the selected button is a tab stop, as keyboard users of such groups
 // expect; the arrow keys move the selection within the group.
 class RadioGroup : public QGroupBox {
     Q_OBJECT

@@ -32,6 +32,7 @@ struct Control {
     std::string_view hint;
 };
 
+// clang-format off: one control a line reads best
 inline constexpr auto kControls = std::to_array<Control>({
     {"map", "", {48, 32, 500, 300}, "", ""},
     {"heightLabel", "", {8, 152, 0, 0}, "xLabel", ""},
@@ -55,10 +56,14 @@ inline constexpr auto kControls = std::to_array<Control>({
     {"antennaGroup", "", {48, 344, 313, 49}, "TX-Antenne", ""},
     {"tiltLabel", "antennaGroup", {192, 20, 0, 0}, "0°", ""},
     {"tiltSlider", "antennaGroup", {8, 16, 185, 25}, "", "Winkel der Senderantenne"},
-    {"isotropicCheckBox", "antennaGroup", {224, 20, 81, 17}, "Kugelstrahler",
+    {"isotropicCheckBox",
+     "antennaGroup",
+     {224, 20, 81, 17},
+     "Kugelstrahler",
      "Anschalten der Antennenrichtwirkung"},
     {"echoOnlyCheckBox", "", {568, 0, 73, 25}, "nur Echo", ""},
 });
+// clang-format on
 
 // The entry of kControls with this name; a name that is not there does not compile.
 consteval const Control& control(std::string_view name) {

@@ -31,7 +31,8 @@ TEST(MapGeometry, MapsPixelsToMetres) {
         {kMax, kMin, kMax, 0, 0, 0}, // (H - y) beyond 32 bits, but times 0
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(distanceAtColumn(c.x, c.metresPerPixel), c.distance) << c.x << " at " << c.metresPerPixel;
+        EXPECT_EQ(distanceAtColumn(c.x, c.metresPerPixel), c.distance)
+            << c.x << " at " << c.metresPerPixel;
         EXPECT_EQ(heightAtRow(c.y, c.height, c.metresPerPixel), c.heightM)
             << c.y << " of " << c.height << " at " << c.metresPerPixel;
     }

@@ -46,7 +46,8 @@ protected:
         };
     }
     static QRgb expectedAt(int x, int y) {
-        return displayRgb(pixelColour(tableVoltage(x * kMetresPerPixel, (kHeight - y) * kMetresPerPixel)));
+        return displayRgb(
+            pixelColour(tableVoltage(x * kMetresPerPixel, (kHeight - y) * kMetresPerPixel)));
     }
     // Pixels in the order the render visits them: columns from the left, rows bottom-up.
     static std::vector<QPoint> visitOrder(int rowBegin = 0, int rowEnd = kHeight) {
@@ -69,7 +70,8 @@ TEST_F(SmallMap, EvaluatesColumnByColumnFromTheLeftAndBottomUp) {
     ASSERT_EQ(calls.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const QPoint p = order[i];
-        ASSERT_EQ(calls[i], std::make_pair(p.x() * kMetresPerPixel, (kHeight - p.y()) * kMetresPerPixel))
+        ASSERT_EQ(calls[i],
+                  std::make_pair(p.x() * kMetresPerPixel, (kHeight - p.y()) * kMetresPerPixel))
             << "evaluation " << i;
         EXPECT_EQ(image.pixel(p), expectedAt(p.x(), p.y())) << p.x() << "," << p.y();
     }
@@ -237,8 +239,8 @@ TEST(StartMap, MatchesTheColourRuleAppliedToTheModel) {
     EXPECT_EQ(image.pixel(250, 150), displayRgb(pixelColour(pointVoltage(scenario, 500, 300))));
 
     // The antenna line then runs up column 0 from row 300 at a 30 degree tilt.
-    drawAntennaLine(
-        image, antennaLine(scenario.txHeight, scenario.tiltDeg, kStartMetresPerPixel, image.height()));
+    drawAntennaLine(image, antennaLine(scenario.txHeight, scenario.tiltDeg, kStartMetresPerPixel,
+                                       image.height()));
     EXPECT_EQ(image.pixel(0, 299), qRgb(255, 255, 0)); // (0, 300) lies below the picture
     EXPECT_EQ(image.pixel(1, 298), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(149, 41), qRgb(0, 0, 255));

@@ -78,8 +78,8 @@ QImage windowRender(const MapOptions& o) {
     renderMap(image, metresPerPixel,
               [&](std::int32_t a, std::int32_t b) { return pointVoltage(o.scenario, a, b); });
     if (!o.scenario.isotropic) {
-        drawAntennaLine(image,
-                        antennaLine(o.scenario.txHeight, o.scenario.tiltDeg, metresPerPixel, o.height));
+        drawAntennaLine(
+            image, antennaLine(o.scenario.txHeight, o.scenario.tiltDeg, metresPerPixel, o.height));
     }
     return image;
 }
@@ -142,7 +142,8 @@ TEST(MapTool, WritesPngAndCsvThatAgreeWithTheModel) {
         const QList<QByteArray> cells = rows[y].split(',');
         ASSERT_EQ(cells.size(), 50);
         for (int x : {0, 1, 49}) {
-            EXPECT_EQ(cells[x].toDouble(), pointVoltage(start, x * metresPerPixel, (30 - y) * metresPerPixel))
+            EXPECT_EQ(cells[x].toDouble(),
+                      pointVoltage(start, x * metresPerPixel, (30 - y) * metresPerPixel))
                 << x << "," << y;
         }
     }

@@ -3,12 +3,12 @@
 // caption rules and the guard that keeps every exception away from Qt.
 #include "model/error.h"
 #include "window/error_dialog.h"
+#include "window/mainwindow.h"
 #include "window/mapview.h"
 #include "window/radiogroup.h"
 #include "window/tamvelastyle.h"
-#include "window/mainwindow.h"
-#include "window/window_layout.h"
 #include "window/trackbar.h"
+#include "window/window_layout.h"
 #include "window_test_support.h"
 
 #include <QRadioButton>
@@ -154,7 +154,8 @@ private slots:
         QTest::addColumn<int>("after");
         QTest::newRow("the height slider to the bottom")
             << Qt::Vertical << 0 << 25 << QPoint(12, 900) << 25;
-        QTest::newRow("the reflectivity slider to the top") << Qt::Vertical << 0 << 50 << QPoint(12, -900) << 0;
+        QTest::newRow("the reflectivity slider to the top")
+            << Qt::Vertical << 0 << 50 << QPoint(12, -900) << 0;
         QTest::newRow("the reflectivity slider to the bottom")
             << Qt::Vertical << 0 << 50 << QPoint(12, 900) << 50;
         QTest::newRow("the tilt slider to the left")
@@ -433,7 +434,8 @@ private slots:
             void onChanged(int) { throw std::runtime_error("Gleitkommadivision durch Null"); }
         } failing;
         QObject::disconnect(f.bar, &TrackBar::changed, nullptr, nullptr);
-        QObject::connect(f.bar, &TrackBar::changed, &f.window, guarded(&failing, &Failing::onChanged));
+        QObject::connect(f.bar, &TrackBar::changed, &f.window,
+                         guarded(&failing, &Failing::onChanged));
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTest::keyClick(f.bar, Qt::Key_Down);

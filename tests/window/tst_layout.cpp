@@ -5,11 +5,11 @@
 #include "model/bands.h"
 #include "window/app_icon.h"
 #include "window/label.h"
+#include "window/mainwindow.h"
 #include "window/mapview.h"
 #include "window/radiogroup.h"
-#include "window/mainwindow.h"
-#include "window/window_layout.h"
 #include "window/trackbar.h"
+#include "window/window_layout.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -143,7 +143,8 @@ private slots:
             expected[fromView(spec.parent)].append(fromView(spec.name));
         }
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            const QWidget* parent = it.key().isEmpty() ? form.clientArea() : control(form, it.key());
+            const QWidget* parent =
+                it.key().isEmpty() ? form.clientArea() : control(form, it.key());
             QStringList created;
             for (const QObject* child : parent->children()) {
                 if (it.value().contains(child->objectName())) {
@@ -171,7 +172,8 @@ private slots:
         QVERIFY(form.minimumWidth() < 689 && form.minimumHeight() < 393); // sizeable
 
         QCOMPARE(controls(form).redrawTimer->interval(), 200);
-        QCOMPARE(controls(form).redrawTimer->timerType(), Qt::PreciseTimer); // a coarse one may fire early
+        QCOMPARE(controls(form).redrawTimer->timerType(),
+                 Qt::PreciseTimer); // a coarse one may fire early
         QVERIFY(!controls(form).redrawTimer->isActive());
         QCOMPARE(controls(form).redrawTimer->parent(), &form);
     }
@@ -242,7 +244,7 @@ private slots:
         const QImage high = device(144);
         const QStyle* style = form.style();
         const auto ui = controls(form);
-        const QList<QWidget*> measured{ui.heightSlider,   ui.tiltSlider, ui.groundCheckBox,
+        const QList<QWidget*> measured{ui.heightSlider,         ui.tiltSlider, ui.groundCheckBox,
                                        ui.bandGroup->button(0), ui.powerEdit,  ui.groundGroup};
         for (QWidget* control : measured) {
             QStyleOptionSlider at96; // a slider option serves the other controls' metrics too
@@ -371,7 +373,8 @@ private slots:
         QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("0°"));
         QCOMPARE(controls(form).heightAxisLabel->text(), QStringLiteral("-"));
         QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("-"));
-        QVERIFY(!controls(form).redrawTimer->isActive()); // every handler but two would have started it
+        QVERIFY(
+            !controls(form).redrawTimer->isActive()); // every handler but two would have started it
         QVERIFY(controls(form).powerEdit->maxLength() >= std::numeric_limits<int>::max());
     }
 
@@ -493,7 +496,8 @@ private slots:
             << "readoutGroup" << QPoint(60, 66) << "Signalstärke am Mauskursor";
         QTest::newRow("the distance readout inside the readout group")
             << "distanceReadout" << QPoint(2, 2) << "horizontale Entfernung zum Sender";
-        QTest::newRow("heightSlider") << "heightSlider" << QPoint(5, 5) << "Antennenhöhe des Senders [m]";
+        QTest::newRow("heightSlider")
+            << "heightSlider" << QPoint(5, 5) << "Antennenhöhe des Senders [m]";
         QTest::newRow("reflectivityLabel") << "reflectivityLabel" << QPoint(2, 2) << "";
         QTest::newRow("heightLabel") << "heightLabel" << QPoint(2, 2) << "";
         QTest::newRow("the image") << "map" << QPoint(250, 150) << "";
@@ -527,7 +531,8 @@ private slots:
 
     void hintTiming() {
         MainWindow form;
-        QCOMPARE(form.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, controls(form).powerEdit),
+        QCOMPARE(form.style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr,
+                                         controls(form).powerEdit),
                  100);
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 100);
     }
@@ -535,9 +540,10 @@ private slots:
     void tabOrder_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("visits");
-        const QStringList base{
-            "powerEdit",        "gainEdit",   "bandGroup/35 MHz", "scaleGroup/1 km", "reflectivitySlider",
-            "groundCheckBox", "tiltSlider", "isotropicCheckBox",      "echoOnlyCheckBox",       "heightSlider"};
+        const QStringList base{"powerEdit",       "gainEdit",           "bandGroup/35 MHz",
+                               "scaleGroup/1 km", "reflectivitySlider", "groundCheckBox",
+                               "tiltSlider",      "isotropicCheckBox",  "echoOnlyCheckBox",
+                               "heightSlider"};
         auto without = [&](const QString& name) {
             QStringList visits = base;
             visits.removeAll(name);

@@ -1,12 +1,13 @@
-// The window's point evaluation and the map render: the Scenario formed from the controls, the two antenna labels, every pixel of
-// the start map against the model, the antenna line, the axis labels, and a failing render.
+// The window's point evaluation and the map render: the Scenario formed from the controls, the two
+// antenna labels, every pixel of the start map against the model, the antenna line, the axis
+// labels, and a failing render.
 #include "display/antenna_line.h"
 #include "display/colour_rule.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "window/label.h"
-#include "window/radiogroup.h"
 #include "window/mainwindow.h"
+#include "window/radiogroup.h"
 #include "window/trackbar.h"
 #include "window_test_support.h"
 
@@ -147,7 +148,7 @@ private slots:
         QTest::newRow("start") << 20 << 3 << "1.0m"
                                << "30°";
         QTest::newRow("the tilt slider at 5") << 20 << 5 << "1.0m"
-                                        << "50°";
+                                              << "50°";
         QTest::newRow("negative tilt") << 20 << -10 << "1.0m"
                                        << "-100°";
         QTest::newRow("upright") << 20 << 0 << "1.0m"
@@ -267,7 +268,8 @@ private slots:
         }
         QCOMPARE(controls(*form).distanceAxisLabel->text(), distanceText);
         QCOMPARE(controls(*form).heightAxisLabel->text(), heightText);
-        QCOMPARE(controls(*form).tiltLabel->text(), QString::number(wPosition * 10) + QStringLiteral("°"));
+        QCOMPARE(controls(*form).tiltLabel->text(),
+                 QString::number(wPosition * 10) + QStringLiteral("°"));
     }
 
     void theLineAtTheStartLeansRight() {
@@ -297,7 +299,8 @@ private slots:
         QCOMPARE(controls(*form).map->picture(), before);
         QCOMPARE(controls(*form).distanceAxisLabel->text(), QStringLiteral("1000 m"));
         QCOMPARE(controls(*form).heightAxisLabel->text(), QStringLiteral("600 m"));
-        QCOMPARE(controls(*form).tiltLabel->text(), QStringLiteral("60°")); // refreshed before the failure
+        QCOMPARE(controls(*form).tiltLabel->text(),
+                 QStringLiteral("60°")); // refreshed before the failure
     }
 
     void aFailingRenderIsReportedOnce() {

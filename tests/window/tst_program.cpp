@@ -4,11 +4,11 @@
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
 #include "window/label.h"
+#include "window/mainwindow.h"
 #include "window/program.h"
 #include "window/radiogroup.h"
-#include "window/mainwindow.h"
-#include "window/window_layout.h"
 #include "window/trackbar.h"
+#include "window/window_layout.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -59,10 +59,11 @@ struct Program {
 
 QString visibleOnes(const MainWindow& form) {
     QStringList shown;
-    const std::pair<const QWidget*, const char*> switched[] = {{controls(form).reflectivitySlider, "reflectivitySlider"},
-                                                               {controls(form).reflectivityLabel, "reflectivityLabel"},
-                                                               {controls(form).tiltSlider, "tiltSlider"},
-                                                               {controls(form).tiltLabel, "tiltLabel"}};
+    const std::pair<const QWidget*, const char*> switched[] = {
+        {controls(form).reflectivitySlider, "reflectivitySlider"},
+        {controls(form).reflectivityLabel, "reflectivityLabel"},
+        {controls(form).tiltSlider, "tiltSlider"},
+        {controls(form).tiltLabel, "tiltLabel"}};
     for (const auto& [widget, name] : switched) {
         if (widget->isVisible()) {
             shown.append(QLatin1String(name));
@@ -195,7 +196,8 @@ private slots:
         const Scenario s = form.scenario();
         for (const QPoint at : {QPoint(250, 150), QPoint(60, 290), QPoint(499, 0)}) {
             const double u = pointVoltage(s, at.x() * 2, (300 - at.y()) * 2);
-            QCOMPARE(controls(form).map->picture().pixel(at), displayRgb(pixelColour(u)) | 0xFF000000);
+            QCOMPARE(controls(form).map->picture().pixel(at),
+                     displayRgb(pixelColour(u)) | 0xFF000000);
         }
         QTest::qWait(600);
         QCOMPARE(program.ticks->count(), 1);
@@ -216,7 +218,8 @@ private slots:
         MainWindow& form = *program.form;
         const QPoint reading(250, 150);
         program.moveOverImage(reading);
-        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"),
+                                  kPatienceMs);
         const QString oldVoltage = controls(form).voltageReadout->text();
         QTest::mouseMove(form.windowHandle(), controls(form).map->mapTo(&form, pointer));
 
@@ -239,7 +242,8 @@ private slots:
         controls(form).powerEdit->end(false);
         // A key that arrives while the render runs waits in the queue until it has ended.
         QMetaObject::invokeMethod(
-            &form, [&form] { QTest::keyClick(controls(form).powerEdit, Qt::Key_5); }, Qt::QueuedConnection);
+            &form, [&form] { QTest::keyClick(controls(form).powerEdit, Qt::Key_5); },
+            Qt::QueuedConnection);
         controls(form).redrawTimer->stop(); // the timer's tick, as it comes
         form.redrawMap();
         QCOMPARE(form.scenario().P, 0.1);
@@ -265,7 +269,8 @@ private slots:
             QCOMPARE(form.scenario().P, values.at(i));
             QVERIFY(controls(form).redrawTimer->isActive());
         }
-        controls(form).redrawTimer->stop(); // as if that redraw had come; the next key must not ask again
+        controls(form)
+            .redrawTimer->stop(); // as if that redraw had come; the next key must not ask again
         QTest::keyClick(controls(form).powerEdit, '0');
         QCOMPARE(watcher.count(), 1);
         QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Gleitkommaüberlauf."));
@@ -292,7 +297,8 @@ private slots:
         row("ground cleared", "groundCheckBox", "click", "visible", "tiltSlider tiltLabel");
         row("ground set again", "groundCheckBox", "click twice", "visible",
             "reflectivitySlider reflectivityLabel tiltSlider tiltLabel");
-        row("isotropic checked", "isotropicCheckBox", "click", "visible", "reflectivitySlider reflectivityLabel");
+        row("isotropic checked", "isotropicCheckBox", "click", "visible",
+            "reflectivitySlider reflectivityLabel");
         row("isotropic cleared again", "isotropicCheckBox", "click twice", "visible",
             "reflectivitySlider reflectivityLabel tiltSlider tiltLabel");
         row("echo only only schedules", "echoOnlyCheckBox", "click", "visible",
@@ -302,7 +308,8 @@ private slots:
         row("height to the top", "heightSlider", "Home", "heightLabel", "5.0m");
         row("reflectivity to the bottom", "reflectivitySlider", "End", "reflectivityLabel", "50%");
         row("reflectivity down a page", "reflectivitySlider", "PgDown", "reflectivityLabel", "98%");
-        row("reflectivity up at the top end", "reflectivitySlider", "Up", "reflectivityLabel", "100%");
+        row("reflectivity up at the top end", "reflectivitySlider", "Up", "reflectivityLabel",
+            "100%");
         row("tilt waits for the render", "tiltSlider", "Right", "tiltLabel", "30°");
         row("power", "powerEdit", "2.5", "P", "2.5");
         row("power with a comma", "powerEdit", "2,5", "P", "2");
@@ -376,12 +383,15 @@ private slots:
         QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("50°"));
 
         QTest::keyClick(controls(form).tiltSlider, Qt::Key_Left);
-        controls(form).redrawTimer->stop(); // only the mouse may evaluate now, however slow the machine
+        controls(form)
+            .redrawTimer->stop(); // only the mouse may evaluate now, however slow the machine
         program.moveOverImage(QPoint(0, 100)); // column 0 evaluates nothing
-        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 0m"), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 0m"),
+                                  kPatienceMs);
         QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("50°"));
         program.moveOverImage(QPoint(10, 100));
-        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 20m"), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 20m"),
+                                  kPatienceMs);
         QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("40°"));
     }
 
@@ -451,9 +461,9 @@ private slots:
         MainWindow& form = *program.form;
         QTest::qWait(100); // let the window's own repaints finish
         PaintCounter painted;
-        for (QWidget* label :
-             {static_cast<QWidget*>(controls(form).voltageReadout), static_cast<QWidget*>(controls(form).distanceReadout),
-              static_cast<QWidget*>(controls(form).heightReadout)}) {
+        for (QWidget* label : {static_cast<QWidget*>(controls(form).voltageReadout),
+                               static_cast<QWidget*>(controls(form).distanceReadout),
+                               static_cast<QWidget*>(controls(form).heightReadout)}) {
             label->installEventFilter(&painted);
         }
         emit controls(form).map->pointerMoved(QPoint(250, 150));
@@ -467,9 +477,11 @@ private slots:
         MainWindow& form = *program.form;
         QTest::mouseClick(controls(form).scaleGroup->button(2), Qt::LeftButton, {}, QPoint(5, 5));
         program.moveOverImage(QPoint(250, 150));
-        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 12500m"), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(),
+                                  QStringLiteral("R: 12500m"), kPatienceMs);
         QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 7500m"));
-        QCOMPARE(controls(form).voltageReadout->text(), readout(pointVoltage(form.scenario(), 12500, 7500)));
+        QCOMPARE(controls(form).voltageReadout->text(),
+                 readout(pointVoltage(form.scenario(), 12500, 7500)));
     }
 
     void aFailingReadoutLeavesTheLabels() {
@@ -477,7 +489,8 @@ private slots:
         QVERIFY(program.settle());
         MainWindow& form = *program.form;
         program.moveOverImage(QPoint(250, 150));
-        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"),
+                                  kPatienceMs);
         const QString voltage = controls(form).voltageReadout->text();
         DialogWatcher& watcher = program.dialogs;
         controls(form).powerEdit->setText(QStringLiteral("-1"));
@@ -489,7 +502,8 @@ private slots:
         QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"));
         QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 300m"));
         program.moveOverImage(QPoint(0, 100)); // distance 0 computes nothing: no error
-        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 0m"), kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 0m"),
+                                  kPatienceMs);
         QCOMPARE(controls(form).voltageReadout->text(), QStringLiteral("0 uV"));
         QCOMPARE(watcher.count(), 1);
     }

@@ -3,11 +3,11 @@
 // $TAMVELA_SCREENSHOT_DIR (window.png: the window; screen.png: the whole screen). It also
 // takes the keyboard by itself, so hints and arrow keys work there.
 #include "window/label.h"
+#include "window/mainwindow.h"
 #include "window/mapview.h"
 #include "window/radiogroup.h"
-#include "window/mainwindow.h"
-#include "window/window_layout.h"
 #include "window/trackbar.h"
+#include "window/window_layout.h"
 #include "window_test_support.h"
 
 #include <QCursor>
@@ -31,7 +31,8 @@ private slots:
         MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceAxisLabel->text(), QStringLiteral("1000 m"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceAxisLabel->text(),
+                                  QStringLiteral("1000 m"), 20000);
         QCOMPARE(controls(form).heightAxisLabel->text(), QStringLiteral("600 m"));
         QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("30°"));
 
