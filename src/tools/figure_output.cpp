@@ -4,7 +4,7 @@
 #include "figure_caption.h"
 #include "model/error.h"
 #include "model/profile.h"
-#include "output_file.h"
+#include "display/output_file.h"
 
 #include <QByteArray>
 #include <QString>

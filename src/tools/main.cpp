@@ -1,5 +1,5 @@
 #include "map_tool.h"
-#include "output_file.h"
+#include "display/output_file.h"
 
 #include <QGuiApplication>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "map_options.h"
 #include "model/error.h"
 #include "model/link_stretches.h"
-#include "output_file.h"
+#include "display/output_file.h"
 #include "report_lines.h"
 #include "voltage_csv.h"
 

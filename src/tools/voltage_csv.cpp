@@ -3,7 +3,7 @@
 #include "display/map_geometry.h"
 #include "model/point_voltage.h"
 #include "number_format.h"
-#include "output_file.h"
+#include "display/output_file.h"
 #include "row_blocks.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // tool says why with the path and exits 1.
 
 #include "map_tool.h"
-#include "output_file.h"
+#include "display/output_file.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -6,7 +6,7 @@
 
 namespace tamvela {
 
-// One file the tool writes. A regular file (or a new one) is written into a temporary file
+// One file either program writes. A regular file (or a new one) is written into a temporary file
 // beside it, which replaces the target only once every byte has been written, flushed to the
 // disk and the file closed without error; any failure removes the temporary file and leaves
 // the target as it was. A device or a pipe (/dev/null, a FIFO) is written directly: renaming
