@@ -8,7 +8,7 @@ import subprocess
 import time
 
 TIMEOUT_S = 20
-MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # Image1 inside the client area
+MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # the map inside the client area
 TITLE = "^Tamvela V1.7$"
 
 
