@@ -16,6 +16,9 @@ namespace tamvela {
 //
 // After the first failure every call returns false and problem() holds the system's own
 // reason ("No space left on device", "File too large", ...).
+//
+// Hand-written rather than QSaveFile: that takes the name as a QString, which cannot carry every
+// byte a file name may hold, and knows nothing of descriptors or of removing its file on a signal.
 class OutputFile {
 public:
     explicit OutputFile(std::string path);
