@@ -95,6 +95,9 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         leftPressedHere_ = true;
     }
+    if (const QPoint at = pixelAt(event->position()); rect().contains(at)) {
+        keyboardAt_ = at; // the arrow keys go on from the click
+    }
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
