@@ -8,7 +8,7 @@ TAMVELA_PACKAGES=(
     fonts-dejavu-core fonts-urw-base35 fonts-liberation2 locales
     xvfb xauth xdotool xclip imagemagick python3 x11-utils
     x11-xserver-utils qt6-wayland openbox weston xwayland
-    at-spi2-core python3-pyatspi
+    at-spi2-core python3-pyatspi dbus-daemon
     dpkg-dev file help2man
     lintian desktop-file-utils appstream man-db
 )

@@ -16,6 +16,7 @@
 #include "window/radiogroup.h"
 #include "window/tamvelastyle.h"
 #include "window/trackbar.h"
+#include "window/trackbar_accessible.h"
 #include "window/window_font.h"
 #include "window/window_layout.h"
 
@@ -139,6 +140,7 @@ void restartTimer(QTimer& timer) {
 
 MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     installTamvelaStyle();
+    installTrackBarAccessibility(); // before any bar exists, so none gets Qt's own interface
     buildLayout();
     buildTabOrder();
     // Only now, with every control in its layout state, do its signals reach the slots.

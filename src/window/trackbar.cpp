@@ -16,6 +16,8 @@ namespace tamvela {
 TrackBar::TrackBar(Qt::Orientation orientation, int minimum, int maximum, int position,
                    QWidget* parent)
     : QSlider(orientation, parent) {
+    // Before the first change, which an active bridge answers by asking for the interface.
+    installTrackBarAccessibility();
     setRange(minimum, maximum);
     setValue(position);
     setSingleStep(1);
@@ -35,7 +37,6 @@ TrackBar::TrackBar(Qt::Orientation orientation, int minimum, int maximum, int po
     // Both mark the move, and event() reports it once the event has been handled in full.
     connect(this, &QAbstractSlider::actionTriggered, this, [this] { userMoved_ = true; });
     connect(this, &QAbstractSlider::sliderReleased, this, [this] { userMoved_ = true; });
-    installTrackBarAccessibility();
 }
 
 void TrackBar::setShownValue(ShownValue shown) {
