@@ -5,9 +5,10 @@ TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev libgtest-dev libbenchmark-dev
     qt6-svg-dev poppler-utils libxml2-utils librsvg2-bin
-    fonts-dejavu-core fonts-urw-base35 locales
+    fonts-dejavu-core fonts-urw-base35 fonts-liberation2 locales
     xvfb xauth xdotool xclip imagemagick python3 x11-utils
-    x11-xserver-utils qt6-wayland openbox weston
+    x11-xserver-utils qt6-wayland openbox weston xwayland
+    at-spi2-core python3-pyatspi dbus-daemon
     dpkg-dev file help2man
     lintian desktop-file-utils appstream man-db
 )

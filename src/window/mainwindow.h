@@ -3,6 +3,7 @@
 #include "model/scenario.h"
 
 #include <QImage>
+#include <QSize>
 #include <QWidget>
 
 #include <cstdint>
@@ -111,6 +112,7 @@ private:
     QCheckBox* echoOnlyCheckBox_ = nullptr;
     QTimer* redrawTimer_ = nullptr;
 
+    QSize outerSize_; // frame included; smaller than laid out only on a small screen
     bool frameAdjusted_ = false;
     bool activationAsked_ = false;
 };
