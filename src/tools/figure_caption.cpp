@@ -24,12 +24,18 @@ QStringList figureCaption(const MapOptions& options) {
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
     QStringList caption{
-        QStringLiteral("band %1 (wavelength %2 m)")
-            .arg(QString::fromStdString(options.bandText), QString::number(s.lambda, 'g', 6)),
+        QStringLiteral("%1 %2 (wavelength %3 m)")
+            .arg(options.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
+                 QString::fromStdString(options.bandText), QString::number(s.lambda, 'g', 6)),
         QStringLiteral("power %1 W").arg(shortNumber(s.P)),
         QStringLiteral("gain %1").arg(shortNumber(s.Gt)),
         QStringLiteral("antenna height %1 m").arg(shortNumber(s.txHeight)),
-        QStringLiteral("tilt %1°").arg(s.tiltDeg),
+    };
+    // An isotropic antenna has no direction to tilt.
+    if (!s.isotropic) {
+        caption << QStringLiteral("tilt %1°").arg(s.tiltDeg);
+    }
+    caption << QStringList{
         QStringLiteral("reflectivity %1 %").arg(s.reflectivityPct),
         QStringLiteral("ground %1").arg(s.groundOn ? QStringLiteral("on") : QStringLiteral("off")),
         QStringLiteral("echo only %1").arg(yesNo(s.echoOnly)),

@@ -1,10 +1,11 @@
 #include "figure_output.h"
 
 #include "display/figure.h"
+#include "display/output_file.h"
+#include "failure_text.h"
 #include "figure_caption.h"
 #include "model/error.h"
 #include "model/profile.h"
-#include "display/output_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,8 +30,8 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
         try {
             input.profiles.push_back({h, profileMicrovolts(options.scenario, h, widthM)});
         } catch (const Error& e) {
-            err << "tamvela-map: the profile at " << h << " m cannot be computed: " << e.what()
-                << '\n';
+            err << "tamvela-map: the profile at " << h
+                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
             return false;
         }
     }

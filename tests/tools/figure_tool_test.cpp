@@ -115,9 +115,10 @@ TEST(FigureTool, RefusesWhatItCannotDraw) {
         {{"--title", "x", "-o", "x.png"}, 2, "--title"},
         {{"--figure", "f.png", "--profile", "1.5"}, 2, "--profile must be a height"},
         // A profile the model cannot compute: its message, exit 1, no file.
-        {{"--power", "-1", "--isotropic", "--size", "10x10", "--figure", figure},
+        {{"--power", "1e308", "--gain", "1e308", "--isotropic", "--size", "10x10", "--figure",
+          figure},
          1,
-         "Ungültige Gleitkommaoperation"},
+         "floating-point overflow"},
     };
     for (const Case& c : cases) {
         const ToolRun run = runTool(c.args);
@@ -139,18 +140,22 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
     }
     const QString changed =
         figureCaption(
-            optionsFor({"--frequency", "915.5", "--power", "2.5e-3", "--gain", "-3", "--height",
+            optionsFor({"--frequency", "915.5", "--power", "2.5e-3", "--gain", "3", "--height",
                         "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
                         "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x20"}))
             .join(QLatin1Char('\n'));
     for (const char* expected :
-         {"band 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain -3",
-          "antenna height 4.6 m", "tilt -100°", "reflectivity 50 %", "ground off", "echo only yes",
+         {"frequency 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain 3",
+          "antenna height 4.6 m", "reflectivity 50 %", "ground off", "echo only yes",
           "isotropic yes", "scale 25 km: 25 m per pixel",
           "map 1000 x 20 pixels, 25000 m x 500 m"}) {
         EXPECT_TRUE(changed.contains(QString::fromUtf8(expected))) << expected << " in\n"
                                                                    << changed.toStdString();
     }
+
+    EXPECT_FALSE(changed.contains(QStringLiteral("tilt"))) << "an isotropic antenna has no tilt";
+    EXPECT_TRUE(
+        figureCaption(optionsFor({"--tilt", "-100"})).contains(QString::fromUtf8("tilt -100°")));
 
     // The note appears exactly where the pattern is finer than the pixels.
     struct Case {

@@ -89,7 +89,7 @@ TEST(OptionNumber, RealNumbers) {
     }
     std::string problem;
     EXPECT_FALSE(readNumber<double>("1e400", problem));
-    EXPECT_EQ(problem, "'1e400': Gleitkommaüberlauf");
+    EXPECT_EQ(problem, "'1e400': floating-point overflow (beyond the largest number)");
 }
 
 TEST(OptionNumber, EveryNumericOptionReadsTheSameGrammar) {
@@ -109,6 +109,7 @@ TEST(OptionNumber, EveryNumericOptionReadsTheSameGrammar) {
         {{"--threads", "2"}, {{"--threads", "+2"}, {"--threads", " +2 "}}},
         {{"--at", "800,50"}, {{"--at", "+800,+50"}, {"--at", " 800, 50"}}},
         {{"--range", "10"}, {{"--range", "+10"}, {"--range", " 10 "}}},
+        {{"--ceiling", "800"}, {{"--ceiling", "+800"}, {"--ceiling", " 800 "}}},
         {{"--profile", "10"}, {{"--profile", "+10"}, {"--profile", " 10"}}},
         {{"--threshold", "10uV"}, {{"--threshold", "+10uV"}, {"--threshold", " +10 uV"}}},
     };
