@@ -22,6 +22,9 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
     if (input.metresPerPixel < 1) {
         return FigureFailure::ScaleBelowOneMetre;
     }
+    if (input.map.width() < kMinFigureMapWidth || input.map.height() < kMinFigureMapHeight) {
+        return FigureFailure::MapTooSmall;
+    }
     // A map past the limit makes a figure past it; its layout need not be worked out.
     if (input.map.width() > kMaxFigureSide || input.map.height() > kMaxFigureSide) {
         return FigureFailure::TooLarge;
@@ -61,6 +64,8 @@ const char* figureFailureText(FigureFailure failure) {
         return "its scale is below 1 m per pixel";
     case FigureFailure::TooLarge:
         return "it would be too large";
+    case FigureFailure::MapTooSmall:
+        return "its map is smaller than 100 x 60 pixels, too small for its axes";
     case FigureFailure::ImageNotAllocated:
         return "there is not enough memory for its picture";
     case FigureFailure::PngNotEncoded:
@@ -81,7 +86,10 @@ FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
     if (tooLarge(plan)) {
         return {QByteArray(), FigureFailure::TooLarge};
     }
-    return figureFile(plan, input, input.map.convertToFormat(QImage::Format_RGB32), format);
+    return figureFile(plan, input,
+                      mapWithContour(input, input.map.convertToFormat(QImage::Format_RGB32),
+                                     plan.thresholdColour),
+                      format);
 }
 
 QImage renderFigureImage(const FigureInput& input) {
@@ -92,7 +100,9 @@ QImage renderFigureImage(const FigureInput& input) {
     if (tooLarge(plan)) {
         return {};
     }
-    return figureImage(plan, input, input.map.convertToFormat(QImage::Format_RGB32));
+    return figureImage(plan, input,
+                       mapWithContour(input, input.map.convertToFormat(QImage::Format_RGB32),
+                                      plan.thresholdColour));
 }
 
 } // namespace tamvela

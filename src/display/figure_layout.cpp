@@ -81,10 +81,21 @@ QStringList wrapCaption(const QStringList& items, const QFont& font, int width) 
     return wrapItems(items, QStringLiteral(" \u00B7 "), font, width);
 }
 
-// A text broken into lines at its blanks.
+// A text broken into lines at its blanks, and a word wider than a line wherever it must.
 QStringList wrapWords(const QString& text, const QFont& font, int width) {
-    return wrapItems(text.split(QLatin1Char(' '), Qt::SkipEmptyParts), QStringLiteral(" "), font,
-                     width);
+    QStringList words;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString piece;
+        for (const QChar c : word) {
+            if (!piece.isEmpty() && textWidth(font, piece + c) > width) {
+                words.push_back(piece);
+                piece.clear();
+            }
+            piece += c;
+        }
+        words.push_back(piece);
+    }
+    return wrapItems(words, QStringLiteral(" "), font, width);
 }
 
 int roundUpToMultiple(int value, int multiple) {
@@ -106,6 +117,9 @@ public:
         // Legend rows: a key or a label, whichever is taller, and a gap.
         rowH_ = std::max(labelH_, kFigureSwatchHeight) + 6;
         plan_.barLabelPitch = labelH_ + 2;
+        if (input_.threshold) {
+            plan_.thresholdColour = thresholdColourFor(input_.map);
+        }
         plan_.titleLines = titleLines;
     }
 
@@ -212,6 +226,12 @@ private:
         plan_.legend.push_back(swatchRow(layout.whiteSwatch, mapPixelRgb(kWeakMicrovolts),
                                          QStringLiteral("2 to 10 \u00B5V: weak")));
         y += rowH_;
+        if (input_.threshold) {
+            plan_.legend.push_back(
+                swatchRow(swatchRect(y), plan_.thresholdColour.rgb(),
+                          QStringLiteral("contour at %1").arg(input_.threshold->text)));
+            y += rowH_;
+        }
         y += labelH_ + 4 + labelH_ / 2; // bar heading, then room for the top label
 
         const int entriesUnder = input_.isotropic ? 1 : 2;
@@ -309,7 +329,13 @@ private:
         rowMiddle += rowH_;
         rows.push_back(lineRow(QStringLiteral("2 \u00B5V = 6 dB\u00B5V"), rowMiddle,
                                kFigureFrameColour, 1, Qt::DotLine));
-        const int rowCount = static_cast<int>(input_.profiles.size() + 2);
+        int rowCount = static_cast<int>(input_.profiles.size() + 2);
+        if (input_.threshold) {
+            rowMiddle += rowH_;
+            rows.push_back(lineRow(QStringLiteral("threshold %1").arg(input_.threshold->text),
+                                   rowMiddle, plan_.thresholdColour, 1, Qt::DashDotLine));
+            ++rowCount;
+        }
         bottom_ = std::max(bottom_, top + labelH_ + 6 + rowCount * rowH_);
     }
 
@@ -431,6 +457,57 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
         }
     }
     return highest;
+}
+
+QColor thresholdColourFor(const QImage& map) {
+    // Magenta, cyan, pink: blue bytes the rule reaches only from 6.5 million uV on.
+    const QRgb candidates[] = {qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 128, 255)};
+    const QImage pixels = map.convertToFormat(QImage::Format_RGB32);
+    for (const QRgb candidate : candidates) {
+        bool used = false;
+        for (int y = 0; y < pixels.height() && !used; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            used = std::any_of(line, line + pixels.width(),
+                               [&](QRgb p) { return (p & 0xFFFFFFU) == (candidate & 0xFFFFFFU); });
+        }
+        if (!used) {
+            return QColor(candidate);
+        }
+    }
+    return QColor(candidates[0]);
+}
+
+QImage mapWithContour(const FigureInput& input, const QImage& map, const QColor& colour) {
+    if (!input.threshold) {
+        return map;
+    }
+    const int w = map.width();
+    const int h = map.height();
+    const auto& holds = input.threshold->holds;
+    if (holds.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+        return map;
+    }
+    const auto at = [&](int x, int y) {
+        return holds[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(x)] != 0;
+    };
+    QImage contoured = map.convertToFormat(QImage::Format_RGB32);
+    const QRgb rgb = colour.rgb();
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(contoured.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (!at(x, y)) {
+                continue;
+            }
+            const bool edge = (x > 0 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
+                              (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1));
+            // The antenna line stays whole.
+            if (edge && (line[x] & 0xFFFFFFU) != (kFigureAntennaColour.rgb() & 0xFFFFFFU)) {
+                line[x] = rgb;
+            }
+        }
+    }
+    return contoured;
 }
 
 FigurePlan figurePlan(const FigureInput& input) {

@@ -62,6 +62,16 @@ QRect figureMapRect(const FigureInput& input);
 // pixel shows a band.
 std::optional<std::int64_t> highestBandInMap(const FigureInput& input);
 
+// The colour of the threshold's contour and level line for this map: the first of a few
+// strong colours that the colour rule gives only for millions of uV, and that no pixel of the
+// map shows.
+QColor thresholdColourFor(const QImage& map);
+
+// The map with the threshold's contour drawn in: every pixel where the voltage is at least
+// the threshold and a neighbour's (left, right, above, below) is not takes colour. The map as
+// it is without a threshold.
+QImage mapWithContour(const FigureInput& input, const QImage& map, const QColor& colour);
+
 // One line of a legend, placed: a key and its text, or a text alone.
 struct LegendRow {
     enum class Key {
@@ -101,6 +111,8 @@ struct FigurePlan {
     std::vector<LegendRow> legend;
     std::vector<LegendRow> profileLegend;
     int barLabelPitch = 0; // the least distance between two labels of a colour bar
+    // The threshold's contour and level: a colour that no pixel of the map shows.
+    QColor thresholdColour;
     QStringList captionLines;
     QStringList titleLines;
     int heightLabelRight = 0; // right end of the labels on the left axis

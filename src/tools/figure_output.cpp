@@ -5,7 +5,9 @@
 #include "failure_text.h"
 #include "figure_caption.h"
 #include "model/error.h"
+#include "model/point_voltage.h"
 #include "model/profile.h"
+#include "row_blocks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +16,31 @@
 #include <string_view>
 
 namespace tamvela {
+
+namespace {
+
+// For every pixel of the map of options, row by row from the top, whether the voltage there is
+// at least the threshold. Raises the model's error as the map would.
+std::vector<std::uint8_t> thresholdHolds(const MapOptions& options) {
+    const int width = options.width;
+    const int height = options.height;
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, width);
+    std::vector<std::uint8_t> holds(static_cast<std::size_t>(width) *
+                                    static_cast<std::size_t>(height));
+    forRowBlocks(height, rowThreadCount(options.threads, height), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double u = pointVoltage(options.scenario, x * metresPerPixel,
+                                              (height - y) * metresPerPixel);
+                holds[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)] = u >= options.threshold.microvolts ? 1 : 0;
+            }
+        }
+    });
+    return holds;
+}
+
+} // namespace
 
 bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err) {
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
@@ -26,6 +53,14 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
     input.caption = figureCaption(options);
     input.title = QString::fromStdString(options.title);
     const std::int32_t widthM = options.width * metresPerPixel;
+    if (options.thresholdGiven) {
+        // The map itself computed every point already, so these cannot fail.
+        input.threshold =
+            FigureThreshold{options.threshold.microvolts,
+                            QString::fromStdString(options.threshold.text)
+                                .replace(QStringLiteral("uV"), QStringLiteral("\u00B5V")),
+                            thresholdHolds(options)};
+    }
     for (const std::int32_t h : options.profileHeights) {
         try {
             input.profiles.push_back({h, profileMicrovolts(options.scenario, h, widthM)});
@@ -47,6 +82,10 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
             << figureFailureText(*figure.failure);
         if (*figure.failure == FigureFailure::TooLarge) {
             err << "; try a smaller --size";
+        }
+        if (*figure.failure == FigureFailure::MapTooSmall) {
+            err << "; give --size " << kMinFigureMapWidth << "x" << kMinFigureMapHeight
+                << " or more";
         }
         err << '\n';
         return false;

@@ -657,6 +657,14 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B, "
                     "--range H or --ceiling D (see --help)");
     }
+    if (!options.figurePath.empty() &&
+        (options.width < kMinFigureMapWidth || options.height < kMinFigureMapHeight)) {
+        return fail("--figure: a map of " + std::to_string(options.width) + "x" +
+                    std::to_string(options.height) +
+                    " pixels is too small to lay the figure's axes out beside; give --size " +
+                    std::to_string(kMinFigureMapWidth) + "x" + std::to_string(kMinFigureMapHeight) +
+                    " or more");
+    }
     // From twice the map's width in metres on, the scale rule rounds to 0 m per pixel: every
     // column would stand for distance 0 and the antenna line's start could not be worked out.
     const bool mapAsked =

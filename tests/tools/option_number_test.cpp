@@ -105,7 +105,7 @@ TEST(OptionNumber, EveryNumericOptionReadsTheSameGrammar) {
         {{"--height", "3"}, {{"--height", "+3"}, {"--height", " 3"}, {"--height", "3 "}}},
         {{"--tilt", "3"}, {{"--tilt", "+3"}, {"--tilt", " 3"}, {"--tilt", "3\t"}}},
         {{"--reflectivity", "50"}, {{"--reflectivity", "+50"}, {"--reflectivity", " 50 "}}},
-        {{"--size", "50x30"}, {{"--size", "+50x+30"}, {"--size", " 50 x 30 "}}},
+        {{"--size", "150x90"}, {{"--size", "+150x+90"}, {"--size", " 150 x 90 "}}},
         {{"--threads", "2"}, {{"--threads", "+2"}, {"--threads", " +2 "}}},
         {{"--at", "800,50"}, {{"--at", "+800,+50"}, {"--at", " 800, 50"}}},
         {{"--range", "10"}, {{"--range", "+10"}, {"--range", " 10 "}}},
