@@ -16,7 +16,7 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return FigureFailure::NoApplication;
     }
-    if (input.map.isNull()) {
+    if (input.map.isNull() || (input.versus && input.versus->map.size() != input.map.size())) {
         return FigureFailure::NoMap;
     }
     if (input.metresPerPixel < 1) {
@@ -30,6 +30,13 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
         return FigureFailure::TooLarge;
     }
     return std::nullopt;
+}
+
+// The first map as the figure shows it, with the threshold's contour where one is asked for.
+QImage shownMap(const FigureInput& input, const FigurePlan& plan) {
+    const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
+    return input.threshold ? mapWithContour(map, input.threshold->holds, plan.thresholdColour)
+                           : map;
 }
 
 bool tooLarge(const FigurePlan& plan) {
@@ -86,10 +93,7 @@ FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
     if (tooLarge(plan)) {
         return {QByteArray(), FigureFailure::TooLarge};
     }
-    return figureFile(plan, input,
-                      mapWithContour(input, input.map.convertToFormat(QImage::Format_RGB32),
-                                     plan.thresholdColour),
-                      format);
+    return figureFile(plan, input, shownMap(input, plan), format);
 }
 
 QImage renderFigureImage(const FigureInput& input) {
@@ -100,9 +104,7 @@ QImage renderFigureImage(const FigureInput& input) {
     if (tooLarge(plan)) {
         return {};
     }
-    return figureImage(plan, input,
-                       mapWithContour(input, input.map.convertToFormat(QImage::Format_RGB32),
-                                      plan.thresholdColour));
+    return figureImage(plan, input, shownMap(input, plan));
 }
 
 } // namespace tamvela

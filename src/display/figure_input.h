@@ -26,6 +26,19 @@ struct FigureThreshold {
     std::vector<std::uint8_t> holds;
 };
 
+// A second setting drawn beside the first: its map on the same axes, its profiles at the same
+// heights on the same plot.
+struct FigureVersus {
+    QImage map; // of the first map's size
+    double txHeightM = 1.0;
+    std::int32_t tiltDeg = 30;
+    bool isotropic = false;
+    std::vector<ProfileCurve> profiles;
+    std::vector<std::uint8_t> thresholdHolds; // as FigureThreshold::holds, for this map
+    QString firstName;                        // what differs, as the first has it: "tilt 30°"
+    QString secondName;                       // and as the second has it: "tilt 0°"
+};
+
 // Everything a figure shows: the map as the map tool writes it (antenna line included), the
 // settings that place the axes and the transmitter, the caption lines and the profiles.
 struct FigureInput {
@@ -38,6 +51,7 @@ struct FigureInput {
     QString title;                      // empty: no title
     std::vector<ProfileCurve> profiles; // empty: no profile panel
     std::optional<FigureThreshold> threshold;
+    std::optional<FigureVersus> versus;
 };
 
 } // namespace tamvela

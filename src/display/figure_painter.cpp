@@ -313,7 +313,17 @@ bool curveCrosses(const FigurePlan& plan, const FigureInput& input, const QRectF
     // The metres whose points, or the segments between them, lie under the box.
     const auto first = static_cast<std::int64_t>(std::floor((clear.left() - plot.left()) * mpp));
     const auto last = static_cast<std::int64_t>(std::ceil((clear.right() - plot.left()) * mpp));
+    std::vector<const ProfileCurve*> curves;
     for (const auto& curve : input.profiles) {
+        curves.push_back(&curve);
+    }
+    if (input.versus) {
+        for (const auto& curve : input.versus->profiles) {
+            curves.push_back(&curve);
+        }
+    }
+    for (const ProfileCurve* curvePointer : curves) {
+        const ProfileCurve& curve = *curvePointer;
         const auto n = static_cast<std::int64_t>(curve.microvolts.size());
         double previous = std::numeric_limits<double>::quiet_NaN();
         for (std::int64_t i = std::max<std::int64_t>(1, first); i <= std::min(last, n - 1); ++i) {
@@ -414,9 +424,14 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
     p.setClipRect(plot.adjusted(0, 0, 1, 1));
     std::size_t index = 0;
     for (const auto& curve : input.profiles) {
-        const auto [colour, style] = curveLook(index++);
+        const auto [colour, style] = curveLook(index);
         p.setPen(QPen(colour, 1.5, style, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(profilePath(curve, plot, input.metresPerPixel, db));
+        if (input.versus && index < input.versus->profiles.size()) {
+            p.setPen(QPen(colour, 1.5, versusCurveStyle(style), Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(profilePath(input.versus->profiles[index], plot, input.metresPerPixel, db));
+        }
+        ++index;
     }
     p.restore();
 
@@ -426,6 +441,31 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
     drawDistanceAxis(p, plan, plot, input.metresPerPixel, plan.profileLabelTop,
                      plan.profileTitleTop);
     drawLegend(p, plan, plan.profileLegend);
+}
+
+// The second setting's map right of the first, on the same axes, and each map's name.
+void drawVersusMap(QPainter& p, const FigurePlan& plan, const FigureInput& input) {
+    const FigureVersus& versus = *input.versus;
+    const QRect& rect = plan.layout.versusMap;
+    QImage map = versus.map.convertToFormat(QImage::Format_RGB32);
+    if (input.threshold) {
+        map = mapWithContour(map, versus.thresholdHolds, plan.thresholdColour);
+    }
+    p.drawImage(rect.topLeft(), map);
+    p.setPen(linePen(kFigureFrameColour, 1));
+    p.setBrush(Qt::NoBrush);
+    frameAround(p, rect);
+    drawDistanceAxis(p, plan, rect, input.metresPerPixel, plan.distanceLabelTop,
+                     plan.distanceTitleTop);
+    const double row = rect.top() + rect.height() - versus.txHeightM / input.metresPerPixel;
+    drawTransmitterMarker(
+        p, {rect.left() - 1.0, centre(std::clamp(row, static_cast<double>(rect.top()),
+                                                 static_cast<double>(rect.bottom() + 1)))});
+    p.setPen(kInk);
+    drawText(p, plan.fonts.heading, plan.layout.map.left(), plan.panelNameTop, versus.firstName,
+             Qt::AlignLeft | Qt::AlignTop);
+    drawText(p, plan.fonts.heading, rect.left(), plan.panelNameTop, versus.secondName,
+             Qt::AlignLeft | Qt::AlignTop);
 }
 
 void drawLines(QPainter& p, const QFont& font, const QRect& box, const QStringList& lines) {
@@ -451,6 +491,9 @@ void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input, 
     p.drawImage(layout.map.topLeft(), map);
     drawMapAxes(p, plan, input);
     drawTransmitterMarker(p, transmitterTip(plan, input));
+    if (input.versus) {
+        drawVersusMap(p, plan, input);
+    }
     drawLegend(p, plan, plan.legend);
     if (!input.profiles.empty()) {
         drawProfiles(p, plan, input);

@@ -1,5 +1,6 @@
 #include "figure_output.h"
 
+#include "coverage_map.h"
 #include "display/figure.h"
 #include "display/output_file.h"
 #include "failure_text.h"
@@ -53,6 +54,31 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
     input.caption = figureCaption(options);
     input.title = QString::fromStdString(options.title);
     const std::int32_t widthM = options.width * metresPerPixel;
+    if (!options.versusArgs.empty()) {
+        const MapOptions second = versusOptions(options);
+        FigureVersus versus;
+        try {
+            versus.map = renderCoverageMap(second, options.threads);
+            for (const std::int32_t h : options.profileHeights) {
+                versus.profiles.push_back({h, profileMicrovolts(second.scenario, h, widthM)});
+            }
+            if (options.thresholdGiven) {
+                versus.thresholdHolds = thresholdHolds(second);
+            }
+        } catch (const Error& e) {
+            err << "tamvela-map: the map of --versus cannot be computed: "
+                << failureText(e, second.scenario) << '\n';
+            return false;
+        }
+        versus.txHeightM = second.scenario.txHeight;
+        versus.tiltDeg = second.scenario.tiltDeg;
+        versus.isotropic = second.scenario.isotropic;
+        VersusCaption caption = versusCaption(options, second);
+        versus.firstName = caption.firstName;
+        versus.secondName = caption.secondName;
+        input.caption = caption.caption;
+        input.versus = versus;
+    }
     if (options.thresholdGiven) {
         // The map itself computed every point already, so these cannot fail.
         input.threshold =

@@ -129,6 +129,66 @@ TEST(FigureTool, WithAThresholdTheMapGainsItsContourAndNothingElse) {
     EXPECT_GT(contourPixels, 100);
 }
 
+TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString figure = dir.filePath(QStringLiteral("versus.png"));
+    const QString first = dir.filePath(QStringLiteral("first.png"));
+    const QString second = dir.filePath(QStringLiteral("second.png"));
+    const std::vector<std::string> settings{"--size", "300x180", "--profile", "10"};
+    auto args = settings;
+    args.insert(args.end(), {"--figure", figure.toStdString(), "--versus", "--band 433 --height 3",
+                             "-o", first.toStdString()});
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(
+        runTool({"--size", "300x180", "--band", "433", "--height", "3", "-o", second.toStdString()})
+            .status,
+        0);
+    const QImage firstMap = QImage(first).convertToFormat(QImage::Format_RGB32);
+    const QImage secondMap = QImage(second).convertToFormat(QImage::Format_RGB32);
+    const QImage written = QImage(figure).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(written.isNull());
+
+    const MapOptions o = optionsFor(settings);
+    FigureInput input = figureInputFor(o, firstMap);
+    FigureVersus versus;
+    versus.map = secondMap;
+    versus.txHeightM = 3;
+    versus.tiltDeg = 30;
+    const MapOptions secondOptions =
+        optionsFor({"--size", "300x180", "--band", "433", "--height", "3", "--profile", "10"});
+    versus.profiles = figureInputFor(secondOptions, secondMap).profiles;
+    const VersusCaption caption = versusCaption(o, secondOptions);
+    versus.firstName = caption.firstName;
+    versus.secondName = caption.secondName;
+    input.caption = caption.caption;
+    input.versus = versus;
+    const FigureLayout layout = figureLayout(input);
+    ASSERT_EQ(layout.versusMap.size(), layout.map.size());
+    EXPECT_EQ(layout.versusMap.top(), layout.map.top()) << "the same height axis";
+    EXPECT_GT(layout.versusMap.left(), layout.map.right());
+    EXPECT_EQ(written.size(), layout.size);
+    EXPECT_EQ(written.copy(layout.map), firstMap);
+    EXPECT_EQ(written.copy(layout.versusMap), secondMap);
+
+    // The caption names what both share once and what differs on each side.
+    EXPECT_EQ(caption.firstName,
+              QStringLiteral("band 35 MHz (wavelength 8.57 m), antenna height 1 m"));
+    EXPECT_EQ(caption.secondName,
+              QStringLiteral("band 433 MHz (wavelength 0.693 m), antenna height 3 m"));
+    EXPECT_TRUE(caption.caption.contains(QStringLiteral("power 0.1 W")));
+    EXPECT_TRUE(caption.caption.contains(QStringLiteral("left: ") + caption.firstName));
+    EXPECT_TRUE(caption.caption.contains(QStringLiteral("right: ") + caption.secondName));
+    // Only the right map samples a pattern finer than its pixels.
+    EXPECT_EQ(caption.caption.filter(QStringLiteral("interference pattern")),
+              QStringList{QStringLiteral("right map: ") + figureCaption(secondOptions).back()});
+    const VersusCaption tilt =
+        versusCaption(o, optionsFor({"--size", "300x180", "--profile", "10", "--tilt", "0"}));
+    EXPECT_EQ(tilt.firstName, QString::fromUtf8("tilt 30°"));
+    EXPECT_EQ(tilt.secondName, QString::fromUtf8("tilt 0°"));
+}
+
 TEST(FigureTool, EachExtensionWritesItsFormat) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
