@@ -345,7 +345,8 @@ std::vector<MapOption> makeOptionTable() {
          "write a figure to share: the map at one pixel per map pixel,\n"
          "with axes in metres, the transmitter, a colour legend and a\n"
          "caption with every setting; .png, .svg or .pdf, as the\n"
-         "extension says (the map inside is lossless in each)",
+         "extension says (the map inside is lossless in each); the\n"
+         "map needs at least 100x60 pixels for its axes",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
@@ -359,7 +360,7 @@ std::vector<MapOption> makeOptionTable() {
         {{"profile"},
          "H",
          "add to the figure the voltage (dBuV) against distance at\n"
-         "height H m, every whole metre from 0 to the map's width, with\n"
+         "height H m, every whole metre from 1 m to the map's width, with\n"
          "the 2 uV and 10 uV levels (repeatable; needs --figure)",
          "",
          OptionGroup::output,
@@ -384,8 +385,9 @@ std::vector<MapOption> makeOptionTable() {
          [](S spelled, S value, MapOptions& o) { return setFileName(o.csvPath, spelled, value); }},
         {{"at"},
          "A,B",
-         "print the voltage at distance A m and height B m in uV, dBuV\n"
-         "and dBm (repeatable; a negative distance works: --at -100,10).\n"
+         "print the voltage at distance A m and height B m (0 or more)\n"
+         "in uV, dBuV and dBm to four significant digits (repeatable; a\n"
+         "negative distance works: --at -100,10; --csv has every digit).\n"
          "dBm = dBuV - 107: the receiver input is taken as 50 ohm.\n"
          "A point without any voltage (0 uV) says \"no signal\".\n"
          "Exit status 1 when any point cannot be computed.",
@@ -542,14 +544,15 @@ Where a band's interference pattern is finer than a pixel (2.4 GHz, and 433 or
 it shows a pattern of the sampling, not the real nulls; a figure's caption then
 says so. Use --at, --range or --profile (every metre) for the real values.
 
-Exit status: 0 done, 1 a computation or a file failed, 2 a bad command line.
+Failures are reported on standard error with their cause. Exit status: 0 done,
+1 a computation or a file failed, 2 a bad command line.
 
 Examples:
   tamvela-map -o start.png
   tamvela-map --band 2400 --power 0.1 --at 800,50
   tamvela-map --band 433 --scale 10 -o far.png
   tamvela-map --at 800,50 --at 100,10
-  tamvela-map --scale 10 --range 10 --range 50 --threshold -95dBm
+  tamvela-map --range 10 --range 50 --threshold -95dBm
   tamvela-map --ceiling 800 --threshold 20dBuV
   tamvela-map --figure start.png --profile 10 --profile 50 --title "My field"
   tamvela-map --figure holes.png --profile 50 --threshold -95dBm
