@@ -16,17 +16,27 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return FigureFailure::NoApplication;
     }
-    if (input.map.isNull()) {
+    if (input.map.isNull() || (input.versus && input.versus->map.size() != input.map.size())) {
         return FigureFailure::NoMap;
     }
     if (input.metresPerPixel < 1) {
         return FigureFailure::ScaleBelowOneMetre;
+    }
+    if (input.map.width() < kMinFigureMapWidth || input.map.height() < kMinFigureMapHeight) {
+        return FigureFailure::MapTooSmall;
     }
     // A map past the limit makes a figure past it; its layout need not be worked out.
     if (input.map.width() > kMaxFigureSide || input.map.height() > kMaxFigureSide) {
         return FigureFailure::TooLarge;
     }
     return std::nullopt;
+}
+
+// The first map as the figure shows it, with the threshold's contour where one is asked for.
+QImage shownMap(const FigureInput& input, const FigurePlan& plan) {
+    const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
+    return input.threshold ? mapWithContour(map, input.threshold->holds, plan.thresholdColour)
+                           : map;
 }
 
 bool tooLarge(const FigurePlan& plan) {
@@ -61,6 +71,8 @@ const char* figureFailureText(FigureFailure failure) {
         return "its scale is below 1 m per pixel";
     case FigureFailure::TooLarge:
         return "it would be too large";
+    case FigureFailure::MapTooSmall:
+        return "its map is smaller than 100 x 60 pixels, too small for its axes";
     case FigureFailure::ImageNotAllocated:
         return "there is not enough memory for its picture";
     case FigureFailure::PngNotEncoded:
@@ -81,7 +93,7 @@ FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
     if (tooLarge(plan)) {
         return {QByteArray(), FigureFailure::TooLarge};
     }
-    return figureFile(plan, input, input.map.convertToFormat(QImage::Format_RGB32), format);
+    return figureFile(plan, input, shownMap(input, plan), format);
 }
 
 QImage renderFigureImage(const FigureInput& input) {
@@ -92,7 +104,7 @@ QImage renderFigureImage(const FigureInput& input) {
     if (tooLarge(plan)) {
         return {};
     }
-    return figureImage(plan, input, input.map.convertToFormat(QImage::Format_RGB32));
+    return figureImage(plan, input, shownMap(input, plan));
 }
 
 } // namespace tamvela

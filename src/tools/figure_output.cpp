@@ -1,10 +1,14 @@
 #include "figure_output.h"
 
+#include "coverage_map.h"
 #include "display/figure.h"
+#include "display/output_file.h"
+#include "failure_text.h"
 #include "figure_caption.h"
 #include "model/error.h"
+#include "model/point_voltage.h"
 #include "model/profile.h"
-#include "display/output_file.h"
+#include "row_blocks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +17,31 @@
 #include <string_view>
 
 namespace tamvela {
+
+namespace {
+
+// For every pixel of the map of options, row by row from the top, whether the voltage there is
+// at least the threshold. Raises the model's error as the map would.
+std::vector<std::uint8_t> thresholdHolds(const MapOptions& options) {
+    const int width = options.width;
+    const int height = options.height;
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, width);
+    std::vector<std::uint8_t> holds(static_cast<std::size_t>(width) *
+                                    static_cast<std::size_t>(height));
+    forRowBlocks(height, rowThreadCount(options.threads, height), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double u = pointVoltage(options.scenario, x * metresPerPixel,
+                                              (height - y) * metresPerPixel);
+                holds[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)] = u >= options.threshold.microvolts ? 1 : 0;
+            }
+        }
+    });
+    return holds;
+}
+
+} // namespace
 
 bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err) {
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
@@ -25,12 +54,45 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
     input.caption = figureCaption(options);
     input.title = QString::fromStdString(options.title);
     const std::int32_t widthM = options.width * metresPerPixel;
+    if (!options.versusArgs.empty()) {
+        const MapOptions second = versusOptions(options);
+        FigureVersus versus;
+        try {
+            versus.map = renderCoverageMap(second, options.threads);
+            for (const std::int32_t h : options.profileHeights) {
+                versus.profiles.push_back({h, profileMicrovolts(second.scenario, h, widthM)});
+            }
+            if (options.thresholdGiven) {
+                versus.thresholdHolds = thresholdHolds(second);
+            }
+        } catch (const Error& e) {
+            err << "tamvela-map: the map of --versus cannot be computed: "
+                << failureText(e, second.scenario) << '\n';
+            return false;
+        }
+        versus.txHeightM = second.scenario.txHeight;
+        versus.tiltDeg = second.scenario.tiltDeg;
+        versus.isotropic = second.scenario.isotropic;
+        VersusCaption caption = versusCaption(options, second);
+        versus.firstName = caption.firstName;
+        versus.secondName = caption.secondName;
+        input.caption = caption.caption;
+        input.versus = versus;
+    }
+    if (options.thresholdGiven) {
+        // The map itself computed every point already, so these cannot fail.
+        input.threshold =
+            FigureThreshold{options.threshold.microvolts,
+                            QString::fromStdString(options.threshold.text)
+                                .replace(QStringLiteral("uV"), QStringLiteral("\u00B5V")),
+                            thresholdHolds(options)};
+    }
     for (const std::int32_t h : options.profileHeights) {
         try {
             input.profiles.push_back({h, profileMicrovolts(options.scenario, h, widthM)});
         } catch (const Error& e) {
-            err << "tamvela-map: the profile at " << h << " m cannot be computed: " << e.what()
-                << '\n';
+            err << "tamvela-map: the profile at " << h
+                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
             return false;
         }
     }
@@ -46,6 +108,10 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
             << figureFailureText(*figure.failure);
         if (*figure.failure == FigureFailure::TooLarge) {
             err << "; try a smaller --size";
+        }
+        if (*figure.failure == FigureFailure::MapTooSmall) {
+            err << "; give --size " << kMinFigureMapWidth << "x" << kMinFigureMapHeight
+                << " or more";
         }
         err << '\n';
         return false;

@@ -2,11 +2,12 @@
 
 #include "coverage_map.h"
 #include "display/image_file.h"
+#include "display/output_file.h"
+#include "failure_text.h"
 #include "figure_output.h"
 #include "map_options.h"
 #include "model/error.h"
 #include "model/link_stretches.h"
-#include "display/output_file.h"
 #include "report_lines.h"
 #include "voltage_csv.h"
 
@@ -51,27 +52,37 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     int status = 0;
     for (const auto& [a, b] : options.points) {
         const PointReport report = pointReport(options.scenario, a, b);
-        out << report.line << '\n';
-        if (!report.computed) {
+        if (report.failure.empty()) {
+            out << report.line << '\n';
+        } else {
+            err << "tamvela-map: " << report.failure << '\n';
             status = 1;
         }
     }
-    if (!options.rangeHeights.empty()) {
-        const std::int32_t widthM =
-            options.width * *metresPerPixelForScale(options.scaleIndex, options.width);
-        for (const std::int32_t h : options.rangeHeights) {
-            try {
-                out << rangeLine(h, linkStretches(options.scenario, h, widthM,
-                                                  options.thresholdMicrovolts))
-                    << '\n';
-            } catch (const Error& e) {
-                err << "tamvela-map: the range at " << h << " m cannot be computed: " << e.what()
-                    << '\n';
-                status = 1;
-            }
+    const double threshold = options.threshold.microvolts;
+    for (const std::int32_t h : options.rangeHeights) {
+        try {
+            out << rangeLine(h, options.threshold.text, linkReach(options.scenario, h, threshold))
+                << '\n';
+        } catch (const Error& e) {
+            err << "tamvela-map: the range at " << h
+                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
+            status = 1;
         }
     }
-    if ((!options.points.empty() || !options.rangeHeights.empty()) &&
+    for (const std::int32_t d : options.ceilingDistances) {
+        try {
+            out << ceilingLine(d, options.threshold.text,
+                               linkCeiling(options.scenario, d, threshold))
+                << '\n';
+        } catch (const Error& e) {
+            err << "tamvela-map: the ceiling at " << d
+                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
+            status = 1;
+        }
+    }
+    if ((!options.points.empty() || !options.rangeHeights.empty() ||
+         !options.ceilingDistances.empty()) &&
         !outputWritten(out << std::flush, err)) {
         status = 1;
     }
@@ -107,7 +118,8 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             }
         }
     } catch (const Error& e) {
-        err << "tamvela-map: the map cannot be computed: " << e.what() << '\n';
+        err << "tamvela-map: the map cannot be computed: " << failureText(e, options.scenario)
+            << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << "tamvela-map: not enough memory for a " << options.width << "x" << options.height
