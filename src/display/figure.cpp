@@ -1,6 +1,7 @@
 #include "figure.h"
 
 #include "figure_file.h"
+#include "safe_text.h"
 
 #include <QGuiApplication>
 
@@ -27,6 +28,17 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
         return FigureFailure::TooLarge;
     }
     return std::nullopt;
+}
+
+// The input with its texts as every format can hold them: a control character has no glyph,
+// and in an SVG file it would make the XML invalid.
+FigureInput withPrintableTexts(const FigureInput& input) {
+    FigureInput printable = input;
+    printable.title = withoutControlCharacters(input.title);
+    for (QString& line : printable.caption) {
+        line = withoutControlCharacters(line);
+    }
+    return printable;
 }
 
 bool tooLarge(const FigurePlan& plan) {
@@ -73,7 +85,8 @@ const char* figureFailureText(FigureFailure failure) {
     return "it cannot be drawn";
 }
 
-FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
+FigureFile renderFigure(const FigureInput& original, FigureFormat format) {
+    const FigureInput input = withPrintableTexts(original);
     if (const auto failure = unplannable(input)) {
         return {QByteArray(), failure};
     }
@@ -84,7 +97,8 @@ FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
     return figureFile(plan, input, input.map.convertToFormat(QImage::Format_RGB32), format);
 }
 
-QImage renderFigureImage(const FigureInput& input) {
+QImage renderFigureImage(const FigureInput& original) {
+    const FigureInput input = withPrintableTexts(original);
     if (unplannable(input)) {
         return {};
     }

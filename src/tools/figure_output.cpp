@@ -1,20 +1,23 @@
 #include "figure_output.h"
 
 #include "display/figure.h"
+#include "display/output_file.h"
 #include "figure_caption.h"
 #include "model/error.h"
 #include "model/profile.h"
-#include "display/output_file.h"
+#include "shown_text.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <new>
 #include <ostream>
 #include <string_view>
 
 namespace tamvela {
 
-bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err) {
+bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
+                 std::ostream& err) {
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     FigureInput input;
     input.map = map;
@@ -34,15 +37,22 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
             return false;
         }
     }
-    const auto format = figureFormatForPath(QString::fromStdString(options.figurePath));
+    const std::string shownPath = shownText(options.figurePath);
+    const auto format =
+        options.figureFormat.empty()
+            ? figureFormatForPath(QString::fromStdString(options.figurePath))
+            : figureFormatForPath(QString::fromStdString("." + options.figureFormat));
     if (!format) {
-        err << "tamvela-map: cannot draw the figure " << options.figurePath
+        err << "tamvela-map: cannot draw the figure " << shownPath
             << ": a figure is written as .png, .svg or .pdf\n";
         return false;
     }
     const FigureFile figure = renderFigure(input, *format);
     if (figure.failure) {
-        err << "tamvela-map: cannot draw the figure " << options.figurePath << ": "
+        if (*figure.failure == FigureFailure::ImageNotAllocated) {
+            throw std::bad_alloc();
+        }
+        err << "tamvela-map: cannot draw the figure " << shownPath << ": "
             << figureFailureText(*figure.failure);
         if (*figure.failure == FigureFailure::TooLarge) {
             err << "; try a smaller --size";
@@ -51,11 +61,9 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
         return false;
     }
     const QByteArray& bytes = figure.bytes;
-    std::string problem;
-    if (!writeWholeFile(options.figurePath,
-                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                        problem)) {
-        err << "tamvela-map: cannot write " << options.figurePath << ": " << problem << '\n';
+    if (!file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+        !file.commit()) {
+        err << "tamvela-map: cannot write " << shownPath << ": " << file.problem() << '\n';
         return false;
     }
     return true;

@@ -276,7 +276,9 @@ std::vector<MapOption> makeOptionTable() {
          "FILE",
          "write the coverage map as a picture, in the lossless format\n"
          "its extension names: .png, .bmp, .ppm (.tif/.tiff where\n"
-         "Qt's TIFF plugin is installed); without an extension PNG",
+         "Qt's TIFF plugin is installed); without an extension PNG.\n"
+         "A FILE of - is standard output, here and for --figure and\n"
+         "--csv",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
@@ -304,11 +306,24 @@ std::vector<MapOption> makeOptionTable() {
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             if (!figureFormatForPath(QString::fromStdString(value))) {
+             if (value != "-" && !figureFormatForPath(QString::fromStdString(value))) {
                  return spelled + " '" + value +
                         "': a figure is written as .png, .svg or .pdf, as its extension says";
              }
              o.figurePath = value;
+             return std::string();
+         }},
+        {{"figure-format"},
+         "png|svg|pdf",
+         "the figure's format whatever the file's name; needed for\n"
+         "--figure - (standard output)",
+         "",
+         OptionGroup::output,
+         [](S spelled, S value, MapOptions& o) {
+             if (value != "png" && value != "svg" && value != "pdf") {
+                 return notValid(spelled, "png, svg or pdf", value);
+             }
+             o.figureFormat = value;
              return std::string();
          }},
         {{"profile"},
@@ -420,6 +435,22 @@ std::string helpEntry(const MapOption& option) {
     return entry + "\n";
 }
 
+// The argument that named the unknown option, as the user typed it up to any "=" ("-ox.png",
+// "--colour").
+std::string typedOption(const std::vector<std::string>& args, const std::string& name) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            break;
+        }
+        const std::string typed = arg.substr(0, arg.find('='));
+        const std::size_t dashes = typed.rfind("--", 0) == 0 ? 2 : typed.rfind('-', 0) == 0 ? 1 : 0;
+        if (dashes > 0 && typed.substr(dashes) == name) {
+            return typed;
+        }
+    }
+    return spelled(name);
+}
+
 std::string helpEntries(OptionGroup group) {
     std::string entries;
     for (const MapOption& option : mapOptionTable()) {
@@ -493,14 +524,17 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                 ? QCommandLineOption(names)
                 : QCommandLineOption(names, QString(), QString::fromStdString(option.valueName)));
     }
+    // Every byte stands for one Latin-1 character on the way through the parser, so that
+    // values (file names above all) come back byte for byte, whatever their encoding.
     QStringList arguments{QStringLiteral("tamvela-map")};
     for (const std::string& arg : args) {
-        arguments << QString::fromStdString(arg);
+        arguments << QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
     }
+    const auto bytesOf = [](const QString& text) { return text.toLatin1().toStdString(); };
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            return fail("unknown option '" + spelled(unknown.front().toStdString()) +
+            return fail("unknown option '" + typedOption(args, bytesOf(unknown.front())) +
                         "' (see --help)");
         }
         // Qt's own wording, in the tool's style: lower case, no full stop.
@@ -514,7 +548,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         return fail(problem.toStdString() + " (see --help)");
     }
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
-        return fail("unexpected argument '" + extra.front().toStdString() + "' (see --help)");
+        return fail("unexpected argument '" + bytesOf(extra.front()) + "' (see --help)");
     }
 
     // In the order given, so that a later option overrides an earlier one.
@@ -524,7 +558,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         const MapOption& option = *byName.at(name);
         const std::string value = option.valueName.empty()
                                       ? std::string()
-                                      : parser.values(name).at(used[name]++).toStdString();
+                                      : bytesOf(parser.values(name).at(used[name]++));
         if (std::string problem = option.apply(spelled(name.toStdString()), value, options);
             !problem.empty()) {
             return fail(problem);
@@ -536,6 +570,18 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     }
     if (options.figurePath.empty() && !options.profileHeights.empty()) {
         return fail("--profile draws into a figure: give --figure FILE too");
+    }
+    if (options.figurePath == "-" && options.figureFormat.empty()) {
+        return fail("--figure - has no extension to name its format: give --figure-format "
+                    "png, svg or pdf too");
+    }
+    if (options.figurePath.empty() && !options.figureFormat.empty()) {
+        return fail("--figure-format names a figure's format: give --figure FILE too");
+    }
+    if ((options.mapPath == "-" || options.figurePath == "-" || options.csvPath == "-") &&
+        (!options.points.empty() || !options.rangeHeights.empty())) {
+        return fail("--at and --range print to standard output, which an output of - takes: "
+                    "write that output to a file");
     }
     if (options.figurePath.empty() && !options.title.empty()) {
         return fail("--title names a figure: give --figure FILE too");

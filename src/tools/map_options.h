@@ -25,9 +25,10 @@ struct MapOptions {
     std::vector<std::pair<std::int32_t, std::int32_t>> points; // --at, distance and height in m
     std::vector<std::int32_t> rangeHeights;                    // --range, whole metres
     std::string figurePath;                                    // --figure
-    std::vector<std::int32_t> profileHeights;                  // --profile, whole metres
-    std::string title;                                         // --title
-    double thresholdMicrovolts = 10; // --threshold: where the coloured bands begin
+    std::string figureFormat; // --figure-format: "png", "svg", "pdf"; empty: from the name
+    std::vector<std::int32_t> profileHeights; // --profile, whole metres
+    std::string title;                        // --title
+    double thresholdMicrovolts = 10;          // --threshold: where the coloured bands begin
     bool help = false;
     bool version = false;
 
