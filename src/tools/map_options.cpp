@@ -266,6 +266,13 @@ std::vector<MapOption> makeOptionTable() {
              o.threads = *n;
              return std::string();
          }},
+        {{"quiet"},
+         "",
+         "no progress line; without it a run of more than a second\n"
+         "shows how far it is on a terminal's standard error",
+         "",
+         OptionGroup::program,
+         flag([](MapOptions& o) { o.quiet = true; })},
         {{"h", "help"}, "", "this text", "", OptionGroup::program, flag([](MapOptions& o) {
              o.help = true;
          })},

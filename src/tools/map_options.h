@@ -29,6 +29,7 @@ struct MapOptions {
     std::vector<std::int32_t> profileHeights; // --profile, whole metres
     std::string title;                        // --title
     double thresholdMicrovolts = 10;          // --threshold: where the coloured bands begin
+    bool quiet = false;                       // --quiet: no progress line
     bool help = false;
     bool version = false;
 

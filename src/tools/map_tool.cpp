@@ -7,6 +7,7 @@
 #include "map_options.h"
 #include "model/error.h"
 #include "model/link_stretches.h"
+#include "progress_line.h"
 #include "report_lines.h"
 #include "shown_text.h"
 #include "voltage_csv.h"
@@ -47,7 +48,8 @@ std::string pathOf(const std::string& name) {
 
 } // namespace
 
-int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool progressOnErr) {
     const ParseResult parsed = parseMapOptions(args);
     if (!parsed.options) {
         err << "tamvela-map: " << shownText(parsed.error) << '\n';
@@ -97,6 +99,7 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 1;
     }
 
+    ProgressLine progress(err, progressOnErr && !options.quiet);
     int status = 0;
     for (const auto& [a, b] : options.points) {
         const PointReport report = pointReport(options.scenario, a, b);
@@ -128,7 +131,7 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         // The map is computed once for -o and the figure alike.
         QImage image;
         if (!options.mapPath.empty() || !options.figurePath.empty()) {
-            image = renderCoverageMap(options, options.threads);
+            image = renderCoverageMap(options, options.threads, &progress);
             if (image.isNull()) {
                 throw std::bad_alloc();
             }
@@ -154,7 +157,8 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         if (!options.csvPath.empty()) {
             std::string problem;
-            if (!writeVoltageCsv(options, options.threads, *files.at(&options.csvPath), problem)) {
+            if (!writeVoltageCsv(options, options.threads, *files.at(&options.csvPath), problem,
+                                 &progress)) {
                 err << "tamvela-map: cannot write " << shownText(options.csvPath) << ": " << problem
                     << '\n';
                 status = 1;

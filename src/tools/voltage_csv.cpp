@@ -4,6 +4,7 @@
 #include "display/output_file.h"
 #include "model/point_voltage.h"
 #include "number_format.h"
+#include "progress_line.h"
 #include "row_blocks.h"
 
 #include <algorithm>
@@ -14,12 +15,15 @@ namespace tamvela {
 // Written a slice of rows at a time: the text of a 20000 x 20000 grid runs to gigabytes and
 // is never held whole.
 bool writeVoltageCsv(const MapOptions& options, unsigned threads, OutputFile& file,
-                     std::string& problem) {
+                     std::string& problem, ProgressLine* progress) {
     constexpr int kSliceRows = 128;
     const int width = options.width;
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     std::vector<std::string> rows(static_cast<std::size_t>(std::min(height, kSliceRows)));
+    if (progress != nullptr) {
+        progress->start("grid", height);
+    }
     for (int first = 0; first < height; first += kSliceRows) {
         const int count = std::min(kSliceRows, height - first);
         forRowBlocks(count, rowThreadCount(threads, count), [&](int begin, int end) {
@@ -43,6 +47,12 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, OutputFile& fi
                 return false;
             }
         }
+        if (progress != nullptr) {
+            progress->advance(count);
+        }
+    }
+    if (progress != nullptr) {
+        progress->finish();
     }
     if (!file.commit()) {
         problem = file.problem();
