@@ -1,6 +1,7 @@
 #include "figure.h"
 
 #include "figure_file.h"
+#include "safe_text.h"
 
 #include <QGuiApplication>
 
@@ -37,6 +38,21 @@ QImage shownMap(const FigureInput& input, const FigurePlan& plan) {
     const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
     return input.threshold ? mapWithContour(map, input.threshold->holds, plan.thresholdColour)
                            : map;
+}
+
+// The input with its texts as every format can hold them: a control character has no glyph,
+// and in an SVG file it would make the XML invalid.
+FigureInput withPrintableTexts(const FigureInput& input) {
+    FigureInput printable = input;
+    printable.title = withoutControlCharacters(input.title);
+    for (QString& line : printable.caption) {
+        line = withoutControlCharacters(line);
+    }
+    if (printable.versus) {
+        printable.versus->firstName = withoutControlCharacters(input.versus->firstName);
+        printable.versus->secondName = withoutControlCharacters(input.versus->secondName);
+    }
+    return printable;
 }
 
 bool tooLarge(const FigurePlan& plan) {
@@ -85,7 +101,8 @@ const char* figureFailureText(FigureFailure failure) {
     return "it cannot be drawn";
 }
 
-FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
+FigureFile renderFigure(const FigureInput& original, FigureFormat format) {
+    const FigureInput input = withPrintableTexts(original);
     if (const auto failure = unplannable(input)) {
         return {QByteArray(), failure};
     }
@@ -96,7 +113,8 @@ FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
     return figureFile(plan, input, shownMap(input, plan), format);
 }
 
-QImage renderFigureImage(const FigureInput& input) {
+QImage renderFigureImage(const FigureInput& original) {
+    const FigureInput input = withPrintableTexts(original);
     if (unplannable(input)) {
         return {};
     }

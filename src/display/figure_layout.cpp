@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace tamvela {
 
@@ -469,13 +470,28 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
         return std::nullopt;
     }
     const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
-    // The antenna line's pixels are blue, which the rule would read as millions of uV.
-    QImage line(map.size(), QImage::Format_RGB32);
-    line.fill(Qt::black);
+    if (map.isNull()) {
+        throw std::bad_alloc();
+    }
+    // The antenna line's pixels are blue, which the rule would read as millions of uV. They
+    // are drawn into a picture of the line's own bounding box, not one as large as the map.
+    QImage line;
+    QPoint lineOrigin;
     if (!input.isotropic && input.metresPerPixel != 0) {
         try {
-            drawAntennaLine(line, antennaLine(input.txHeightM, input.tiltDeg, input.metresPerPixel,
-                                              map.height()));
+            const AntennaLine whole =
+                antennaLine(input.txHeightM, input.tiltDeg, input.metresPerPixel, map.height());
+            const QRect box = QRect(QPoint(std::min(whole.start.x(), whole.end.x()),
+                                           std::min(whole.start.y(), whole.end.y())),
+                                    QPoint(std::max(whole.start.x(), whole.end.x()),
+                                           std::max(whole.start.y(), whole.end.y())))
+                                  .intersected(map.rect());
+            if (!box.isEmpty()) {
+                lineOrigin = box.topLeft();
+                line = QImage(box.size(), QImage::Format_RGB32);
+                line.fill(Qt::black);
+                drawAntennaLine(line, {whole.start - lineOrigin, whole.end - lineOrigin});
+            }
         } catch (const Error&) {
             // A line whose end points do not fit the image's coordinates lies far outside it.
         }
@@ -483,9 +499,14 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
     std::optional<std::int64_t> highest;
     for (int y = 0; y < map.height(); ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(map.constScanLine(y));
-        const auto* linePixels = reinterpret_cast<const QRgb*>(line.constScanLine(y));
+        const int lineRow = y - lineOrigin.y();
+        const auto* linePixels = lineRow >= 0 && lineRow < line.height()
+                                     ? reinterpret_cast<const QRgb*>(line.constScanLine(lineRow))
+                                     : nullptr;
         for (int x = 0; x < map.width(); ++x) {
-            if ((linePixels[x] & 0xFFFFFFU) != 0) {
+            const int lineColumn = x - lineOrigin.x();
+            if (linePixels != nullptr && lineColumn >= 0 && lineColumn < line.width() &&
+                (linePixels[lineColumn] & 0xFFFFFFU) != 0) {
                 continue;
             }
             const auto band = mapPixelBand(pixels[x]);

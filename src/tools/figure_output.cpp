@@ -9,10 +9,12 @@
 #include "model/point_voltage.h"
 #include "model/profile.h"
 #include "row_blocks.h"
+#include "shown_text.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <new>
 #include <ostream>
 #include <string_view>
 
@@ -43,7 +45,8 @@ std::vector<std::uint8_t> thresholdHolds(const MapOptions& options) {
 
 } // namespace
 
-bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err) {
+bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
+                 std::ostream& err) {
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     FigureInput input;
     input.map = map;
@@ -96,15 +99,22 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
             return false;
         }
     }
-    const auto format = figureFormatForPath(QString::fromStdString(options.figurePath));
+    const std::string shownPath = shownText(options.figurePath);
+    const auto format =
+        options.figureFormat.empty()
+            ? figureFormatForPath(QString::fromStdString(options.figurePath))
+            : figureFormatForPath(QString::fromStdString("." + options.figureFormat));
     if (!format) {
-        err << "tamvela-map: cannot draw the figure " << options.figurePath
+        err << "tamvela-map: cannot draw the figure " << shownPath
             << ": a figure is written as .png, .svg or .pdf\n";
         return false;
     }
     const FigureFile figure = renderFigure(input, *format);
     if (figure.failure) {
-        err << "tamvela-map: cannot draw the figure " << options.figurePath << ": "
+        if (*figure.failure == FigureFailure::ImageNotAllocated) {
+            throw std::bad_alloc();
+        }
+        err << "tamvela-map: cannot draw the figure " << shownPath << ": "
             << figureFailureText(*figure.failure);
         if (*figure.failure == FigureFailure::TooLarge) {
             err << "; try a smaller --size";
@@ -117,11 +127,9 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
         return false;
     }
     const QByteArray& bytes = figure.bytes;
-    std::string problem;
-    if (!writeWholeFile(options.figurePath,
-                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                        problem)) {
-        err << "tamvela-map: cannot write " << options.figurePath << ": " << problem << '\n';
+    if (!file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+        !file.commit()) {
+        err << "tamvela-map: cannot write " << shownPath << ": " << file.problem() << '\n';
         return false;
     }
     return true;

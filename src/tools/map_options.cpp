@@ -311,6 +311,13 @@ std::vector<MapOption> makeOptionTable() {
              o.threads = *n;
              return std::string();
          }},
+        {{"quiet"},
+         "",
+         "no progress line; without it a run of more than a second\n"
+         "shows how far it is on a terminal's standard error",
+         "",
+         OptionGroup::program,
+         flag([](MapOptions& o) { o.quiet = true; })},
         {{"h", "help"}, "", "this text", "", OptionGroup::program, flag([](MapOptions& o) {
              o.help = true;
          })},
@@ -321,7 +328,9 @@ std::vector<MapOption> makeOptionTable() {
          "FILE",
          "write the coverage map as a picture, in the lossless format\n"
          "its extension names: .png, .bmp, .ppm (.tif/.tiff where\n"
-         "Qt's TIFF plugin is installed); without an extension PNG",
+         "Qt's TIFF plugin is installed); without an extension PNG.\n"
+         "A FILE of - is standard output, here and for --figure and\n"
+         "--csv",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
@@ -350,11 +359,24 @@ std::vector<MapOption> makeOptionTable() {
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             if (!figureFormatForPath(QString::fromStdString(value))) {
+             if (value != "-" && !figureFormatForPath(QString::fromStdString(value))) {
                  return spelled + " '" + value +
                         "': a figure is written as .png, .svg or .pdf, as its extension says";
              }
              o.figurePath = value;
+             return std::string();
+         }},
+        {{"figure-format"},
+         "png|svg|pdf",
+         "the figure's format whatever the file's name; needed for\n"
+         "--figure - (standard output)",
+         "",
+         OptionGroup::output,
+         [](S spelled, S value, MapOptions& o) {
+             if (value != "png" && value != "svg" && value != "pdf") {
+                 return notValid(spelled, "png, svg or pdf", value);
+             }
+             o.figureFormat = value;
              return std::string();
          }},
         {{"profile"},
@@ -503,6 +525,22 @@ std::string helpEntry(const MapOption& option) {
     return entry + "\n";
 }
 
+// The argument that named the unknown option, as the user typed it up to any "=" ("-ox.png",
+// "--colour").
+std::string typedOption(const std::vector<std::string>& args, const std::string& name) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            break;
+        }
+        const std::string typed = arg.substr(0, arg.find('='));
+        const std::size_t dashes = typed.rfind("--", 0) == 0 ? 2 : typed.rfind('-', 0) == 0 ? 1 : 0;
+        if (dashes > 0 && typed.substr(dashes) == name) {
+            return typed;
+        }
+    }
+    return spelled(name);
+}
+
 std::string helpEntries(OptionGroup group) {
     std::string entries;
     for (const MapOption& option : mapOptionTable()) {
@@ -581,14 +619,18 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
                 ? QCommandLineOption(names)
                 : QCommandLineOption(names, QString(), QString::fromStdString(option.valueName)));
     }
+    // Every byte stands for one Latin-1 character on the way through the parser, so that
+    // values (file names above all) come back byte for byte, whatever their encoding.
     QStringList arguments{QStringLiteral("tamvela-map")};
     for (const std::string& arg : args) {
-        arguments << QString::fromStdString(arg);
+        arguments << QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
     }
+    const auto bytesOf = [](const QString& text) { return text.toLatin1().toStdString(); };
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            return "unknown option '" + spelled(unknown.front().toStdString()) + "' (see --help)";
+            return "unknown option '" + typedOption(args, bytesOf(unknown.front())) +
+                   "' (see --help)";
         }
         // Qt's own wording, in the tool's style: lower case, no full stop.
         QString problem = parser.errorText();
@@ -601,7 +643,7 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         return problem.toStdString() + " (see --help)";
     }
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
-        return "unexpected argument '" + extra.front().toStdString() + "' (see --help)";
+        return "unexpected argument '" + bytesOf(extra.front()) + "' (see --help)";
     }
 
     std::map<QString, qsizetype> used;
@@ -616,7 +658,7 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         }
         const std::string value = option.valueName.empty()
                                       ? std::string()
-                                      : parser.values(name).at(used[name]++).toStdString();
+                                      : bytesOf(parser.values(name).at(used[name]++));
         if (std::string problem = option.apply(written, value, options); !problem.empty()) {
             return problem;
         }
@@ -640,6 +682,19 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     }
     if (options.figurePath.empty() && !options.profileHeights.empty()) {
         return fail("--profile draws into a figure: give --figure FILE too");
+    }
+    if (options.figurePath == "-" && options.figureFormat.empty()) {
+        return fail("--figure - has no extension to name its format: give --figure-format "
+                    "png, svg or pdf too");
+    }
+    if (options.figurePath.empty() && !options.figureFormat.empty()) {
+        return fail("--figure-format names a figure's format: give --figure FILE too");
+    }
+    if ((options.mapPath == "-" || options.figurePath == "-" || options.csvPath == "-") &&
+        (!options.points.empty() || !options.rangeHeights.empty() ||
+         !options.ceilingDistances.empty())) {
+        return fail("--at, --range and --ceiling print to standard output, which an output of - "
+                    "takes: write that output to a file");
     }
     if (options.figurePath.empty() && !options.title.empty()) {
         return fail("--title names a figure: give --figure FILE too");

@@ -28,11 +28,13 @@ struct MapOptions {
     std::vector<std::int32_t> rangeHeights;                    // --range, whole metres
     std::vector<std::int32_t> ceilingDistances;                // --ceiling, whole metres
     std::string figurePath;                                    // --figure
-    std::vector<std::int32_t> profileHeights;                  // --profile, whole metres
-    std::string title;                                         // --title
-    std::vector<std::string> versusArgs; // --versus, its settings one word each
-    Threshold threshold;                 // --threshold: where the coloured bands begin
+    std::string figureFormat; // --figure-format: "png", "svg", "pdf"; empty: from the name
+    std::vector<std::int32_t> profileHeights; // --profile, whole metres
+    std::string title;                        // --title
+    std::vector<std::string> versusArgs;      // --versus, its settings one word each
+    Threshold threshold;                      // --threshold: where the coloured bands begin
     bool thresholdGiven = false;
+    bool quiet = false; // --quiet: no progress line
     bool help = false;
     bool version = false;
 
