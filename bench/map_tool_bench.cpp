@@ -1,4 +1,5 @@
 #include "coverage_map.h"
+#include "display/output_file.h"
 #include "model/link_stretches.h"
 
 #include "model/point_voltage.h"
@@ -6,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -30,6 +32,24 @@ void BM_LargeMap(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * options.width * options.height);
 }
 BENCHMARK(BM_LargeMap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same map end to end as -o writes it: computed strip by strip and encoded as PNG while
+// the next strip is computed, the file's bytes going to /dev/null.
+void BM_LargeMapPng(benchmark::State& state) {
+    MapOptions options = largeMap();
+    options.mapFormat = "png";
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        tamvela::OutputFile file("/dev/null");
+        std::string problem;
+        if (!file.open() || !tamvela::writeCoverageMapInStrips(options, threads, file, problem)) {
+            state.SkipWithError("the map could not be written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * options.width * options.height);
+}
+BENCHMARK(BM_LargeMapPng)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The bare evaluation loop over the same points, for the per-point cost of the tool.
 void BM_LargeMapPointsOnly(benchmark::State& state) {

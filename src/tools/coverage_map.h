@@ -4,9 +4,20 @@
 
 #include <QImage>
 
+#include <string>
+
 namespace tamvela {
 
+class OutputFile;
 class ProgressLine;
+
+// Computes the coverage map strip by strip and writes each strip to file as PNG or PPM
+// (options.mapFormat) while the next is computed, so that the map is never held whole;
+// commits the file. The pixels are those of renderCoverageMap. False with the reason in
+// problem when the file cannot be written; a model error leaves through the exception,
+// std::bad_alloc where there is no memory for two strips.
+bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, OutputFile& file,
+                              std::string& problem, ProgressLine* progress = nullptr);
 
 // The coverage map for these settings, pixel for pixel as the window draws it (colours and
 // antenna line), computed with `threads` threads (0: every core). The picture does not

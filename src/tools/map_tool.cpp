@@ -139,15 +139,27 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = 1;
     }
     try {
-        // The map is computed once for -o and the figure alike.
+        // A map alone, as PNG or PPM, is computed and written strip by strip, never held
+        // whole; with a figure the map is computed once for both.
+        const bool inStrips = !options.mapPath.empty() && options.figurePath.empty() &&
+                              (options.mapFormat == "png" || options.mapFormat == "ppm");
+        if (inStrips) {
+            std::string problem;
+            if (!writeCoverageMapInStrips(options, options.threads, *files.at(&options.mapPath),
+                                          problem, &progress)) {
+                err << "tamvela-map: cannot write " << shownText(options.mapPath) << ": " << problem
+                    << '\n';
+                status = 1;
+            }
+        }
         QImage image;
-        if (!options.mapPath.empty() || !options.figurePath.empty()) {
+        if ((!options.mapPath.empty() && !inStrips) || !options.figurePath.empty()) {
             image = renderCoverageMap(options, options.threads, &progress);
             if (image.isNull()) {
                 throw std::bad_alloc();
             }
         }
-        if (!options.mapPath.empty()) {
+        if (!options.mapPath.empty() && !inStrips) {
             OutputFile& file = *files.at(&options.mapPath);
             const QByteArray bytes = encodedImage(image, options.mapFormat.c_str());
             if (bytes.isEmpty()) {

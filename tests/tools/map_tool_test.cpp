@@ -105,6 +105,34 @@ TEST(MapTool, PictureMatchesTheWindowsRenderForEveryThreadCount) {
     }
 }
 
+TEST(MapTool, AMapWrittenInStripsHasTheWindowsPixels) {
+    // Maps taller than a strip, the last strip shorter, the antenna line across strips.
+    const std::vector<std::vector<std::string>> settings{
+        {"--size", "60x600", "--scale", "10", "--tilt", "0", "--height", "5"},
+        {"--size", "300x513", "--band", "433", "--tilt", "80", "--height", "4"},
+        {"--size", "90x257", "--tilt", "-30"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& settingArgs : settings) {
+        for (const std::string format : {"png", "ppm"}) {
+            for (const std::string threads : {"1", "2"}) {
+                const std::string path =
+                    dir.filePath(QString::fromStdString("m." + format)).toStdString();
+                auto args = settingArgs;
+                args.insert(args.end(), {"--threads", threads, "-o", path});
+                const ToolRun run = runTool(args);
+                ASSERT_EQ(run.status, 0) << run.err;
+                const QImage written(QString::fromStdString(path));
+                ASSERT_FALSE(written.isNull()) << format;
+                EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+                          windowRender(optionsFor(args)))
+                    << settingArgs[1] << " " << format << " " << threads << " threads";
+            }
+        }
+    }
+}
+
 TEST(MapTool, WritesPngAndCsvThatAgreeWithTheModel) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -321,12 +349,12 @@ TEST(MapToolDeathTest, ShortOfMemoryTheToolReportsInsteadOfCrashing) {
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A 20000 x 20000 picture needs 1.6 GB.
-    const std::string png = dir.filePath("huge.png").toStdString();
+    // A 20000 x 20000 picture needs 1.6 GB, which a BMP file, written whole, must hold.
+    const std::string bmp = dir.filePath("huge.bmp").toStdString();
     EXPECT_EXIT(
-        runToolShortOfMemory(256 << 20, {"--scale", "25", "--size", "20000x20000", "-o", png}),
+        runToolShortOfMemory(256 << 20, {"--scale", "25", "--size", "20000x20000", "-o", bmp}),
         testing::ExitedWithCode(1), "not enough memory for a 20000x20000 map");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(png)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(bmp)));
 
     // A grid's text is never held whole, so a grid of 40 MB of text fits in far less.
     const std::string csv = dir.filePath("grid.csv").toStdString();

@@ -386,3 +386,28 @@ TEST(OutputFiles, AWidePdfPageStaysWithinWhatReadersAccept) {
     }
     EXPECT_TRUE(wholeMap) << fileText(images);
 }
+
+TEST(OutputFiles, AMapAloneIsNeverHeldWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    // The whole 7000 x 6000 picture alone needs 168 MB, more than the limit; strips of it fit.
+    // A BMP, written whole, shows that the limit bites.
+    struct Case {
+        std::string name;
+        int status;
+    };
+    const std::vector<Case> cases{{"m.png", 0}, {"m.ppm", 0}, {"m.bmp", 1}};
+    SharedFolder folder;
+    ASSERT_TRUE(folder.valid());
+    for (const Case& c : cases) {
+        const ProgramRun run =
+            runProgram({"--scale", "25", "--size", "7000x6000", "-o", folder.file(c.name)},
+                       withAddressSpace(160L * 1024 * 1024));
+        ASSERT_TRUE(run.exited) << c.name << ": ended by signal " << run.signal;
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_EQ(fs::exists(folder.file(c.name)), c.status == 0) << c.name;
+    }
+    const std::string header = fileText(folder.file("m.ppm")).substr(0, 15);
+    EXPECT_EQ(header, "P6\n7000 6000\n25");
+}
