@@ -124,7 +124,33 @@ void BM_RenderStartMap(benchmark::State& state) {
     });
 }
 
+// The same redraw with its rows shared out among every core, as the window renders.
+void BM_RenderStartMapAllCores(benchmark::State& state) {
+    Scenario scenario;
+    QImage mapBitmap(kWidth, kHeight, QImage::Format_RGB32);
+    QImage shown(kWidth, kHeight, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    runPerPoint(state, [&] {
+        benchmark::DoNotOptimize(scenario);
+        tamvela::renderMapInRowBlocks(
+            mapBitmap, kMetresPerPixel,
+            [&](std::int32_t a, std::int32_t b) { return tamvela::pointVoltage(scenario, a, b); },
+            0);
+        if (!scenario.isotropic) {
+            tamvela::drawAntennaLine(mapBitmap,
+                                     tamvela::antennaLine(scenario.txHeight, scenario.tiltDeg,
+                                                          kMetresPerPixel, mapBitmap.height()));
+        }
+        QPainter painter(&shown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, mapBitmap);
+        painter.end();
+        benchmark::DoNotOptimize(shown.constBits());
+    });
+}
+
 BENCHMARK(BM_PointVoltageStartMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderStartMapAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderStartMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StraightforwardDouble)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #   render of the start map   <= 1.15 x evaluating its points alone
 #   evaluating the points     <= 1.5  x a straightforward double implementation
 #   render of the start map   <  16 ms
+#   render on every core      <= 0.6  x evaluating its points alone on one (wall time)
 # Usage: bench/run_benchmarks.sh [build-dir]   (default: build-bench beside the sources)
 set -eu
 
@@ -21,6 +22,8 @@ awk -F, '
         # CPU time: on a busy machine it still tells the work of one redraw, where wall time
         # would add the waits for the processor. Every benchmark reports milliseconds.
         ms[name] = $4
+        # The render on every core is judged by the wall time a user waits.
+        wall[name] = $3
     }
     function verdict(ok) { return ok ? "met" : "MISSED" }
     END {
@@ -38,5 +41,7 @@ awk -F, '
         printf "render / evaluation            %5.3f  (target <= 1.15: %s)\n", render / eval, verdict(render / eval <= 1.15)
         printf "evaluation / straightforward   %5.3f  (target <= 1.5: %s)\n", eval / plain, verdict(eval / plain <= 1.5)
         printf "render time                 %6.2f ms  (target < 16 ms: %s)\n", render, verdict(render < 16)
+        cores = wall["BM_RenderStartMapAllCores"] / wall["BM_PointVoltageStartMap"]
+        printf "every-core render / evaluation %5.3f  (wall time, target <= 0.6: %s)\n", cores, verdict(cores <= 0.6)
     }
 ' "$results"

@@ -2,6 +2,7 @@
 
 #include "colour_rule.h"
 #include "map_geometry.h"
+#include "row_blocks.h"
 
 #include <QImage>
 
@@ -93,6 +94,19 @@ void renderMapRows(QImage& image, std::int32_t metresPerPixel, Eval&& eval, int 
 template <class Eval> void renderMap(QImage& image, std::int32_t metresPerPixel, Eval&& eval) {
     prepareMapImage(image);
     renderMapRows(image, metresPerPixel, eval, 0, image.height());
+}
+
+// renderMap on up to threads threads (0: every core), in blocks of rows; eval must be safe to
+// call from several threads at once. Where evaluations fail, the error of the topmost failing
+// block is raised once every thread has stopped.
+template <class Eval>
+void renderMapInRowBlocks(QImage& image, std::int32_t metresPerPixel, Eval&& eval,
+                          unsigned threads) {
+    prepareMapImage(image);
+    const int rows = image.height();
+    forRowBlocks(rows, rowThreadCount(threads, rows), [&](int first, int end) {
+        renderMapRows(image, metresPerPixel, eval, first, end);
+    });
 }
 
 } // namespace tamvela

@@ -6,7 +6,7 @@
 #include "display/png_strip_writer.h"
 #include "model/point_voltage.h"
 #include "progress_line.h"
-#include "row_blocks.h"
+#include "display/row_blocks.h"
 
 #include <cstdlib>
 #include <future>

@@ -8,7 +8,7 @@
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/profile.h"
-#include "row_blocks.h"
+#include "display/row_blocks.h"
 #include "shown_text.h"
 
 #include <QByteArray>

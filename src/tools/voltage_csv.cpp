@@ -5,7 +5,7 @@
 #include "model/point_voltage.h"
 #include "number_format.h"
 #include "progress_line.h"
-#include "row_blocks.h"
+#include "display/row_blocks.h"
 
 #include <algorithm>
 #include <vector>

@@ -372,20 +372,19 @@ void MainWindow::redrawMap() {
     if (!started_) {
         return;
     }
-    // Nothing can change a control while the render runs, so the antenna labels, which every
-    // evaluation off the transmitter's column would refresh, are refreshed once, when the
-    // first such evaluation comes.
-    bool labelsRefreshed = false;
-    renderMap(mapImage_, metresPerPixel_, [&](std::int32_t a, std::int32_t b) {
-        if (a == 0) {
-            return 0.0;
-        }
-        if (!labelsRefreshed) {
-            refreshAntennaLabels();
-            labelsRefreshed = true;
-        }
-        return pointVoltage(scenario_, a, b);
-    });
+    // Every evaluation off the transmitter's column would refresh the antenna labels. Nothing
+    // can change a control while the render runs, so they are refreshed once, here, where only
+    // this thread touches them: that is before any evaluation, so also before any can fail.
+    if (mapImage_.width() > 1) {
+        refreshAntennaLabels();
+    }
+    const Scenario scenario = scenario_;
+    renderMapInRowBlocks(
+        mapImage_, metresPerPixel_,
+        [&scenario](std::int32_t a, std::int32_t b) {
+            return a == 0 ? 0.0 : pointVoltage(scenario, a, b);
+        },
+        0);
     if (!scenario_.isotropic) {
         drawAntennaLine(mapImage_, antennaLine(scenario_.txHeight, scenario_.tiltDeg,
                                                metresPerPixel_, mapImage_.height()));
