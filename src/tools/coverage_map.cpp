@@ -1,6 +1,7 @@
 #include "coverage_map.h"
 
 #include "display/antenna_line.h"
+#include "display/image_file.h"
 #include "display/map_render.h"
 #include "model/point_voltage.h"
 #include "row_blocks.h"
@@ -49,11 +50,8 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     QImage image = allocateMapImage(width, height);
-    // Stored at the 100 dpi Qt gives an image made without a screen, so that the screen of the
-    // tool's offscreen application does not change the files.
-    constexpr int kDotsPerMetre = 3937; // 100 dpi
-    image.setDotsPerMeterX(kDotsPerMetre);
-    image.setDotsPerMeterY(kDotsPerMetre);
+    image.setDotsPerMeterX(kMapDotsPerMetre);
+    image.setDotsPerMeterY(kMapDotsPerMetre);
     const auto eval = [&](std::int32_t a, std::int32_t b) {
         return pointVoltage(options.scenario, a, b);
     };

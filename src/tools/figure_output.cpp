@@ -1,9 +1,6 @@
 #include "figure_output.h"
 
 #include "display/figure.h"
-#include "figure_caption.h"
-#include "model/error.h"
-#include "model/profile.h"
 #include "display/output_file.h"
 
 #include <QByteArray>
@@ -14,25 +11,26 @@
 
 namespace tamvela {
 
+FigureSettings figureSettings(const MapOptions& options) {
+    FigureSettings settings;
+    settings.scenario = options.scenario;
+    settings.bandText = options.bandText;
+    settings.scaleIndex = options.scaleIndex;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.title = options.title;
+    settings.profileHeights = options.profileHeights;
+    return settings;
+}
+
 bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err) {
-    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
-    FigureInput input;
-    input.map = map;
-    input.metresPerPixel = metresPerPixel;
-    input.txHeightM = options.scenario.txHeight;
-    input.tiltDeg = options.scenario.tiltDeg;
-    input.isotropic = options.scenario.isotropic;
-    input.caption = figureCaption(options);
-    input.title = QString::fromStdString(options.title);
-    const std::int32_t widthM = options.width * metresPerPixel;
-    for (const std::int32_t h : options.profileHeights) {
-        try {
-            input.profiles.push_back({h, profileMicrovolts(options.scenario, h, widthM)});
-        } catch (const Error& e) {
-            err << "tamvela-map: the profile at " << h << " m cannot be computed: " << e.what()
-                << '\n';
-            return false;
-        }
+    ProfileProblem profileProblem;
+    const std::optional<FigureInput> input =
+        figureInputFor(figureSettings(options), map, profileProblem);
+    if (!input) {
+        err << "tamvela-map: the profile at " << profileProblem.heightM
+            << " m cannot be computed: " << profileProblem.message << '\n';
+        return false;
     }
     const auto format = figureFormatForPath(QString::fromStdString(options.figurePath));
     if (!format) {
@@ -40,7 +38,7 @@ bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err
             << ": a figure is written as .png, .svg or .pdf\n";
         return false;
     }
-    const FigureFile figure = renderFigure(input, *format);
+    const FigureFile figure = renderFigure(*input, *format);
     if (figure.failure) {
         err << "tamvela-map: cannot draw the figure " << options.figurePath << ": "
             << figureFailureText(*figure.failure);

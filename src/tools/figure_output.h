@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/figure_settings.h"
 #include "map_options.h"
 
 #include <QImage>
@@ -7,6 +8,9 @@
 #include <iosfwd>
 
 namespace tamvela {
+
+// The settings of options that a figure shows.
+FigureSettings figureSettings(const MapOptions& options);
 
 // Draws the figure of map (the coverage map of options) with its caption and profiles and
 // writes it to options.figurePath; false, with the reason on err, when a profile cannot be

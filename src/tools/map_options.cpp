@@ -1,8 +1,10 @@
 #include "map_options.h"
 
 #include "display/figure.h"
-#include "map_image_format.h"
+#include "display/map_image_format.h"
 #include "model/bands.h"
+#include "model/error.h"
+#include "model/field_reading.h"
 #include "option_number.h"
 
 #include <QCommandLineOption>
@@ -67,6 +69,24 @@ std::string setRealNumber(double& target, const std::string& spelled, const std:
         return spelled + " " + problem;
     }
     target = *number;
+    return {};
+}
+
+// A field of the window read as the window reads it, but only when the whole text is that value;
+// a misread text is refused rather than taken as another power or gain.
+std::string setFieldValue(double& target, FieldReading (*read)(std::string_view),
+                          const std::string& spelled, const std::string& value,
+                          const std::string& examples) {
+    FieldReading reading;
+    try {
+        reading = read(trimBlanks(value));
+    } catch (const Error& e) {
+        return spelled + " '" + value + "': " + e.what();
+    }
+    if (!reading.whole) {
+        return spelled + " must be " + examples + ", not '" + value + "'";
+    }
+    target = reading.value;
     return {};
 }
 
@@ -136,23 +156,25 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"power"},
          "W",
-         "transmitter power in W, a plain number: digits with \".\"\n"
-         "as the decimal point and an optional exponent (0.1,\n"
-         "2.5e-3); a comma, a unit or any other character is\n"
-         "refused.",
+         "transmitter power in W, or in mW with \"mW\" after the\n"
+         "number, as the window's field takes it: 0.1, 0,5, 2.5e-3,\n"
+         "100mW, \"0.5 W\"; any other character is refused.",
          "0.1",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
-             return setRealNumber(o.scenario.P, spelled, value);
+             return setFieldValue(o.scenario.P, readPowerField, spelled, value,
+                                  "a power in W or mW such as 0.5, 0,5, 100mW or \"0.5 W\"");
          }},
         {{"gain"},
          "G",
-         "antenna gain as a linear factor, a plain number as for\n"
-         "--power.",
+         "antenna gain as a linear factor, or in dBi with \"dBi\"\n"
+         "after the number: 0.3, 0,3, \"2.15 dBi\" (a factor of 1.64).",
          "0.3",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
-             return setRealNumber(o.scenario.Gt, spelled, value);
+             return setFieldValue(o.scenario.Gt, readGainField, spelled, value,
+                                  "a gain factor or a gain in dBi such as 0.3, 0,3 or "
+                                  "\"2.15 dBi\"");
          }},
         {{"height"},
          "M",

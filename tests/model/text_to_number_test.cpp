@@ -70,13 +70,16 @@ struct Case {
 };
 
 // A character that does not fit ends the reading; the number read up to there keeps its sign,
-// its point and a complete exponent, so a stray blank from a paste costs nothing.
+// its point and a complete exponent, so a stray blank from a paste costs nothing. "," is the
+// decimal point as much as ".", the first of them counts, a second one ends the number.
 TEST(TextToNumber, TheDocumentedExamples) {
     const Case cases[] = {
-        {"0.1", 0.1},  {" 2.5", 2.5},  {"-0.5", -0.5},  {"1e3", 1000},   {"5E-1", 0.5},
-        {"", 0},       {"abc", 0},     {"0,5", 0},      {"2,5", 2},      {"0.1x", 0.1},
-        {"0.1 ", 0.1}, {"-3x", -3},    {"1.5e2x", 150}, {"1e4x", 10000}, {"1e", 1},
-        {"2.5e", 2.5}, {"2.5e-", 2.5}, {"-", 0},
+        {"0.1", 0.1},   {" 2.5", 2.5},   {"-0.5", -0.5},     {"1e3", 1000},
+        {"5E-1", 0.5},  {"", 0},         {"abc", 0},         {"0,5", 0.5},
+        {"2,5", 2.5},   {"0.1x", 0.1},   {"1,5e-3", 0.0015}, {"1,5,3", 1.5},
+        {"1.5,3", 1.5}, {"1,5.3", 1.5},  {",5", 0.5},        {"0.1 ", 0.1},
+        {"-3x", -3},    {"1.5e2x", 150}, {"1e4x", 10000},    {"1e", 1},
+        {"2.5e", 2.5},  {"2.5e-", 2.5},  {"-", 0},
     };
     for (const Case& c : cases) {
         expectValue(c.text, c.value);
@@ -103,18 +106,41 @@ TEST(TextToNumber, TypingASmallNumberKeyByKey) {
 
 // Whether the reading takes the whole text: what a strict reader (the map tool) accepts.
 TEST(TextToNumber, AWholeTextIsOneTheReadingTakesToItsEnd) {
-    const Case whole[] = {{"0.1", 0.1}, {"  -2.5e-3", -0.0025}, {"+5", 5},   {".5", 0.5},
-                          {"5.", 5},    {"1E+2", 100},          {"-0", -0.0}};
+    const Case whole[] = {{"0.1", 0.1}, {"  -2.5e-3", -0.0025}, {"+5", 5},       {".5", 0.5},
+                          {"5.", 5},    {"0,5", 0.5},           {"-2,5e1", -25}, {"1E+2", 100},
+                          {"-0", -0.0}};
     for (const Case& c : whole) {
         const auto value = tamvela::wholeTextToNumber(c.text);
         ASSERT_TRUE(value.has_value()) << printable(c.text);
         EXPECT_EQ(*value, c.value) << printable(c.text);
     }
-    for (const char* text : {"", " ", "-", ".", "e5", "0.1 ", "0,5", "1e", "1e+", "2.5e-", "1e5x",
+    for (const char* text : {"", " ", "-", ".", "e5", "0.1 ", "0,5,", "1e", "1e+", "2.5e-", "1e5x",
                              "100mW", "1.2.3", "1e400x"}) {
         EXPECT_FALSE(tamvela::wholeTextToNumber(text).has_value()) << printable(text);
     }
     EXPECT_THROW(tamvela::wholeTextToNumber("1e400"), Error);
+}
+
+// The leading number of a text with a unit after it, shifted by a power of ten and rounded once.
+TEST(TextToNumber, TheLeadingNumberAndWhereItEnds) {
+    struct ShiftCase {
+        std::string text;
+        int powerOfTen;
+        double value;
+        std::size_t end;
+        bool anyDigit;
+    };
+    const ShiftCase cases[] = {
+        {"100mW", -3, 0.1, 3, true},    {" 0,3 mW", -3, 0.0003, 4, true},
+        {"2.15 dBi", 0, 2.15, 4, true}, {"mW", -3, 0, 0, false},
+        {"-1e2x", 1, -1000, 4, true},   {"", 0, 0, 0, false},
+    };
+    for (const ShiftCase& c : cases) {
+        const tamvela::LeadingNumber got = tamvela::readLeadingNumber(c.text, c.powerOfTen);
+        EXPECT_EQ(got.value, c.value) << printable(c.text);
+        EXPECT_EQ(got.end, c.end) << printable(c.text);
+        EXPECT_EQ(got.anyDigit, c.anyDigit) << printable(c.text);
+    }
 }
 
 TEST(TextToNumber, SyntaxOfSignsPointsAndExponents) {
@@ -140,8 +166,9 @@ TEST(TextToNumber, SyntaxOfSignsPointsAndExponents) {
         {"1e5.0", 1e5},
         {"1e5e", 1e5},
         {"-2.5e-1 W", -0.25},
-        {"- 5", 0}, // a blank after the sign does not fit
-        {"1,000", 1},
+        {"- 5", 0},   // a blank after the sign does not fit
+        {"1,000", 1}, // a thousands separator is read as the point
+        {"1,000,000", 1},
         {"0x10", 0},
         {"inf", 0},
         {"nan", 0},
@@ -259,7 +286,7 @@ private:
     std::string saved_;
 };
 
-TEST(TextToNumber, ThePointIsTheSeparatorInAGermanLocale) {
+TEST(TextToNumber, BothSeparatorsReadTheSameInAGermanLocale) {
     NumericLocale locale;
     bool german = false;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro", "de_AT.UTF-8"}) {
@@ -273,7 +300,8 @@ TEST(TextToNumber, ThePointIsTheSeparatorInAGermanLocale) {
                         "the conversion cannot be run under one";
     }
     const Case cases[] = {
-        {"0,5", 0}, {"2,5", 2}, {"0.1", 0.1}, {"1.5e3", 1500}, {" -2.75", -2.75}, {"1.000,5", 1},
+        {"0,5", 0.5},    {"2,5", 2.5},      {"0.1", 0.1},
+        {"1.5e3", 1500}, {" -2.75", -2.75}, {"1.000,5", 1},
     };
     for (const Case& c : cases) {
         expectValue(c.text, c.value);
@@ -307,12 +335,12 @@ Reading readByTheRules(std::string_view t) {
     for (; i < t.size(); ++i) {
         if (isDigit(t[i])) {
             anyDigit = true;
-        } else if (t[i] == '.' && !point) {
+        } else if ((t[i] == '.' || t[i] == ',') && !point) {
             point = true;
         } else {
             break;
         }
-        number += t[i];
+        number += t[i] == ',' ? '.' : t[i];
     }
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         std::size_t j = i + 1;
@@ -371,7 +399,7 @@ std::string wellFormedText(std::mt19937& rng) {
     }
     std::string body = randomDigits(rng, chance(0.2) ? upTo(3) : upTo(25));
     if (chance(0.6)) {
-        body += '.' + randomDigits(rng, upTo(25));
+        body += (chance(0.7) ? '.' : ',') + randomDigits(rng, upTo(25));
     }
     if (chance(0.6)) {
         body += chance(0.5) ? 'e' : 'E';

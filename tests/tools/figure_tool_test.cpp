@@ -1,7 +1,7 @@
 // --figure: the tool's part of a figure (the map, the caption, the profiles, the file). How the
 // figure itself is drawn is the display module's and tested there.
 
-#include "figure_caption.h"
+#include "figure_output.h"
 #include "map_options.h"
 #include "tool_run.h"
 
@@ -67,7 +67,7 @@ TEST(FigureTool, TheMapInsideAPngFigureIsTheMapOfMinusO) {
         input.txHeightM = o.scenario.txHeight;
         input.tiltDeg = o.scenario.tiltDeg;
         input.isotropic = o.scenario.isotropic;
-        input.caption = figureCaption(o);
+        input.caption = figureCaption(figureSettings(o));
         input.title = QString::fromStdString(o.title);
         for (const std::int32_t h : o.profileHeights) {
             input.profiles.push_back(
@@ -128,7 +128,7 @@ TEST(FigureTool, RefusesWhatItCannotDraw) {
 }
 
 TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
-    const QStringList start = figureCaption(optionsFor({}));
+    const QStringList start = figureCaption(figureSettings(optionsFor({})));
     const QString text = start.join(QLatin1Char('\n'));
     for (const char* expected :
          {"band 35 MHz (wavelength 8.57 m)", "power 0.1 W", "gain 0.3", "antenna height 1 m",
@@ -138,10 +138,10 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
                                                                 << text.toStdString();
     }
     const QString changed =
-        figureCaption(
-            optionsFor({"--frequency", "915.5", "--power", "2.5e-3", "--gain", "-3", "--height",
-                        "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
-                        "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x20"}))
+        figureCaption(figureSettings(optionsFor(
+                          {"--frequency", "915.5", "--power", "2.5e-3", "--gain", "-3", "--height",
+                           "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
+                           "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x20"})))
             .join(QLatin1Char('\n'));
     for (const char* expected :
          {"band 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain -3",
@@ -169,7 +169,7 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
         {{"--band", "2400", "--reflectivity", "0"}, false},
     };
     for (const Case& c : cases) {
-        const bool note = figureCaption(optionsFor(c.settings))
+        const bool note = figureCaption(figureSettings(optionsFor(c.settings)))
                               .join(QLatin1Char('\n'))
                               .contains(QLatin1String("samples it at its"));
         EXPECT_EQ(note, c.note) << (c.settings.empty() ? "start" : c.settings[1]);

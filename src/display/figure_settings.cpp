@@ -1,6 +1,8 @@
-#include "figure_caption.h"
+#include "figure_settings.h"
 
+#include "model/error.h"
 #include "model/interference_period.h"
+#include "model/profile.h"
 
 #include <QString>
 
@@ -19,7 +21,7 @@ QString shortNumber(double value) {
 
 } // namespace
 
-QStringList figureCaption(const MapOptions& options) {
+QStringList figureCaption(const FigureSettings& options) {
     const Scenario& s = options.scenario;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
@@ -52,6 +54,30 @@ QStringList figureCaption(const MapOptions& options) {
                        .arg(metresPerPixel);
     }
     return caption;
+}
+
+std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const QImage& map,
+                                          ProfileProblem& problem) {
+    const std::int32_t metresPerPixel =
+        *metresPerPixelForScale(settings.scaleIndex, settings.width);
+    FigureInput input;
+    input.map = map;
+    input.metresPerPixel = metresPerPixel;
+    input.txHeightM = settings.scenario.txHeight;
+    input.tiltDeg = settings.scenario.tiltDeg;
+    input.isotropic = settings.scenario.isotropic;
+    input.caption = figureCaption(settings);
+    input.title = QString::fromStdString(settings.title);
+    const std::int32_t widthM = settings.width * metresPerPixel;
+    for (const std::int32_t h : settings.profileHeights) {
+        try {
+            input.profiles.push_back({h, profileMicrovolts(settings.scenario, h, widthM)});
+        } catch (const Error& e) {
+            problem = {h, e.what()};
+            return std::nullopt;
+        }
+    }
+    return input;
 }
 
 } // namespace tamvela
