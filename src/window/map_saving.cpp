@@ -117,8 +117,10 @@ void MapSaving::copyMap() {
     QGuiApplication::clipboard()->setImage(window_.currentMap());
 }
 
-QString MapSaving::proposedName(const QString& suffix) const {
-    return window_.settingsName() + QLatin1Char('.') + suffix;
+QString MapSaving::proposedName(What what, const QString& suffix) const {
+    // The figure's name differs from the map's, so that saving both keeps both.
+    return window_.settingsName() +
+           (what == What::Figure ? QStringLiteral("-abbildung.") : QStringLiteral(".")) + suffix;
 }
 
 QString MapSaving::startFolder() const {
@@ -138,7 +140,7 @@ void MapSaving::onMenuRequested(const QPoint& at) {
 
 void MapSaving::onSaveMapChosen() {
     const QString path =
-        askForPath(QStringLiteral("Karte speichern"),
+        askForPath(What::Map, QStringLiteral("Karte speichern"),
                    {QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("BMP-Bild (*.bmp)"),
                     QStringLiteral("PPM-Bild (*.ppm)")},
                    QStringLiteral("png"));
@@ -149,7 +151,7 @@ void MapSaving::onSaveMapChosen() {
 
 void MapSaving::onSaveFigureChosen() {
     const QString path =
-        askForPath(QStringLiteral("Abbildung speichern"),
+        askForPath(What::Figure, QStringLiteral("Abbildung speichern"),
                    {QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("SVG-Grafik (*.svg)"),
                     QStringLiteral("PDF-Dokument (*.pdf)")},
                    QStringLiteral("png"));
@@ -162,7 +164,7 @@ void MapSaving::onCopyMapChosen() {
     copyMap();
 }
 
-QString MapSaving::askForPath(const QString& title, const QStringList& filters,
+QString MapSaving::askForPath(What what, const QString& title, const QStringList& filters,
                               const QString& suffix) {
     QFileDialog dialog(&window_, title, startFolder());
     dialog.setObjectName(QStringLiteral("saveDialog"));
@@ -172,7 +174,7 @@ QString MapSaving::askForPath(const QString& title, const QStringList& filters,
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(proposedName(suffix));
+    dialog.selectFile(proposedName(what, suffix));
     // A name typed without an extension gets the one of the chosen type.
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         const qsizetype star = filter.indexOf(QLatin1String("*."));

@@ -30,8 +30,10 @@ public:
     // The map of the current settings as an image on the clipboard.
     void copyMap();
 
-    // The name a save dialog proposes: "tamvela-35MHz-1km" and the extension.
-    QString proposedName(const QString& suffix) const;
+    enum class What { Map, Figure };
+    // The name a save dialog proposes: "tamvela-35MHz-1km.png" for the map,
+    // "tamvela-35MHz-1km-abbildung.png" for the figure.
+    QString proposedName(What what, const QString& suffix) const;
     // Where a save dialog starts: the folder of the last file saved, else the user's pictures.
     QString startFolder() const;
 
@@ -48,7 +50,8 @@ private slots:
 
 private:
     // The path chosen in a save dialog, or an empty text when it was cancelled.
-    QString askForPath(const QString& title, const QStringList& filters, const QString& suffix);
+    QString askForPath(What what, const QString& title, const QStringList& filters,
+                       const QString& suffix);
 
     MainWindow& window_;
     MapView& map_;

@@ -243,7 +243,7 @@ private slots:
                 QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(start).canonicalPath());
                 const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 QVERIFY(name != nullptr);
-                QCOMPARE(name->text(), QStringLiteral("tamvela-433MHz-10km.png"));
+                QCOMPARE(name->text(), QStringLiteral("tamvela-433MHz-10km-abbildung.png"));
                 QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
                 figurePath = pathFor(QStringLiteral("by-ctrl-s.png"));
                 dialog.selectFile(figurePath);
@@ -253,6 +253,10 @@ private slots:
         // The next dialog starts in the folder of the last file saved.
         answerFileDialog([&] { form_->mapSaving()->saveMapAction()->trigger(); },
                          [&](QFileDialog& dialog) {
+                             const auto* name =
+                                 dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                             QVERIFY(name != nullptr);
+                             QCOMPARE(name->text(), QStringLiteral("tamvela-433MHz-10km.png"));
                              QCOMPARE(QDir(dialog.directory()).canonicalPath(),
                                       QDir(folder_.path()).canonicalPath());
                              dialog.reject();
