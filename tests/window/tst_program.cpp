@@ -488,6 +488,27 @@ private slots:
                  readout(pointVoltage(form.scenario(), 12500, 7500)));
     }
 
+    void theReadoutAfterABandClick() {
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        program.moveOverImage(QPoint(50, 295)); // 100 m, 10 m
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).heightReadout->text(), QStringLiteral("h: 10m"),
+                                  kPatienceMs);
+        const QString at35 = controls(form).voltageReadout->text();
+        program.ticks->clear();
+        QRadioButton* band433 = controls(form).bandGroup->button(3);
+        QTest::mouseMove(band433);
+        QTest::mouseClick(band433, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
+        QCOMPARE(form.scenario().lambda, 0.693);
+        const QString at433 = readout(pointVoltage(form.scenario(), 100, 10));
+        QVERIFY(at433 != at35);
+        QCOMPARE(controls(form).voltageReadout->text(), at433);
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 100m"));
+        QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 10m"));
+    }
+
     void aMisreadFieldShowsInRed_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
