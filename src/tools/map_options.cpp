@@ -156,9 +156,10 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"power"},
          "W",
-         "transmitter power in W, or in mW with \"mW\" after the\n"
-         "number, as the window's field takes it: 0.1, 0,5, 2.5e-3,\n"
-         "100mW, \"0.5 W\"; any other character is refused.",
+         "transmitter power in W, or in mW with \"mW\" after\n"
+         "it, as the window's field reads it: 0.1, 0,5,\n"
+         "2.5e-3, 100mW, \"0.5 W\"; anything else is\n"
+         "refused.",
          "0.1",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
@@ -167,8 +168,9 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"gain"},
          "G",
-         "antenna gain as a linear factor, or in dBi with \"dBi\"\n"
-         "after the number: 0.3, 0,3, \"2.15 dBi\" (a factor of 1.64).",
+         "antenna gain as a linear factor, or in dBi with\n"
+         "\"dBi\" after it: 0.3, 0,3, \"2.15 dBi\" (a factor\n"
+         "of 1.64).",
          "0.3",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
