@@ -60,14 +60,26 @@ QByteArray withoutCreationDate(QByteArray bytes) {
     return bytes;
 }
 
-// Runs action while a poll answers the first modal file dialog with answer.
+// Types a path into the dialog's name field, as a user does.
+void typeFileName(QFileDialog& dialog, const QString& path) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, path);
+}
+
+// Runs action while a poll answers the first modal file dialog with answer. The answer comes
+// once the dialog has shown for a while, as a user's would: until its folder is read, the
+// dialog may still put the proposed name back into its name field.
 void answerFileDialog(const std::function<void()>& action,
                       const std::function<void(QFileDialog&)>& answer) {
     QTimer poll;
     bool answered = false;
+    int pollsSeen = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && !answered) {
+        if (dialog != nullptr && !answered && ++pollsSeen > 25) {
             answered = true;
             answer(*dialog);
         }
@@ -211,7 +223,7 @@ private slots:
         answerFileDialog([&] { form_->mapSaving()->saveMapAction()->trigger(); },
                          [&](QFileDialog& dialog) {
                              dialog.setOption(QFileDialog::DontConfirmOverwrite);
-                             dialog.selectFile(kept);
+                             typeFileName(dialog, kept);
                              QMetaObject::invokeMethod(&dialog, "accept");
                          });
         ::setrlimit(RLIMIT_FSIZE, &previous);
@@ -219,7 +231,8 @@ private slots:
         QCOMPARE(dialogs_->count(), 1);
         QVERIFY2(dialogs_->dialogs().first().text.contains(QLatin1String("File too large")),
                  qPrintable(dialogs_->dialogs().first().text));
-        QVERIFY(dialogs_->dialogs().first().text.contains(kept));
+        QVERIFY2(dialogs_->dialogs().first().text.contains(kept),
+                 qPrintable(dialogs_->dialogs().first().text + QLatin1String(" / ") + kept));
         QCOMPARE(contentsOf(kept), QByteArray("old"));
         QCOMPARE(QDir(folder_.path())
                      .entryList(QDir::Files | QDir::Hidden)
@@ -246,7 +259,7 @@ private slots:
                 QCOMPARE(name->text(), QStringLiteral("tamvela-433MHz-10km-abbildung.png"));
                 QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
                 figurePath = pathFor(QStringLiteral("by-ctrl-s.png"));
-                dialog.selectFile(figurePath);
+                typeFileName(dialog, figurePath);
                 QMetaObject::invokeMethod(&dialog, "accept");
             });
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(figurePath), kPatienceMs);
