@@ -59,4 +59,23 @@ void BM_Range25km(benchmark::State& state) {
 }
 BENCHMARK(BM_Range25km)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// --range 50 as the tool searches it: past any map until the amplitude bound falls under
+// 10 uV (about 26 km), and at 0 uV, where every metre holds, up to the 1000 km cap.
+void BM_RangeToTheBound(benchmark::State& state) {
+    const tamvela::Scenario start;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tamvela::linkReach(start, 50, 10));
+    }
+}
+BENCHMARK(BM_RangeToTheBound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RangeToTheCap(benchmark::State& state) {
+    const tamvela::Scenario start;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tamvela::linkReach(start, 50, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * tamvela::kLinkSearchCapM);
+}
+BENCHMARK(BM_RangeToTheCap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

@@ -3,7 +3,8 @@
 # ratios tamvela-map is held to on a 5000 x 3000 map:
 #   two threads at least 1.8 x as fast as one (wall time)
 #   one thread's cost per point within 1.2 x the bare evaluation loop
-# and prints what --range costs over a 25 km map (25,000 points at one height).
+# and prints what --range costs over a 25 km map (25,000 points at one height), searched to
+# the bound at 10 uV, and to the 1000 km cap at 0 uV.
 # Usage: bench/run_map_tool_bench.sh [build-dir]   (default: build-bench beside the sources)
 set -eu
 
@@ -32,6 +33,12 @@ awk -F, '
         range = ms["BM_Range25km/real_time"]
         if (range != "") {
             printf "  %-28s %8.2f ms  (--range at one height, 25,000 points)\n", "--range over 25 km", range
+        }
+        bound = ms["BM_RangeToTheBound/real_time"]
+        cap = ms["BM_RangeToTheCap/real_time"]
+        if (bound != "" && cap != "") {
+            printf "  %-28s %8.2f ms  (--range 50 at 10 uV, until the bound)\n", "--range to the bound", bound
+            printf "  %-28s %8.2f ms  (--range 50 at 0 uV, 1,000,000 points)\n", "--range to the 1000 km cap", cap
         }
         printf "speed-up with 2 threads        %5.2f  (target >= 1.8: %s)\n", one / two, verdict(one / two >= 1.8)
         printf "1 thread / bare loop           %5.3f  (target <= 1.2: %s)\n", one / bare, verdict(one / bare <= 1.2)

@@ -21,10 +21,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the binaries cannot tell: the window's texts need a face of Arial's widths to fit
-# their controls, the figures DejaVu Sans; a Wayland session without X needs Qt's plug-in.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-urw-base35 | fonts-liberation2 | fonts-liberation, fonts-dejavu-core")
+# What the binaries cannot tell: the window's texts fit their controls only in a face of
+# Arial's widths, which the window asks for by name (Nimbus Sans, Liberation Sans), so one of
+# them is a dependency (CPack adds the libraries the binaries need); the figures use DejaVu
+# Sans; a Wayland session without X needs Qt's plug-in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_TAMVELA_STRIP ${CMAKE_STRIP})

@@ -1,20 +1,37 @@
-# Shared set-up of ./run and ./test: install missing Debian packages, configure, build.
-# Sourced, not run.
+# Shared set-up of ./run, ./test and ./package: install missing Debian packages, configure,
+# build. Sourced, not run.
 
+# What building and running need: the compiler, Qt, the fonts the layout was drawn for, the
+# icon renderer and help2man that the build makes icons and man pages with, and xdotool, with
+# which ./run looks for a display.
 TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
-    qt6-base-dev libgtest-dev libbenchmark-dev
-    qt6-svg-dev poppler-utils libxml2-utils librsvg2-bin
-    fonts-dejavu-core fonts-urw-base35 locales
-    xvfb xauth xdotool xclip imagemagick python3 x11-utils
-    x11-xserver-utils qt6-wayland openbox weston
-    dpkg-dev file help2man
+    qt6-base-dev qt6-svg-dev qt6-wayland
+    fonts-dejavu-core fonts-urw-base35 fonts-liberation2
+    librsvg2-bin help2man xdotool
+)
+
+# What packing and checking the Debian package adds.
+TAMVELA_PACKAGE_PACKAGES=(
+    dpkg-dev file
     lintian desktop-file-utils appstream man-db
 )
 
+# What the tests and benchmarks add: their libraries, the readers of the written files, the
+# display servers and window managers of the end-to-end tests, and the package's checks.
+TAMVELA_TEST_PACKAGES=(
+    libgtest-dev libbenchmark-dev
+    poppler-utils libxml2-utils locales
+    xvfb xauth xclip imagemagick python3 x11-utils
+    x11-xserver-utils openbox weston xwayland
+    at-spi2-core python3-pyatspi dbus-daemon
+    "${TAMVELA_PACKAGE_PACKAGES[@]}"
+)
+
+# tamvela_missing_packages PACKAGE...: those of the packages that are not installed.
 tamvela_missing_packages() {
     local missing=() p
-    for p in "${TAMVELA_PACKAGES[@]}"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$p")
         fi
@@ -22,9 +39,10 @@ tamvela_missing_packages() {
     echo "${missing[@]}"
 }
 
+# tamvela_install_packages PACKAGE...: installs those of the packages that are missing.
 tamvela_install_packages() {
     local missing
-    missing=$(tamvela_missing_packages)
+    missing=$(tamvela_missing_packages "$@")
     [ -z "$missing" ] && return 0
     echo "Installing missing Debian packages: $missing"
     local -a as_root=()

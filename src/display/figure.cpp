@@ -1,6 +1,7 @@
 #include "figure.h"
 
 #include "figure_file.h"
+#include "safe_text.h"
 
 #include <QGuiApplication>
 
@@ -16,17 +17,42 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return FigureFailure::NoApplication;
     }
-    if (input.map.isNull()) {
+    if (input.map.isNull() || (input.versus && input.versus->map.size() != input.map.size())) {
         return FigureFailure::NoMap;
     }
     if (input.metresPerPixel < 1) {
         return FigureFailure::ScaleBelowOneMetre;
+    }
+    if (input.map.width() < kMinFigureMapWidth || input.map.height() < kMinFigureMapHeight) {
+        return FigureFailure::MapTooSmall;
     }
     // A map past the limit makes a figure past it; its layout need not be worked out.
     if (input.map.width() > kMaxFigureSide || input.map.height() > kMaxFigureSide) {
         return FigureFailure::TooLarge;
     }
     return std::nullopt;
+}
+
+// The first map as the figure shows it, with the threshold's contour where one is asked for.
+QImage shownMap(const FigureInput& input, const FigurePlan& plan) {
+    const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
+    return input.threshold ? mapWithContour(map, input.threshold->holds, plan.thresholdColour)
+                           : map;
+}
+
+// The input with its texts as every format can hold them: a control character has no glyph,
+// and in an SVG file it would make the XML invalid.
+FigureInput withPrintableTexts(const FigureInput& input) {
+    FigureInput printable = input;
+    printable.title = withoutControlCharacters(input.title);
+    for (QString& line : printable.caption) {
+        line = withoutControlCharacters(line);
+    }
+    if (printable.versus) {
+        printable.versus->firstName = withoutControlCharacters(input.versus->firstName);
+        printable.versus->secondName = withoutControlCharacters(input.versus->secondName);
+    }
+    return printable;
 }
 
 bool tooLarge(const FigurePlan& plan) {
@@ -61,6 +87,8 @@ const char* figureFailureText(FigureFailure failure) {
         return "its scale is below 1 m per pixel";
     case FigureFailure::TooLarge:
         return "it would be too large";
+    case FigureFailure::MapTooSmall:
+        return "its map is smaller than 100 x 60 pixels, too small for its axes";
     case FigureFailure::ImageNotAllocated:
         return "there is not enough memory for its picture";
     case FigureFailure::PngNotEncoded:
@@ -73,7 +101,8 @@ const char* figureFailureText(FigureFailure failure) {
     return "it cannot be drawn";
 }
 
-FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
+FigureFile renderFigure(const FigureInput& original, FigureFormat format) {
+    const FigureInput input = withPrintableTexts(original);
     if (const auto failure = unplannable(input)) {
         return {QByteArray(), failure};
     }
@@ -81,10 +110,11 @@ FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
     if (tooLarge(plan)) {
         return {QByteArray(), FigureFailure::TooLarge};
     }
-    return figureFile(plan, input, input.map.convertToFormat(QImage::Format_RGB32), format);
+    return figureFile(plan, input, shownMap(input, plan), format);
 }
 
-QImage renderFigureImage(const FigureInput& input) {
+QImage renderFigureImage(const FigureInput& original) {
+    const FigureInput input = withPrintableTexts(original);
     if (unplannable(input)) {
         return {};
     }
@@ -92,7 +122,7 @@ QImage renderFigureImage(const FigureInput& input) {
     if (tooLarge(plan)) {
         return {};
     }
-    return figureImage(plan, input, input.map.convertToFormat(QImage::Format_RGB32));
+    return figureImage(plan, input, shownMap(input, plan));
 }
 
 } // namespace tamvela

@@ -23,6 +23,7 @@ enum class FigureFailure {
     NoMap,              // a null map
     ScaleBelowOneMetre, // a scale below 1 m per pixel
     TooLarge,           // a side longer than the figure's size limit
+    MapTooSmall,        // a map too small to lay its axes and labels out beside
     ImageNotAllocated,  // no memory for the PNG figure's picture
     PngNotEncoded,      // the picture could not be encoded as PNG
     PainterNotStarted,  // the SVG or PDF generator did not take the painter
@@ -37,6 +38,10 @@ struct FigureFile {
     QByteArray bytes; // empty on failure
     std::optional<FigureFailure> failure;
 };
+
+// The smallest map a figure lays out without overlapping texts.
+inline constexpr int kMinFigureMapWidth = 100;
+inline constexpr int kMinFigureMapHeight = 60;
 
 // The file of the figure in the given format: PNG, SVG (the map embedded as a PNG image of
 // its own size) or PDF (the map embedded losslessly at its own size, one map pixel per figure

@@ -3,6 +3,7 @@
 #include "figure_layout.h"
 #include "figure_painter.h"
 #include "image_file.h"
+#include "safe_text.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -11,6 +12,9 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tamvela {
 
 namespace {
@@ -18,6 +22,9 @@ namespace {
 // Figure units are PNG pixels; the vector formats use the same units at this many per inch,
 // so that a viewer at its usual 96 dpi shows the map at one screen pixel per map pixel.
 constexpr int kUnitsPerInch = 96;
+
+// The longest side of a PDF page that common readers accept, in points.
+constexpr double kMaxPagePoints = 14400;
 
 FigureFile failed(FigureFailure failure) {
     return {QByteArray(), failure};
@@ -63,8 +70,9 @@ FigureFile svgFile(const FigurePlan& plan, const FigureInput& input, const QImag
     generator.setSize(plan.layout.size);
     generator.setViewBox(QRect(QPoint(0, 0), plan.layout.size));
     generator.setResolution(kUnitsPerInch);
-    generator.setTitle(documentTitle(input));
-    generator.setDescription(input.caption.join(QStringLiteral(", ")));
+    // The generator writes both as they stand, inside XML elements.
+    generator.setTitle(escapedXml(documentTitle(input)));
+    generator.setDescription(escapedXml(input.caption.join(QStringLiteral(", "))));
     return paintedFile(generator, bytes, plan, input, map);
 }
 
@@ -73,12 +81,17 @@ FigureFile pdfFile(const FigurePlan& plan, const FigureInput& input, const QImag
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(kUnitsPerInch);
+    // A page past kMaxPagePoints is refused by common readers; a larger figure gets a higher
+    // resolution, which makes the page smaller and keeps every pixel of the map. Figure sizes
+    // are multiples of 12 units, so at 96 per inch the page is a whole number of points.
+    const int longestSide = std::max(plan.layout.size.width(), plan.layout.size.height());
+    const int resolution =
+        std::max(kUnitsPerInch, static_cast<int>(std::ceil(longestSide * 72.0 / kMaxPagePoints)));
+    writer.setResolution(resolution);
     writer.setCreator(QStringLiteral("Tamvela"));
     writer.setTitle(documentTitle(input));
-    // Figure sizes are multiples of 12 units, so the page is a whole number of points.
-    const QSizeF points(plan.layout.size.width() * 72.0 / kUnitsPerInch,
-                        plan.layout.size.height() * 72.0 / kUnitsPerInch);
+    const QSizeF points(plan.layout.size.width() * 72.0 / resolution,
+                        plan.layout.size.height() * 72.0 / resolution);
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));

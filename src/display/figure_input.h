@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tamvela {
@@ -14,6 +15,28 @@ struct ProfileCurve {
     std::int32_t heightM = 0;
     // Voltage in uV at distance 0, 1, 2, ... m, up to and including the map's width in metres.
     std::vector<double> microvolts;
+};
+
+// The voltage a link needs, drawn as a level on the profiles and a contour on the map.
+struct FigureThreshold {
+    double microvolts = 10;
+    QString text; // as the user gave it: "-95 dBm"
+    // One byte per map pixel, row by row from the top: whether the voltage there is at least
+    // the threshold.
+    std::vector<std::uint8_t> holds;
+};
+
+// A second setting drawn beside the first: its map on the same axes, its profiles at the same
+// heights on the same plot.
+struct FigureVersus {
+    QImage map; // of the first map's size
+    double txHeightM = 1.0;
+    std::int32_t tiltDeg = 30;
+    bool isotropic = false;
+    std::vector<ProfileCurve> profiles;
+    std::vector<std::uint8_t> thresholdHolds; // as FigureThreshold::holds, for this map
+    QString firstName;                        // what differs, as the first has it: "tilt 30°"
+    QString secondName;                       // and as the second has it: "tilt 0°"
 };
 
 // Everything a figure shows: the map as the map tool writes it (antenna line included), the
@@ -27,6 +50,8 @@ struct FigureInput {
     QStringList caption;                // one item per setting, already worded (English)
     QString title;                      // empty: no title
     std::vector<ProfileCurve> profiles; // empty: no profile panel
+    std::optional<FigureThreshold> threshold;
+    std::optional<FigureVersus> versus;
 };
 
 } // namespace tamvela

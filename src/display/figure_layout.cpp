@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace tamvela {
 
@@ -81,10 +82,21 @@ QStringList wrapCaption(const QStringList& items, const QFont& font, int width) 
     return wrapItems(items, QStringLiteral(" \u00B7 "), font, width);
 }
 
-// A text broken into lines at its blanks.
+// A text broken into lines at its blanks, and a word wider than a line wherever it must.
 QStringList wrapWords(const QString& text, const QFont& font, int width) {
-    return wrapItems(text.split(QLatin1Char(' '), Qt::SkipEmptyParts), QStringLiteral(" "), font,
-                     width);
+    QStringList words;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString piece;
+        for (const QChar c : word) {
+            if (!piece.isEmpty() && textWidth(font, piece + c) > width) {
+                words.push_back(piece);
+                piece.clear();
+            }
+            piece += c;
+        }
+        words.push_back(piece);
+    }
+    return wrapItems(words, QStringLiteral(" "), font, width);
 }
 
 int roundUpToMultiple(int value, int multiple) {
@@ -106,12 +118,22 @@ public:
         // Legend rows: a key or a label, whichever is taller, and a gap.
         rowH_ = std::max(labelH_, kFigureSwatchHeight) + 6;
         plan_.barLabelPitch = labelH_ + 2;
+        if (input_.threshold) {
+            plan_.thresholdColour =
+                thresholdColourFor(input_.map, input_.versus ? input_.versus->map : QImage());
+        }
         plan_.titleLines = titleLines;
     }
 
     FigurePlan plan() {
         const int mapLeft = placeAxes();
-        placeMapAndProfilePlot(mapLeft, placeTitle());
+        int top = placeTitle();
+        if (input_.versus) {
+            // Each map's name above it.
+            plan_.panelNameTop = top;
+            top += lineHeight(plan_.fonts.heading) + 4;
+        }
+        placeMapAndProfilePlot(mapLeft, top);
         placeLegend();
         placeProfileLegend();
         placeCaption(measureLegendRight());
@@ -138,7 +160,12 @@ private:
                          textWidth(fonts.label, tickLabel(v, layout.heightTicks.kilometres)));
         }
         if (!input_.profiles.empty()) {
-            plan_.db = chooseDbAxis(input_.profiles, kProfilePlotHeight, labelH_ * 1.8);
+            std::vector<ProfileCurve> curves = input_.profiles;
+            if (input_.versus) {
+                curves.insert(curves.end(), input_.versus->profiles.begin(),
+                              input_.versus->profiles.end());
+            }
+            plan_.db = chooseDbAxis(curves, kProfilePlotHeight, labelH_ * 1.8);
             for (const double v : plan_.db.values) {
                 leftLabelWidth =
                     std::max(leftLabelWidth, textWidth(fonts.label, QString::number(v)));
@@ -176,6 +203,15 @@ private:
             textWidth(plan_.fonts.axisTitle, axisTitle(QStringLiteral("Height"), true)) / 2 + 2;
         const int y = std::max(top + labelH_ / 2 + 1, top + heightTitleHalf - h / 2);
         layout.map = QRect(mapLeft, y, w, h);
+        if (input_.versus) {
+            // Apart by the last distance label of the first map and the first of the second.
+            const AxisTicks& distance = layout.distanceTicks;
+            const int lastLabel = textWidth(
+                plan_.fonts.label, tickLabel(distance.valuesM.empty() ? 0 : distance.valuesM.back(),
+                                             distance.kilometres));
+            const int gap = std::max(40, lastLabel + 24);
+            layout.versusMap = QRect(layout.map.right() + 1 + gap, y, w, h);
+        }
 
         plan_.distanceLabelTop = layout.map.bottom() + 2 + kFigureTickLength + 2;
         plan_.distanceTitleTop = plan_.distanceLabelTop + labelH_ + 2;
@@ -199,7 +235,8 @@ private:
                       tickLabel(distance.valuesM.empty() ? 0 : distance.valuesM.back(),
                                 distance.kilometres)) /
             2;
-        legendLeft_ = layout.map.right() + 1 + std::max(28, lastLabelHalf + 16);
+        const QRect& rightMap = input_.versus ? layout.versusMap : layout.map;
+        legendLeft_ = rightMap.right() + 1 + std::max(28, lastLabelHalf + 16);
         const int top = layout.map.top();
         plan_.legend.push_back(headingRow(QStringLiteral("Receiver voltage"), top));
 
@@ -212,9 +249,16 @@ private:
         plan_.legend.push_back(swatchRow(layout.whiteSwatch, mapPixelRgb(kWeakMicrovolts),
                                          QStringLiteral("2 to 10 \u00B5V: weak")));
         y += rowH_;
+        if (input_.threshold) {
+            plan_.legend.push_back(
+                swatchRow(swatchRect(y), plan_.thresholdColour.rgb(),
+                          QStringLiteral("contour at %1").arg(input_.threshold->text)));
+            y += rowH_;
+        }
         y += labelH_ + 4 + labelH_ / 2; // bar heading, then room for the top label
 
-        const int entriesUnder = input_.isotropic ? 1 : 2;
+        const bool antennaRow = !input_.isotropic || (input_.versus && !input_.versus->isotropic);
+        const int entriesUnder = antennaRow ? 2 : 1;
         const int under = 10 + entriesUnder * rowH_;
         const int barHeight =
             std::max(kMinBarHeight, layout.map.bottom() - y - labelH_ / 2 - under);
@@ -234,14 +278,18 @@ private:
         LegendRow transmitter;
         transmitter.key = LegendRow::Key::Marker;
         transmitter.keyAt = QPointF(legendLeft_ + 16, centre(rowMiddle));
-        transmitter.text = QStringLiteral("transmitter, %1 m").arg(input_.txHeightM, 0, 'f', 1);
+        // With two settings, the caption gives each its height and tilt.
+        transmitter.text =
+            input_.versus ? QStringLiteral("transmitter")
+                          : QStringLiteral("transmitter, %1 m").arg(input_.txHeightM, 0, 'f', 1);
         transmitter.textAt = QPointF(legendLeft_ + kKeyToText, centre(rowMiddle));
         plan_.legend.push_back(transmitter);
-        if (!input_.isotropic) {
+        if (antennaRow) {
             rowMiddle += rowH_;
-            plan_.legend.push_back(
-                lineRow(QStringLiteral("antenna, tilt %1\u00B0").arg(input_.tiltDeg), rowMiddle,
-                        kFigureAntennaColour, 1, Qt::SolidLine));
+            plan_.legend.push_back(lineRow(
+                input_.versus ? QStringLiteral("antenna")
+                              : QStringLiteral("antenna, tilt %1\u00B0").arg(input_.tiltDeg),
+                rowMiddle, kFigureAntennaColour, 1, Qt::SolidLine));
         }
     }
 
@@ -249,7 +297,11 @@ private:
     // band has room for a label, otherwise in a bar of fewer bands and the whole beside it.
     void placeColourBars(int top, int barHeight) {
         FigureLayout& layout = plan_.layout;
-        const std::int64_t bands = highestBandInMap(input_).value_or(0) + 1;
+        std::int64_t highest = highestBandInMap(input_).value_or(0);
+        if (input_.versus) {
+            highest = std::max(highest, highestBandInMap(versusInput(input_)).value_or(0));
+        }
+        const std::int64_t bands = highest + 1;
         const int labelPitch = plan_.barLabelPitch;
         const auto pxPerBand = [&](std::int64_t count) {
             return barHeight * kBandWidthMicrovolts /
@@ -300,16 +352,29 @@ private:
         std::size_t index = 0;
         for (const auto& curve : input_.profiles) {
             const auto [colour, style] = curveLook(index++);
-            rows.push_back(
-                lineRow(QStringLiteral("at %1 m").arg(curve.heightM), rowMiddle, colour, 2, style));
+            const QString text = QStringLiteral("at %1 m").arg(curve.heightM);
+            // The maps' names above them say what left and right stand for.
+            rows.push_back(lineRow(input_.versus ? text + QStringLiteral(", left") : text,
+                                   rowMiddle, colour, 2, style));
             rowMiddle += rowH_;
+            if (input_.versus) {
+                rows.push_back(lineRow(text + QStringLiteral(", right"), rowMiddle, colour, 2,
+                                       versusCurveStyle(style)));
+                rowMiddle += rowH_;
+            }
         }
         rows.push_back(lineRow(QStringLiteral("10 \u00B5V = 20 dB\u00B5V"), rowMiddle,
                                kFigureFrameColour, 1, Qt::DashLine));
         rowMiddle += rowH_;
         rows.push_back(lineRow(QStringLiteral("2 \u00B5V = 6 dB\u00B5V"), rowMiddle,
                                kFigureFrameColour, 1, Qt::DotLine));
-        const int rowCount = static_cast<int>(input_.profiles.size() + 2);
+        int rowCount = static_cast<int>(input_.profiles.size() * (input_.versus ? 2 : 1) + 2);
+        if (input_.threshold) {
+            rowMiddle += rowH_;
+            rows.push_back(lineRow(QStringLiteral("threshold %1").arg(input_.threshold->text),
+                                   rowMiddle, plan_.thresholdColour, 1, Qt::DashDotLine));
+            ++rowCount;
+        }
         bottom_ = std::max(bottom_, top + labelH_ + 6 + rowCount * rowH_);
     }
 
@@ -405,13 +470,28 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
         return std::nullopt;
     }
     const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
-    // The antenna line's pixels are blue, which the rule would read as millions of uV.
-    QImage line(map.size(), QImage::Format_RGB32);
-    line.fill(Qt::black);
+    if (map.isNull()) {
+        throw std::bad_alloc();
+    }
+    // The antenna line's pixels are blue, which the rule would read as millions of uV. They
+    // are drawn into a picture of the line's own bounding box, not one as large as the map.
+    QImage line;
+    QPoint lineOrigin;
     if (!input.isotropic && input.metresPerPixel != 0) {
         try {
-            drawAntennaLine(line, antennaLine(input.txHeightM, input.tiltDeg, input.metresPerPixel,
-                                              map.height()));
+            const AntennaLine whole =
+                antennaLine(input.txHeightM, input.tiltDeg, input.metresPerPixel, map.height());
+            const QRect box = QRect(QPoint(std::min(whole.start.x(), whole.end.x()),
+                                           std::min(whole.start.y(), whole.end.y())),
+                                    QPoint(std::max(whole.start.x(), whole.end.x()),
+                                           std::max(whole.start.y(), whole.end.y())))
+                                  .intersected(map.rect());
+            if (!box.isEmpty()) {
+                lineOrigin = box.topLeft();
+                line = QImage(box.size(), QImage::Format_RGB32);
+                line.fill(Qt::black);
+                drawAntennaLine(line, {whole.start - lineOrigin, whole.end - lineOrigin});
+            }
         } catch (const Error&) {
             // A line whose end points do not fit the image's coordinates lies far outside it.
         }
@@ -419,9 +499,14 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
     std::optional<std::int64_t> highest;
     for (int y = 0; y < map.height(); ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(map.constScanLine(y));
-        const auto* linePixels = reinterpret_cast<const QRgb*>(line.constScanLine(y));
+        const int lineRow = y - lineOrigin.y();
+        const auto* linePixels = lineRow >= 0 && lineRow < line.height()
+                                     ? reinterpret_cast<const QRgb*>(line.constScanLine(lineRow))
+                                     : nullptr;
         for (int x = 0; x < map.width(); ++x) {
-            if ((linePixels[x] & 0xFFFFFFU) != 0) {
+            const int lineColumn = x - lineOrigin.x();
+            if (linePixels != nullptr && lineColumn >= 0 && lineColumn < line.width() &&
+                (linePixels[lineColumn] & 0xFFFFFFU) != 0) {
                 continue;
             }
             const auto band = mapPixelBand(pixels[x]);
@@ -431,6 +516,72 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
         }
     }
     return highest;
+}
+
+FigureInput versusInput(const FigureInput& input) {
+    FigureInput second;
+    if (!input.versus) {
+        return second;
+    }
+    second.map = input.versus->map;
+    second.metresPerPixel = input.metresPerPixel;
+    second.txHeightM = input.versus->txHeightM;
+    second.tiltDeg = input.versus->tiltDeg;
+    second.isotropic = input.versus->isotropic;
+    second.profiles = input.versus->profiles;
+    return second;
+}
+
+QColor thresholdColourFor(const QImage& map, const QImage& otherMap) {
+    // Magenta, cyan, pink: blue bytes the rule reaches only from 6.5 million uV on.
+    const QRgb candidates[] = {qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 128, 255)};
+    const QImage maps[] = {map.convertToFormat(QImage::Format_RGB32),
+                           otherMap.convertToFormat(QImage::Format_RGB32)};
+    for (const QRgb candidate : candidates) {
+        bool used = false;
+        for (const QImage& pixels : maps) {
+            for (int y = 0; y < pixels.height() && !used; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+                used = std::any_of(line, line + pixels.width(), [&](QRgb p) {
+                    return (p & 0xFFFFFFU) == (candidate & 0xFFFFFFU);
+                });
+            }
+        }
+        if (!used) {
+            return QColor(candidate);
+        }
+    }
+    return QColor(candidates[0]);
+}
+
+QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
+                      const QColor& colour) {
+    const int w = map.width();
+    const int h = map.height();
+    if (holds.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+        return map;
+    }
+    const auto at = [&](int x, int y) {
+        return holds[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(x)] != 0;
+    };
+    QImage contoured = map.convertToFormat(QImage::Format_RGB32);
+    const QRgb rgb = colour.rgb();
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(contoured.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (!at(x, y)) {
+                continue;
+            }
+            const bool edge = (x > 0 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
+                              (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1));
+            // The antenna line stays whole.
+            if (edge && (line[x] & 0xFFFFFFU) != (kFigureAntennaColour.rgb() & 0xFFFFFFU)) {
+                line[x] = rgb;
+            }
+        }
+    }
+    return contoured;
 }
 
 FigurePlan figurePlan(const FigureInput& input) {

@@ -36,6 +36,7 @@ struct FigureLayout {
     QSize size;
     QRect title;        // empty without a title
     QRect map;          // the map's pixels, one unit per map pixel
+    QRect versusMap;    // the second setting's map, right of the first; empty without one
     QRect yellowSwatch; // legend: below 2 uV
     QRect whiteSwatch;  // legend: 2 to 10 uV
     // Legend: the bands from 10 uV up to the top of the highest band in the map. When they
@@ -61,6 +62,21 @@ QRect figureMapRect(const FigureInput& input);
 // classes do not count, nor colours the rule cannot give for 10 uV and more. Nothing when no
 // pixel shows a band.
 std::optional<std::int64_t> highestBandInMap(const FigureInput& input);
+
+// The colour of the threshold's contour and level line for this map: the first of a few
+// strong colours that the colour rule gives only for millions of uV, and that no pixel of the
+// map shows.
+QColor thresholdColourFor(const QImage& map, const QImage& otherMap = QImage());
+
+// The second setting of a figure with one as a FigureInput of its own: its map, antenna and
+// profiles; no caption, title or second setting.
+FigureInput versusInput(const FigureInput& input);
+
+// The map with the threshold's contour drawn in: every pixel where the voltage is at least
+// the threshold and a neighbour's (left, right, above, below) is not takes colour. The map as
+// it is without a threshold.
+QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
+                      const QColor& colour);
 
 // One line of a legend, placed: a key and its text, or a text alone.
 struct LegendRow {
@@ -101,8 +117,11 @@ struct FigurePlan {
     std::vector<LegendRow> legend;
     std::vector<LegendRow> profileLegend;
     int barLabelPitch = 0; // the least distance between two labels of a colour bar
+    // The threshold's contour and level: a colour that no pixel of the map shows.
+    QColor thresholdColour;
     QStringList captionLines;
     QStringList titleLines;
+    int panelNameTop = 0;     // with a second setting, where the maps' names stand
     int heightLabelRight = 0; // right end of the labels on the left axis
     int axisTitleLeft = 0;
     int distanceLabelTop = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tamvela {
 
@@ -249,13 +250,16 @@ void drawLegend(QPainter& p, const FigurePlan& plan, const std::vector<LegendRow
 // The curve as a path at a quarter of a pixel's resolution: within each quarter the first,
 // lowest, highest and last samples in their order, so that a null one sample wide still
 // reaches its depth.
+// Where a voltage lies on the profile plot; no voltage (0 uV) at the bottom.
+double profileY(double u, const QRect& plot, const DbAxis& db) {
+    double d = (u > 0 && !std::isnan(u)) ? decibels(u) : db.lo;
+    d = std::clamp(d, db.lo, db.hi);
+    return plot.top() + plot.height() * (db.hi - d) / (db.hi - db.lo);
+}
+
 QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int32_t metresPerPixel,
                          const DbAxis& db) {
-    const auto yOf = [&](double u) {
-        double d = (u > 0 && !std::isnan(u)) ? decibels(u) : db.lo;
-        d = std::clamp(d, db.lo, db.hi);
-        return plot.top() + plot.height() * (db.hi - d) / (db.hi - db.lo);
-    };
+    const auto yOf = [&](double u) { return profileY(u, plot, db); };
     const auto xOf = [&](std::size_t i) {
         return plot.left() + static_cast<double>(i) / metresPerPixel + 0.5;
     };
@@ -270,7 +274,8 @@ QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int3
         }
     };
     constexpr double kBucketsPerPixel = 4;
-    std::size_t i = 0;
+    // Distance 0 has no voltage (0 uV): the curve starts at 1 m.
+    std::size_t i = std::min<std::size_t>(1, n);
     while (i < n) {
         const auto bucket = std::floor(static_cast<double>(i) / metresPerPixel * kBucketsPerPixel);
         std::size_t end = i + 1;
@@ -299,6 +304,72 @@ QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int3
     return path;
 }
 
+// Whether a curve runs through box, as profilePath draws it.
+bool curveCrosses(const FigurePlan& plan, const FigureInput& input, const QRectF& box) {
+    const QRect& plot = plan.layout.profilePlot;
+    const DbAxis& db = plan.db;
+    const QRectF clear = box.adjusted(-2, -2, 2, 2);
+    const double mpp = input.metresPerPixel;
+    // The metres whose points, or the segments between them, lie under the box.
+    const auto first = static_cast<std::int64_t>(std::floor((clear.left() - plot.left()) * mpp));
+    const auto last = static_cast<std::int64_t>(std::ceil((clear.right() - plot.left()) * mpp));
+    std::vector<const ProfileCurve*> curves;
+    for (const auto& curve : input.profiles) {
+        curves.push_back(&curve);
+    }
+    if (input.versus) {
+        for (const auto& curve : input.versus->profiles) {
+            curves.push_back(&curve);
+        }
+    }
+    for (const ProfileCurve* curvePointer : curves) {
+        const ProfileCurve& curve = *curvePointer;
+        const auto n = static_cast<std::int64_t>(curve.microvolts.size());
+        double previous = std::numeric_limits<double>::quiet_NaN();
+        for (std::int64_t i = std::max<std::int64_t>(1, first); i <= std::min(last, n - 1); ++i) {
+            const double y = profileY(curve.microvolts[static_cast<std::size_t>(i)], plot, db);
+            const double low = std::isnan(previous) ? y : std::min(previous, y);
+            const double high = std::isnan(previous) ? y : std::max(previous, y);
+            if (high >= clear.top() && low <= clear.bottom()) {
+                return true;
+            }
+            previous = y;
+        }
+    }
+    return false;
+}
+
+// Where a level's label goes: just above its line, or just below, at the right end of the
+// plot or as far to the right as no curve and no other label runs through it.
+QRectF levelLabelBox(const FigurePlan& plan, const FigureInput& input, double y,
+                     const QString& text, const std::vector<QRectF>& taken) {
+    const QRect& plot = plan.layout.profilePlot;
+    const QFontMetricsF fm(plan.fonts.label);
+    const double w = fm.horizontalAdvance(text);
+    const double h = fm.height();
+    const double line = centre(y);
+    const double step = std::max(8.0, w / 2);
+    QRectF first;
+    for (double right = plot.right() - 2.0; right - w >= plot.left() + 2.0; right -= step) {
+        for (const double top : {line - 1 - h, line + 2}) {
+            const QRectF box(std::round(right - w), std::round(top), w, h);
+            if (first.isNull()) {
+                first = box;
+            }
+            if (box.top() < plot.top() || box.bottom() > plot.bottom() + 1.0) {
+                continue;
+            }
+            const bool onLabel = std::any_of(taken.begin(), taken.end(), [&](const QRectF& other) {
+                return other.adjusted(-6, -2, 6, 2).intersects(box);
+            });
+            if (!onLabel && !curveCrosses(plan, input, box)) {
+                return box;
+            }
+        }
+    }
+    return first.isNull() ? QRectF(plot.right() - 2.0 - w, line - 1 - h, w, h) : first;
+}
+
 void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input) {
     const QRect& plot = plan.layout.profilePlot;
     const DbAxis& db = plan.db;
@@ -318,34 +389,49 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
     drawVerticalTitle(p, plan.fonts.axisTitle, plan.axisTitleLeft, plot.top() + plot.height() / 2.0,
                       QStringLiteral("Voltage (dB\u00B5V)"));
 
-    // The two levels where the colours change.
+    // The two levels where the colours change, and the threshold.
     struct Level {
         double microvoltsValue;
         Qt::PenStyle style;
         QString text;
+        QColor colour;
     };
-    const Level levels[] = {{kBandMicrovolts, Qt::DashLine, QStringLiteral("10 \u00B5V")},
-                            {kWeakMicrovolts, Qt::DotLine, QStringLiteral("2 \u00B5V")}};
+    std::vector<Level> levels{
+        {kBandMicrovolts, Qt::DashLine, QStringLiteral("10 \u00B5V"), kFigureFrameColour},
+        {kWeakMicrovolts, Qt::DotLine, QStringLiteral("2 \u00B5V"), kFigureFrameColour}};
+    if (input.threshold) {
+        levels.push_back({input.threshold->microvolts, Qt::DashDotLine, input.threshold->text,
+                          plan.thresholdColour});
+    }
+    std::vector<QRectF> taken;
     for (const auto& level : levels) {
         // Curves far above the levels push them off the scale.
-        const double d = decibels(level.microvoltsValue);
+        const double d = level.microvoltsValue > 0 ? decibels(level.microvoltsValue) : db.lo;
         if (d < db.lo || d > db.hi) {
             continue;
         }
         const double y = yOfDb(d);
-        p.setPen(linePen(kFigureFrameColour, 1, level.style));
+        p.setPen(linePen(level.colour, 1, level.style));
         hLine(p, plot.left(), plot.right() + 1.0, y);
-        drawText(p, plan.fonts.label, plot.right() - 2, centre(y) - 1, level.text,
-                 Qt::AlignRight | Qt::AlignBottom);
+        const QRectF box = levelLabelBox(plan, input, y, level.text, taken);
+        taken.push_back(box);
+        p.setPen(level.colour == kFigureFrameColour ? kInk : level.colour);
+        drawText(p, plan.fonts.label, box.left(), box.top(), level.text,
+                 Qt::AlignLeft | Qt::AlignTop);
     }
 
     p.save();
     p.setClipRect(plot.adjusted(0, 0, 1, 1));
     std::size_t index = 0;
     for (const auto& curve : input.profiles) {
-        const auto [colour, style] = curveLook(index++);
+        const auto [colour, style] = curveLook(index);
         p.setPen(QPen(colour, 1.5, style, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(profilePath(curve, plot, input.metresPerPixel, db));
+        if (input.versus && index < input.versus->profiles.size()) {
+            p.setPen(QPen(colour, 1.5, versusCurveStyle(style), Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(profilePath(input.versus->profiles[index], plot, input.metresPerPixel, db));
+        }
+        ++index;
     }
     p.restore();
 
@@ -355,6 +441,31 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
     drawDistanceAxis(p, plan, plot, input.metresPerPixel, plan.profileLabelTop,
                      plan.profileTitleTop);
     drawLegend(p, plan, plan.profileLegend);
+}
+
+// The second setting's map right of the first, on the same axes, and each map's name.
+void drawVersusMap(QPainter& p, const FigurePlan& plan, const FigureInput& input) {
+    const FigureVersus& versus = *input.versus;
+    const QRect& rect = plan.layout.versusMap;
+    QImage map = versus.map.convertToFormat(QImage::Format_RGB32);
+    if (input.threshold) {
+        map = mapWithContour(map, versus.thresholdHolds, plan.thresholdColour);
+    }
+    p.drawImage(rect.topLeft(), map);
+    p.setPen(linePen(kFigureFrameColour, 1));
+    p.setBrush(Qt::NoBrush);
+    frameAround(p, rect);
+    drawDistanceAxis(p, plan, rect, input.metresPerPixel, plan.distanceLabelTop,
+                     plan.distanceTitleTop);
+    const double row = rect.top() + rect.height() - versus.txHeightM / input.metresPerPixel;
+    drawTransmitterMarker(
+        p, {rect.left() - 1.0, centre(std::clamp(row, static_cast<double>(rect.top()),
+                                                 static_cast<double>(rect.bottom() + 1)))});
+    p.setPen(kInk);
+    drawText(p, plan.fonts.heading, plan.layout.map.left(), plan.panelNameTop, versus.firstName,
+             Qt::AlignLeft | Qt::AlignTop);
+    drawText(p, plan.fonts.heading, rect.left(), plan.panelNameTop, versus.secondName,
+             Qt::AlignLeft | Qt::AlignTop);
 }
 
 void drawLines(QPainter& p, const QFont& font, const QRect& box, const QStringList& lines) {
@@ -380,6 +491,9 @@ void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input, 
     p.drawImage(layout.map.topLeft(), map);
     drawMapAxes(p, plan, input);
     drawTransmitterMarker(p, transmitterTip(plan, input));
+    if (input.versus) {
+        drawVersusMap(p, plan, input);
+    }
     drawLegend(p, plan, plan.legend);
     if (!input.profiles.empty()) {
         drawProfiles(p, plan, input);

@@ -21,17 +21,26 @@ QString shortNumber(double value) {
 
 } // namespace
 
-QStringList figureCaption(const FigureSettings& options) {
+namespace {
+
+// Every setting, one item each.
+QStringList settingItems(const FigureSettings& options) {
     const Scenario& s = options.scenario;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
     QStringList caption{
-        QStringLiteral("band %1 (wavelength %2 m)")
-            .arg(QString::fromStdString(options.bandText), QString::number(s.lambda, 'g', 6)),
+        QStringLiteral("%1 %2 (wavelength %3 m)")
+            .arg(options.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
+                 QString::fromStdString(options.bandText), QString::number(s.lambda, 'g', 6)),
         QStringLiteral("power %1 W").arg(shortNumber(s.P)),
         QStringLiteral("gain %1").arg(shortNumber(s.Gt)),
         QStringLiteral("antenna height %1 m").arg(shortNumber(s.txHeight)),
-        QStringLiteral("tilt %1°").arg(s.tiltDeg),
+    };
+    // An isotropic antenna has no direction to tilt.
+    if (!s.isotropic) {
+        caption << QStringLiteral("tilt %1°").arg(s.tiltDeg);
+    }
+    caption << QStringList{
         QStringLiteral("reflectivity %1 %").arg(s.reflectivityPct),
         QStringLiteral("ground %1").arg(s.groundOn ? QStringLiteral("on") : QStringLiteral("off")),
         QStringLiteral("echo only %1").arg(yesNo(s.echoOnly)),
@@ -45,15 +54,66 @@ QStringList figureCaption(const FigureSettings& options) {
             .arg(static_cast<qint64>(options.width) * metresPerPixel)
             .arg(static_cast<qint64>(options.height) * metresPerPixel),
     };
-    const auto period = finestInterferencePeriodM(s, metresPerPixel);
-    if (period && *period < metresPerPixel) {
-        caption << QStringLiteral("interference pattern finer than a pixel near the transmitter "
-                                  "(periods down to %1 m): the map samples it at its %2 m "
-                                  "pixel spacing")
-                       .arg(QString::number(*period, 'g', 2))
-                       .arg(metresPerPixel);
+    return caption;
+}
+
+// The note where the map samples an interference pattern finer than its pixels; empty where
+// it does not.
+QString samplingNote(const FigureSettings& options) {
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
+    const auto period = finestInterferencePeriodM(options.scenario, metresPerPixel);
+    if (!period || *period >= metresPerPixel) {
+        return {};
+    }
+    return QStringLiteral("interference pattern finer than a pixel near the transmitter "
+                          "(periods down to %1 m): the map samples it at its %2 m "
+                          "pixel spacing")
+        .arg(QString::number(*period, 'g', 2))
+        .arg(metresPerPixel);
+}
+
+} // namespace
+
+QStringList figureCaption(const FigureSettings& options) {
+    QStringList caption = settingItems(options);
+    if (const QString note = samplingNote(options); !note.isEmpty()) {
+        caption << note;
     }
     return caption;
+}
+
+VersusCaption versusCaption(const FigureSettings& first, const FigureSettings& second) {
+    const QStringList a = settingItems(first);
+    const QStringList b = settingItems(second);
+    VersusCaption result;
+    QStringList onlyFirst;
+    QStringList onlySecond;
+    for (const QString& item : a) {
+        (b.contains(item) ? result.caption : onlyFirst) << item;
+    }
+    for (const QString& item : b) {
+        if (!a.contains(item)) {
+            onlySecond << item;
+        }
+    }
+    const QString same = QStringLiteral("the same settings");
+    result.firstName = onlyFirst.isEmpty() ? same : onlyFirst.join(QStringLiteral(", "));
+    result.secondName = onlySecond.isEmpty() ? same : onlySecond.join(QStringLiteral(", "));
+    result.caption << QStringLiteral("left: %1").arg(result.firstName)
+                   << QStringLiteral("right: %1").arg(result.secondName);
+    const QString firstNote = samplingNote(first);
+    const QString secondNote = samplingNote(second);
+    if (!firstNote.isEmpty() && firstNote == secondNote) {
+        result.caption << firstNote;
+    } else {
+        if (!firstNote.isEmpty()) {
+            result.caption << QStringLiteral("left map: %1").arg(firstNote);
+        }
+        if (!secondNote.isEmpty()) {
+            result.caption << QStringLiteral("right map: %1").arg(secondNote);
+        }
+    }
+    return result;
 }
 
 std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const QImage& map,

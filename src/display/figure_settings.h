@@ -18,6 +18,7 @@ namespace tamvela {
 struct FigureSettings {
     Scenario scenario;
     std::string bandText = "35 MHz"; // the band or frequency as the caption names it
+    bool frequencyGiven = false;     // bandText is a frequency rather than a band
     int scaleIndex = 0;              // in kMapScales
     int width = 500;                 // the map's size in pixels
     int height = 300;
@@ -28,6 +29,16 @@ struct FigureSettings {
 // The figure's caption: every setting, one item each, and a note where the map samples an
 // interference pattern finer than its pixels.
 QStringList figureCaption(const FigureSettings& settings);
+
+// The caption of a figure of two settings side by side: what both share, then what the left
+// and the right map each have that the other has not; and those differences as the maps'
+// names ("tilt 30°", "tilt 0°").
+struct VersusCaption {
+    QStringList caption;
+    QString firstName;
+    QString secondName;
+};
+VersusCaption versusCaption(const FigureSettings& first, const FigureSettings& second);
 
 // A profile that could not be computed: its height and the model's message.
 struct ProfileProblem {

@@ -47,6 +47,10 @@ double decibels(double microvoltsValue) {
     return 20 * std::log10(microvoltsValue);
 }
 
+Qt::PenStyle versusCurveStyle(Qt::PenStyle firstStyle) {
+    return firstStyle == Qt::SolidLine ? Qt::DotLine : Qt::DashDotDotLine;
+}
+
 // Once the colours are used up they come again dashed, then dash-dotted.
 std::pair<QColor, Qt::PenStyle> curveLook(std::size_t index) {
     constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine,

@@ -44,4 +44,7 @@ double decibels(double microvoltsValue);
 // look of its own.
 std::pair<QColor, Qt::PenStyle> curveLook(std::size_t index);
 
+// The style of the second setting's curve at the height of a first one of this style.
+Qt::PenStyle versusCurveStyle(Qt::PenStyle firstStyle);
+
 } // namespace tamvela

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,28 +80,81 @@ std::optional<int> ownDescriptorNamed(std::string path) {
     return std::nullopt;
 }
 
-// The temporary file being written, for the signal handler: the tool writes one file at a time.
-// The handler reads only what is published by the flag, after the path is complete.
-char gTemporaryPath[PATH_MAX + 1];
-volatile std::sig_atomic_t gTemporaryPathSet = 0;
+// The named temporary files of the outputs being written, for the signal handler. A slot's
+// path is read only while its flag is set, which happens after the path is complete. An
+// unnamed temporary file (O_TMPFILE) needs no slot until the moment it is given a name.
+constexpr int kTemporarySlots = 8;
+char gTemporaryPaths[kTemporarySlots][PATH_MAX + 1];
+volatile std::sig_atomic_t gTemporaryPathSet[kTemporarySlots] = {};
 
-void publishTemporary(const std::string& path) {
-    if (path.size() <= PATH_MAX) {
-        std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
-        gTemporaryPathSet = 1;
+int publishTemporary(const std::string& path) {
+    if (path.size() > PATH_MAX) {
+        return -1;
     }
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+        if (gTemporaryPathSet[slot] == 0) {
+            std::memcpy(gTemporaryPaths[slot], path.c_str(), path.size() + 1);
+            gTemporaryPathSet[slot] = 1;
+            return slot;
+        }
+    }
+    return -1;
 }
 
-void withdrawTemporary() {
-    gTemporaryPathSet = 0;
+void withdrawTemporary(int slot) {
+    if (slot >= 0) {
+        gTemporaryPathSet[slot] = 0;
+    }
 }
 
 extern "C" void removeTemporaryAndEnd(int signalNumber) {
-    if (gTemporaryPathSet != 0) {
-        ::unlink(gTemporaryPath);
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+        if (gTemporaryPathSet[slot] != 0) {
+            ::unlink(gTemporaryPaths[slot]);
+        }
     }
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+}
+
+// A name beside target for a temporary file, "." + its name + "." + six random characters,
+// the name shortened where it would pass the longest name the directory takes.
+std::string temporaryName(const std::string& target, long nameMax) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string base = baseNameOf(target);
+    const std::size_t room = nameMax > 8 ? static_cast<std::size_t>(nameMax) - 8 : 1;
+    base.resize(std::min(base.size(), room));
+    std::string name = directoryOf(target) + "/." + base + ".";
+    for (int i = 0; i < 6; ++i) {
+        name += kLetters[pick(random)];
+    }
+    return name;
+}
+
+// The longest file name the directory takes, or -1 with errno set (no such directory, ...).
+long longestNameIn(const std::string& directory) {
+    errno = 0;
+    const long nameMax = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    if (nameMax < 0 && errno == 0) {
+        return NAME_MAX; // no limit
+    }
+    return nameMax;
+}
+
+// Gives the unnamed file open as fd the name path; fails with EEXIST where path exists.
+bool linkUnnamed(int fd, const std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    if (errno != ENOENT) {
+        return false;
+    }
+    // Without /proc only AT_EMPTY_PATH links a descriptor, for a process that may.
+    return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 mode_t newFileMode() {
@@ -131,8 +186,8 @@ void OutputFile::discard() {
         fd_ = -1;
     }
     if (!temporary_.empty()) {
-        withdrawTemporary();
         ::unlink(temporary_.c_str());
+        withdrawTemporary(std::exchange(slot_, -1));
         temporary_.clear();
     }
 }
@@ -165,20 +220,44 @@ bool OutputFile::open() {
     }
 
     target_ = resolvedTarget(path_);
-    std::string pattern = directoryOf(target_) + "/." + baseNameOf(target_) + ".XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
+    // Everything that would make the final rename fail is checked now, before any work: the
+    // folder, the name's length, and whether the user may write the file at all, as the
+    // shell's ">" would refuse a write-protected file that a rename could still replace.
+    const std::string directory = directoryOf(target_);
+    const long nameMax = longestNameIn(directory);
+    if (nameMax < 0) {
         return fail(errno);
     }
-    temporary_ = pattern;
-    publishTemporary(temporary_);
-    // The new file keeps the old one's permissions (and owner, where allowed), or gets those
-    // any new file would get; the temporary file starts readable by its owner only.
+    if (baseNameOf(target_).size() > static_cast<std::size_t>(nameMax)) {
+        return fail(ENAMETOOLONG);
+    }
+    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        return fail(errno);
+    }
+    // An unnamed file has no name until it is complete, so that nothing, not even SIGKILL,
+    // can leave a half-written file behind.
+    fd_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    unnamed_ = fd_ >= 0;
+    if (!unnamed_) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return fail(errno);
+        }
+        std::string pattern = temporaryName(target_, nameMax);
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            return fail(errno);
+        }
+        temporary_ = pattern;
+        slot_ = publishTemporary(temporary_);
+    }
+    // The new file keeps the old one's permissions (and owner, where allowed) except a setuid
+    // or setgid bit, which new content must not inherit, or gets those any new file would
+    // get; the temporary file starts readable by its owner only.
     if (exists) {
         if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
             // Only root may give a file away; the content matters more than its owner.
         }
-        if (::fchmod(fd_, info.st_mode & 07777) != 0) {
+        if (::fchmod(fd_, info.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) != 0) {
             return fail(errno);
         }
     } else if (::fchmod(fd_, newFileMode()) != 0) {
@@ -220,6 +299,9 @@ bool OutputFile::commit() {
         !(direct_ && (errno == EINVAL || errno == EROFS || errno == ENOTSUP))) {
         return fail(errno);
     }
+    if (unnamed_ && !nameUnnamed()) {
+        return false;
+    }
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && errno != EINTR) {
         return fail(errno);
@@ -227,12 +309,14 @@ bool OutputFile::commit() {
     if (direct_) {
         return true;
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        return fail(errno);
+    if (!temporary_.empty()) {
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            return fail(errno);
+        }
+        withdrawTemporary(std::exchange(slot_, -1));
+        temporary_.clear();
     }
-    withdrawTemporary();
-    temporary_.clear();
-    // The rename itself reaches the disk with the directory.
+    // The new name reaches the disk with the directory.
     const int directory = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         ::fsync(directory);
@@ -241,9 +325,46 @@ bool OutputFile::commit() {
     return true;
 }
 
+bool OutputFile::nameUnnamed() {
+    // A new file gets its name at once; an existing one is replaced by a rename from a
+    // temporary name, which exists only between the two calls.
+    struct stat info {};
+    if (::lstat(target_.c_str(), &info) != 0) {
+        if (linkUnnamed(fd_, target_)) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return fail(errno);
+        }
+    }
+    const long nameMax = longestNameIn(directoryOf(target_));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryName(target_, nameMax < 0 ? NAME_MAX : nameMax);
+        slot_ = publishTemporary(name);
+        if (linkUnnamed(fd_, name)) {
+            temporary_ = std::move(name);
+            return true;
+        }
+        const int error = errno;
+        withdrawTemporary(std::exchange(slot_, -1));
+        if (error != EEXIST) {
+            return fail(error);
+        }
+    }
+    return fail(EEXIST);
+}
+
 void removeTemporaryFileOnSignals() {
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        // A signal the caller chose to ignore (nohup) stays ignored.
+    // Every signal whose default action ends the process.
+    std::vector<int> signals{SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                             SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                             SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                             SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+    for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) {
+        signals.push_back(realTime);
+    }
+    for (const int signalNumber : signals) {
+        // A signal the caller chose to ignore (nohup, SIGXFSZ in the tool) stays ignored.
         struct sigaction previous {};
         if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
             continue;
@@ -253,6 +374,30 @@ void removeTemporaryFileOnSignals() {
         sigemptyset(&action.sa_mask);
         ::sigaction(signalNumber, &action, nullptr);
     }
+}
+
+bool sameFile(const std::string& first, const std::string& second) {
+    if (first == second) {
+        return true;
+    }
+    const auto descriptorFirst = ownDescriptorNamed(first);
+    const auto descriptorSecond = ownDescriptorNamed(second);
+    if (descriptorFirst && descriptorSecond && *descriptorFirst == *descriptorSecond) {
+        return true;
+    }
+    struct stat a {};
+    struct stat b {};
+    if (::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+    // A file that does not exist yet is the same where the names lead to the same place.
+    std::error_code error;
+    const auto canonicalFirst = std::filesystem::weakly_canonical(first, error);
+    if (error) {
+        return false;
+    }
+    const auto canonicalSecond = std::filesystem::weakly_canonical(second, error);
+    return !error && canonicalFirst == canonicalSecond;
 }
 
 bool writeWholeFile(const std::string& path, std::string_view data, std::string& problem) {

@@ -4,6 +4,7 @@
 #include "display/image_file.h"
 #include "display/map_render.h"
 #include "model/point_voltage.h"
+#include "progress_line.h"
 #include "row_blocks.h"
 
 #include <cstdlib>
@@ -45,7 +46,7 @@ bool antennaLineReachesPicture(double txHeight, std::int32_t metresPerPixel, int
 
 } // namespace
 
-QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
+QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLine* progress) {
     const int width = options.width;
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
@@ -55,9 +56,18 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads) {
     const auto eval = [&](std::int32_t a, std::int32_t b) {
         return pointVoltage(options.scenario, a, b);
     };
+    if (progress != nullptr) {
+        progress->start("map", height);
+    }
     forRowBlocks(height, rowThreadCount(threads, height), [&](int first, int end) {
         renderMapRows(image, metresPerPixel, eval, first, end);
+        if (progress != nullptr) {
+            progress->advance(end - first);
+        }
     });
+    if (progress != nullptr) {
+        progress->finish();
+    }
     if (!options.scenario.isotropic &&
         antennaLineReachesPicture(options.scenario.txHeight, metresPerPixel, height)) {
         drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,

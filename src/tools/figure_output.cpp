@@ -1,20 +1,54 @@
 #include "figure_output.h"
 
+#include "coverage_map.h"
 #include "display/figure.h"
 #include "display/output_file.h"
+#include "failure_text.h"
+#include "model/error.h"
+#include "model/point_voltage.h"
+#include "model/profile.h"
+#include "row_blocks.h"
+#include "shown_text.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <new>
 #include <ostream>
 #include <string_view>
 
 namespace tamvela {
 
+namespace {
+
+// For every pixel of the map of options, row by row from the top, whether the voltage there is
+// at least the threshold. Raises the model's error as the map would.
+std::vector<std::uint8_t> thresholdHolds(const MapOptions& options) {
+    const int width = options.width;
+    const int height = options.height;
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, width);
+    std::vector<std::uint8_t> holds(static_cast<std::size_t>(width) *
+                                    static_cast<std::size_t>(height));
+    forRowBlocks(height, rowThreadCount(options.threads, height), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double u = pointVoltage(options.scenario, x * metresPerPixel,
+                                              (height - y) * metresPerPixel);
+                holds[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)] = u >= options.threshold.microvolts ? 1 : 0;
+            }
+        }
+    });
+    return holds;
+}
+
+} // namespace
+
 FigureSettings figureSettings(const MapOptions& options) {
     FigureSettings settings;
     settings.scenario = options.scenario;
     settings.bandText = options.bandText;
+    settings.frequencyGiven = options.frequencyGiven;
     settings.scaleIndex = options.scaleIndex;
     settings.width = options.width;
     settings.height = options.height;
@@ -23,37 +57,81 @@ FigureSettings figureSettings(const MapOptions& options) {
     return settings;
 }
 
-bool writeFigure(const MapOptions& options, const QImage& map, std::ostream& err) {
+bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
+                 std::ostream& err) {
     ProfileProblem profileProblem;
-    const std::optional<FigureInput> input =
-        figureInputFor(figureSettings(options), map, profileProblem);
+    std::optional<FigureInput> input = figureInputFor(figureSettings(options), map, profileProblem);
     if (!input) {
-        err << "tamvela-map: the profile at " << profileProblem.heightM
-            << " m cannot be computed: " << profileProblem.message << '\n';
+        err << "tamvela-map: the profile at " << profileProblem.heightM << " m cannot be computed: "
+            << failureText(Error(profileProblem.message), options.scenario) << '\n';
         return false;
     }
-    const auto format = figureFormatForPath(QString::fromStdString(options.figurePath));
+    const std::int32_t widthM =
+        options.width * *metresPerPixelForScale(options.scaleIndex, options.width);
+    if (!options.versusArgs.empty()) {
+        const MapOptions second = versusOptions(options);
+        FigureVersus versus;
+        try {
+            versus.map = renderCoverageMap(second, options.threads);
+            for (const std::int32_t h : options.profileHeights) {
+                versus.profiles.push_back({h, profileMicrovolts(second.scenario, h, widthM)});
+            }
+            if (options.thresholdGiven) {
+                versus.thresholdHolds = thresholdHolds(second);
+            }
+        } catch (const Error& e) {
+            err << "tamvela-map: the map of --versus cannot be computed: "
+                << failureText(e, second.scenario) << '\n';
+            return false;
+        }
+        versus.txHeightM = second.scenario.txHeight;
+        versus.tiltDeg = second.scenario.tiltDeg;
+        versus.isotropic = second.scenario.isotropic;
+        VersusCaption caption = versusCaption(figureSettings(options), figureSettings(second));
+        versus.firstName = caption.firstName;
+        versus.secondName = caption.secondName;
+        input->caption = caption.caption;
+        input->versus = versus;
+    }
+    if (options.thresholdGiven) {
+        // The map itself computed every point already, so these cannot fail.
+        input->threshold =
+            FigureThreshold{options.threshold.microvolts,
+                            QString::fromStdString(options.threshold.text)
+                                .replace(QStringLiteral("uV"), QStringLiteral("\u00B5V")),
+                            thresholdHolds(options)};
+    }
+    const std::string shownPath = shownText(options.figurePath);
+    const auto format =
+        options.figureFormat.empty()
+            ? figureFormatForPath(QString::fromStdString(options.figurePath))
+            : figureFormatForPath(QString::fromStdString("." + options.figureFormat));
     if (!format) {
-        err << "tamvela-map: cannot draw the figure " << options.figurePath
+        err << "tamvela-map: cannot draw the figure " << shownPath
             << ": a figure is written as .png, .svg or .pdf\n";
         return false;
     }
     const FigureFile figure = renderFigure(*input, *format);
     if (figure.failure) {
-        err << "tamvela-map: cannot draw the figure " << options.figurePath << ": "
+        if (*figure.failure == FigureFailure::ImageNotAllocated) {
+            throw std::bad_alloc();
+        }
+        err << "tamvela-map: cannot draw the figure " << shownPath << ": "
             << figureFailureText(*figure.failure);
         if (*figure.failure == FigureFailure::TooLarge) {
             err << "; try a smaller --size";
+        }
+        if (*figure.failure == FigureFailure::MapTooSmall) {
+            err << "; give --size " << kMinFigureMapWidth << "x" << kMinFigureMapHeight
+                << " or more";
         }
         err << '\n';
         return false;
     }
     const QByteArray& bytes = figure.bytes;
-    std::string problem;
-    if (!writeWholeFile(options.figurePath,
-                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                        problem)) {
-        err << "tamvela-map: cannot write " << options.figurePath << ": " << problem << '\n';
+    if (!file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+        !file.commit()) {
+        err << "tamvela-map: cannot write " << shownPath << ": " << file.problem() << '\n';
         return false;
     }
     return true;

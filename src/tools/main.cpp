@@ -1,11 +1,13 @@
-#include "map_tool.h"
 #include "display/output_file.h"
+#include "map_tool.h"
 
 #include <QGuiApplication>
 #include <QString>
 
 #include <csignal>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -35,5 +37,5 @@ int main(int argc, char* argv[]) {
     char* qtArgv[] = {name, platformOption, platform, nullptr};
     const QGuiApplication application(qtArgc, qtArgv);
     return tamvela::runMapTool(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                               std::cerr);
+                               std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

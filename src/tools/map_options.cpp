@@ -2,6 +2,7 @@
 
 #include "display/figure.h"
 #include "display/map_image_format.h"
+#include "failure_text.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
@@ -23,6 +24,10 @@ namespace {
 
 // Larger maps would take gigabytes; the window's own map is 500 x 300.
 constexpr int kMaxSide = 20000;
+
+// The model is meant for an antenna near the ground; far higher ones also give figures with
+// numbers hundreds of digits long.
+constexpr double kMaxAntennaHeightM = 10000;
 
 // The column where --help's descriptions start.
 constexpr std::size_t kHelpColumn = 26;
@@ -72,8 +77,9 @@ std::string setRealNumber(double& target, const std::string& spelled, const std:
     return {};
 }
 
-// A field of the window read as the window reads it, but only when the whole text is that value;
-// a misread text is refused rather than taken as another power or gain.
+// A power or gain field of the window read as the window reads it, but only when the whole text is
+// that value, and 0 or more: below 0 the model has no voltage to give. A misread text is refused
+// rather than taken as another power or gain.
 std::string setFieldValue(double& target, FieldReading (*read)(std::string_view),
                           const std::string& spelled, const std::string& value,
                           const std::string& examples) {
@@ -81,10 +87,13 @@ std::string setFieldValue(double& target, FieldReading (*read)(std::string_view)
     try {
         reading = read(trimBlanks(value));
     } catch (const Error& e) {
-        return spelled + " '" + value + "': " + e.what();
+        return spelled + " '" + value + "': " + failureText(e);
     }
     if (!reading.whole) {
         return spelled + " must be " + examples + ", not '" + value + "'";
+    }
+    if (reading.value < 0) {
+        return spelled + " must be 0 or more, not '" + value + "'";
     }
     target = reading.value;
     return {};
@@ -93,11 +102,36 @@ std::string setFieldValue(double& target, FieldReading (*read)(std::string_view)
 std::string addHeight(std::vector<std::int32_t>& heights, const std::string& spelled,
                       const std::string& value) {
     const auto h = numberIn<std::int32_t>(value);
-    if (!h) {
-        return notValid(spelled, "a height in whole metres", value);
+    if (!h || *h < 0) {
+        return notValid(spelled, "a height in whole metres, 0 or more", value);
     }
     heights.push_back(*h);
     return {};
+}
+
+// The words of text, split at blanks.
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + ' ') {
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+std::string joinWords(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
 }
 
 std::string setFileName(std::string& target, const std::string& spelled, const std::string& value) {
@@ -133,6 +167,7 @@ std::vector<MapOption> makeOptionTable() {
              }
              o.scenario.lambda = kBands[*index].wavelengthM;
              o.bandText = kBands[*index].label;
+             o.frequencyGiven = false;
              return std::string();
          }},
         {{"frequency"},
@@ -152,14 +187,15 @@ std::vector<MapOption> makeOptionTable() {
              }
              o.scenario.lambda = lambda;
              o.bandText = std::string(trimBlanks(value)) + " MHz";
+             o.frequencyGiven = true;
              return std::string();
          }},
         {{"power"},
          "W",
-         "transmitter power in W, or in mW with \"mW\" after\n"
-         "it, as the window's field reads it: 0.1, 0,5,\n"
-         "2.5e-3, 100mW, \"0.5 W\"; anything else is\n"
-         "refused.",
+         "transmitter power in W, 0 or more, or in mW with\n"
+         "\"mW\" after it, as the window's field reads it:\n"
+         "0.1, 0,5, 2.5e-3, 100mW, \"0.5 W\"; anything else\n"
+         "is refused.",
          "0.1",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
@@ -168,9 +204,9 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"gain"},
          "G",
-         "antenna gain as a linear factor, or in dBi with\n"
-         "\"dBi\" after it: 0.3, 0,3, \"2.15 dBi\" (a factor\n"
-         "of 1.64).",
+         "antenna gain as a linear factor, 0 or more, or in\n"
+         "dBi with \"dBi\" after it: 0.3, 0,3, \"2.15 dBi\" (a\n"
+         "factor of 1.64).",
          "0.3",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
@@ -180,13 +216,16 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"height"},
          "M",
-         "antenna height in m, 0 or more.",
+         "antenna height in m, 0 to 10000.",
          "1.0",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
              const auto h = numberIn<double>(value);
-             if (!h || *h < 0) {
-                 return notValid(spelled, "a number of metres, 0 or more", value);
+             if (!h || *h < 0 || *h > kMaxAntennaHeightM) {
+                 return notValid(spelled,
+                                 "a number of metres from 0 to 10000 (the model is meant for "
+                                 "antennas near the ground)",
+                                 value);
              }
              o.scenario.txHeight = *h;
              return std::string();
@@ -290,6 +329,13 @@ std::vector<MapOption> makeOptionTable() {
              o.threads = *n;
              return std::string();
          }},
+        {{"quiet"},
+         "",
+         "no progress line; without it a run of more than a second\n"
+         "shows how far it is on a terminal's standard error",
+         "",
+         OptionGroup::program,
+         flag([](MapOptions& o) { o.quiet = true; })},
         {{"h", "help"}, "", "this text", "", OptionGroup::program, flag([](MapOptions& o) {
              o.help = true;
          })},
@@ -300,7 +346,9 @@ std::vector<MapOption> makeOptionTable() {
          "FILE",
          "write the coverage map as a picture, in the lossless format\n"
          "its extension names: .png, .bmp, .ppm (.tif/.tiff where\n"
-         "Qt's TIFF plugin is installed); without an extension PNG",
+         "Qt's TIFF plugin is installed); without an extension PNG.\n"
+         "A FILE of - is standard output, here and for --figure and\n"
+         "--csv",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
@@ -324,21 +372,35 @@ std::vector<MapOption> makeOptionTable() {
          "write a figure to share: the map at one pixel per map pixel,\n"
          "with axes in metres, the transmitter, a colour legend and a\n"
          "caption with every setting; .png, .svg or .pdf, as the\n"
-         "extension says (the map inside is lossless in each)",
+         "extension says (the map inside is lossless in each); the\n"
+         "map needs at least 100x60 pixels for its axes",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             if (!figureFormatForPath(QString::fromStdString(value))) {
+             if (value != "-" && !figureFormatForPath(QString::fromStdString(value))) {
                  return spelled + " '" + value +
                         "': a figure is written as .png, .svg or .pdf, as its extension says";
              }
              o.figurePath = value;
              return std::string();
          }},
+        {{"figure-format"},
+         "png|svg|pdf",
+         "the figure's format whatever the file's name; needed for\n"
+         "--figure - (standard output)",
+         "",
+         OptionGroup::output,
+         [](S spelled, S value, MapOptions& o) {
+             if (value != "png" && value != "svg" && value != "pdf") {
+                 return notValid(spelled, "png, svg or pdf", value);
+             }
+             o.figureFormat = value;
+             return std::string();
+         }},
         {{"profile"},
          "H",
          "add to the figure the voltage (dBuV) against distance at\n"
-         "height H m, every whole metre from 0 to the map's width, with\n"
+         "height H m, every whole metre from 1 m to the map's width, with\n"
          "the 2 uV and 10 uV levels (repeatable; needs --figure)",
          "",
          OptionGroup::output,
@@ -363,8 +425,9 @@ std::vector<MapOption> makeOptionTable() {
          [](S spelled, S value, MapOptions& o) { return setFileName(o.csvPath, spelled, value); }},
         {{"at"},
          "A,B",
-         "print the voltage at distance A m and height B m in uV, dBuV\n"
-         "and dBm (repeatable; a negative distance works: --at -100,10).\n"
+         "print the voltage at distance A m and height B m (0 or more)\n"
+         "in uV, dBuV and dBm to four significant digits (repeatable; a\n"
+         "negative distance works: --at -100,10; --csv has every digit).\n"
          "dBm = dBuV - 107: the receiver input is taken as 50 ohm.\n"
          "A point without any voltage (0 uV) says \"no signal\".\n"
          "Exit status 1 when any point cannot be computed.",
@@ -378,8 +441,9 @@ std::vector<MapOption> makeOptionTable() {
              const auto b = comma == std::string::npos
                                 ? std::nullopt
                                 : numberIn<std::int32_t>(value.substr(comma + 1));
-             if (!a || !b) {
-                 return notValid(spelled, "DISTANCE,HEIGHT in whole metres", value);
+             if (!a || !b || *b < 0) {
+                 return notValid(spelled, "DISTANCE,HEIGHT in whole metres, the height 0 or more",
+                                 value);
              }
              o.points.emplace_back(*a, *b);
              return std::string();
@@ -388,27 +452,62 @@ std::vector<MapOption> makeOptionTable() {
          "H",
          "print where the link holds at height H m (repeatable): the\n"
          "stretches of distance where the voltage is at least the\n"
-         "threshold, checked at every whole metre from 1 m to the map's\n"
-         "width in metres, as \"at 50 m: 1-412 431-1830 m, farthest\n"
-         "1830 m\", or \"at 50 m: none\"",
+         "threshold, checked at every whole metre from 1 m on, past the\n"
+         "map's edge, until no farther metre can reach the threshold\n"
+         "(at most 1000 km, which the line then says), as \"at 50 m, at\n"
+         "least 10 uV: 1-412 431-1830 m, farthest 1830 m\", or \"... none\"",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
              return addHeight(o.rangeHeights, spelled, value);
          }},
+        {{"ceiling"},
+         "D",
+         "print how high the link holds at distance D m (repeatable):\n"
+         "the stretches of height from 0 m up where the voltage is at\n"
+         "least the threshold, checked at every whole metre until no\n"
+         "higher metre can reach it (at most 1000 km), as \"at 800 m, at\n"
+         "least 10 uV: 0-612 m, highest 612 m\"",
+         "",
+         OptionGroup::output,
+         [](S spelled, S value, MapOptions& o) {
+             const auto d = numberIn<std::int32_t>(value);
+             if (!d) {
+                 return notValid(spelled, "a distance in whole metres", value);
+             }
+             o.ceilingDistances.push_back(*d);
+             return std::string();
+         }},
         {{"threshold"},
          "V",
          "the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV)\n"
-         "or dBm at 50 ohm (-95dBm).",
+         "or dBm at 50 ohm (-95dBm), for --range and --ceiling; in a\n"
+         "figure, a line on the profiles and a contour on the map.",
          "10uV",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
              std::string problem;
-             const auto microvolts = thresholdMicrovolts(value, problem);
-             if (!microvolts) {
+             const auto threshold = readThreshold(value, problem);
+             if (!threshold) {
                  return spelled + " " + problem;
              }
-             o.thresholdMicrovolts = *microvolts;
+             o.threshold = *threshold;
+             o.thresholdGiven = true;
+             return std::string();
+         }},
+        {{"versus"},
+         "'OPTIONS'",
+         "draw into the figure a second map beside the first, on the\n"
+         "same axes, with these settings changed (--versus '--tilt 0',\n"
+         "--versus '--band 433 --height 3'), and its profiles on the\n"
+         "same plot (needs --figure)",
+         "",
+         OptionGroup::output,
+         [](S spelled, S value, MapOptions& o) {
+             o.versusArgs = splitWords(value);
+             if (o.versusArgs.empty()) {
+                 return spelled + " needs the settings to change, such as '--tilt 0'";
+             }
              return std::string();
          }},
     };
@@ -444,6 +543,22 @@ std::string helpEntry(const MapOption& option) {
     return entry + "\n";
 }
 
+// The argument that named the unknown option, as the user typed it up to any "=" ("-ox.png",
+// "--colour").
+std::string typedOption(const std::vector<std::string>& args, const std::string& name) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            break;
+        }
+        const std::string typed = arg.substr(0, arg.find('='));
+        const std::size_t dashes = typed.rfind("--", 0) == 0 ? 2 : typed.rfind('-', 0) == 0 ? 1 : 0;
+        if (dashes > 0 && typed.substr(dashes) == name) {
+            return typed;
+        }
+    }
+    return spelled(name);
+}
+
 std::string helpEntries(OptionGroup group) {
     std::string entries;
     for (const MapOption& option : mapOptionTable()) {
@@ -463,7 +578,7 @@ const std::vector<MapOption>& mapOptionTable() {
 
 std::string mapUsage() {
     return R"(Usage: tamvela-map [settings] [-o MAP.png] [--figure FIG.png|.svg|.pdf [--profile H ...]]
-                   [--csv GRID.csv] [--at A,B ...] [--range H ...]
+                   [--csv GRID.csv] [--at A,B ...] [--range H ...] [--ceiling D ...]
 
 Computes Tamvela's coverage map of an RC transmitter without a window: the same
 model, colours and antenna line as the window, for the same settings.
@@ -485,23 +600,28 @@ Where a band's interference pattern is finer than a pixel (2.4 GHz, and 433 or
 it shows a pattern of the sampling, not the real nulls; a figure's caption then
 says so. Use --at, --range or --profile (every metre) for the real values.
 
-Exit status: 0 done, 1 a computation or a file failed, 2 a bad command line.
+Failures are reported on standard error with their cause. Exit status: 0 done,
+1 a computation or a file failed, 2 a bad command line.
 
 Examples:
   tamvela-map -o start.png
   tamvela-map --band 2400 --power 0.1 --at 800,50
   tamvela-map --band 433 --scale 10 -o far.png
   tamvela-map --at 800,50 --at 100,10
-  tamvela-map --scale 10 --range 10 --range 50 --threshold -95dBm
+  tamvela-map --range 10 --range 50 --threshold -95dBm
+  tamvela-map --ceiling 800 --threshold 20dBuV
   tamvela-map --figure start.png --profile 10 --profile 50 --title "My field"
+  tamvela-map --figure holes.png --profile 50 --threshold -95dBm
+  tamvela-map --figure tilt.png --profile 10 --versus '--tilt 0'
 )";
 }
 
-ParseResult parseMapOptions(const std::vector<std::string>& args) {
-    const auto fail = [](std::string message) {
-        return ParseResult{std::nullopt, std::move(message)};
-    };
+namespace {
 
+// Applies the options of args to options in the order given, so that a later one overrides an
+// earlier one; what is wrong with the command line, or an empty text.
+std::string applyArguments(const std::vector<std::string>& args, MapOptions& options,
+                           bool settingsOnly) {
     QCommandLineParser parser;
     // "-band 433" and "-help" mean what they say, rather than a cluster of one-letter options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -517,15 +637,18 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                 ? QCommandLineOption(names)
                 : QCommandLineOption(names, QString(), QString::fromStdString(option.valueName)));
     }
+    // Every byte stands for one Latin-1 character on the way through the parser, so that
+    // values (file names above all) come back byte for byte, whatever their encoding.
     QStringList arguments{QStringLiteral("tamvela-map")};
     for (const std::string& arg : args) {
-        arguments << QString::fromStdString(arg);
+        arguments << QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
     }
+    const auto bytesOf = [](const QString& text) { return text.toLatin1().toStdString(); };
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            return fail("unknown option '" + spelled(unknown.front().toStdString()) +
-                        "' (see --help)");
+            return "unknown option '" + typedOption(args, bytesOf(unknown.front())) +
+                   "' (see --help)";
         }
         // Qt's own wording, in the tool's style: lower case, no full stop.
         QString problem = parser.errorText();
@@ -535,45 +658,93 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         if (!problem.isEmpty()) {
             problem[0] = problem[0].toLower();
         }
-        return fail(problem.toStdString() + " (see --help)");
+        return problem.toStdString() + " (see --help)";
     }
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
-        return fail("unexpected argument '" + extra.front().toStdString() + "' (see --help)");
+        return "unexpected argument '" + bytesOf(extra.front()) + "' (see --help)";
     }
 
-    // In the order given, so that a later option overrides an earlier one.
-    MapOptions options;
     std::map<QString, qsizetype> used;
     for (const QString& name : parser.optionNames()) {
         const MapOption& option = *byName.at(name);
+        const std::string written = spelled(name.toStdString());
+        if (settingsOnly && option.group != OptionGroup::setting) {
+            return "--versus changes settings, not " + written;
+        }
+        if (settingsOnly && (name == QLatin1String("scale") || name == QLatin1String("size"))) {
+            return "--versus draws both maps on the same axes: " + written + " cannot differ";
+        }
         const std::string value = option.valueName.empty()
                                       ? std::string()
-                                      : parser.values(name).at(used[name]++).toStdString();
-        if (std::string problem = option.apply(spelled(name.toStdString()), value, options);
-            !problem.empty()) {
-            return fail(problem);
+                                      : bytesOf(parser.values(name).at(used[name]++));
+        if (std::string problem = option.apply(written, value, options); !problem.empty()) {
+            return problem;
         }
     }
+    return {};
+}
 
+} // namespace
+
+ParseResult parseMapOptions(const std::vector<std::string>& args) {
+    const auto fail = [](std::string message) {
+        return ParseResult{std::nullopt, std::move(message)};
+    };
+
+    MapOptions options;
+    if (std::string problem = applyArguments(args, options, false); !problem.empty()) {
+        return fail(problem);
+    }
     if (options.help || options.version) {
         return ParseResult{options, {}};
     }
     if (options.figurePath.empty() && !options.profileHeights.empty()) {
         return fail("--profile draws into a figure: give --figure FILE too");
     }
+    if (options.figurePath == "-" && options.figureFormat.empty()) {
+        return fail("--figure - has no extension to name its format: give --figure-format "
+                    "png, svg or pdf too");
+    }
+    if (options.figurePath.empty() && !options.figureFormat.empty()) {
+        return fail("--figure-format names a figure's format: give --figure FILE too");
+    }
+    if ((options.mapPath == "-" || options.figurePath == "-" || options.csvPath == "-") &&
+        (!options.points.empty() || !options.rangeHeights.empty() ||
+         !options.ceilingDistances.empty())) {
+        return fail("--at, --range and --ceiling print to standard output, which an output of - "
+                    "takes: write that output to a file");
+    }
     if (options.figurePath.empty() && !options.title.empty()) {
         return fail("--title names a figure: give --figure FILE too");
     }
+    if (options.figurePath.empty() && !options.versusArgs.empty()) {
+        return fail("--versus draws into a figure: give --figure FILE too");
+    }
+    if (!options.versusArgs.empty()) {
+        MapOptions versus = options;
+        if (std::string problem = applyArguments(options.versusArgs, versus, true);
+            !problem.empty()) {
+            return fail("--versus '" + joinWords(options.versusArgs) + "': " + problem);
+        }
+    }
     if (options.mapPath.empty() && options.csvPath.empty() && options.points.empty() &&
-        options.rangeHeights.empty() && options.figurePath.empty()) {
-        return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B or "
-                    "--range H (see --help)");
+        options.rangeHeights.empty() && options.ceilingDistances.empty() &&
+        options.figurePath.empty()) {
+        return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B, "
+                    "--range H or --ceiling D (see --help)");
+    }
+    if (!options.figurePath.empty() &&
+        (options.width < kMinFigureMapWidth || options.height < kMinFigureMapHeight)) {
+        return fail("--figure: a map of " + std::to_string(options.width) + "x" +
+                    std::to_string(options.height) +
+                    " pixels is too small to lay the figure's axes out beside; give --size " +
+                    std::to_string(kMinFigureMapWidth) + "x" + std::to_string(kMinFigureMapHeight) +
+                    " or more");
     }
     // From twice the map's width in metres on, the scale rule rounds to 0 m per pixel: every
     // column would stand for distance 0 and the antenna line's start could not be worked out.
-    // --range runs over the map's width in metres, so it needs the scale as a map does.
-    const bool mapAsked = !options.mapPath.empty() || !options.csvPath.empty() ||
-                          !options.rangeHeights.empty() || !options.figurePath.empty();
+    const bool mapAsked =
+        !options.mapPath.empty() || !options.csvPath.empty() || !options.figurePath.empty();
     if (mapAsked && *metresPerPixelForScale(options.scaleIndex, options.width) == 0) {
         const std::int32_t widthM = *scaleWidthM(options.scaleIndex);
         return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +
@@ -582,6 +753,13 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                     std::to_string(2 * widthM - 1) + " pixels wide");
     }
     return ParseResult{options, {}};
+}
+
+MapOptions versusOptions(const MapOptions& options) {
+    MapOptions versus = options;
+    applyArguments(options.versusArgs, versus, true);
+    versus.versusArgs.clear();
+    return versus;
 }
 
 } // namespace tamvela

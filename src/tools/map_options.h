@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scenario.h"
+#include "option_number.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@ namespace tamvela {
 struct MapOptions {
     Scenario scenario;               // the window's start scenario unless an option changes it
     std::string bandText = "35 MHz"; // the band or frequency as the caption names it
+    bool frequencyGiven = false;     // --frequency rather than --band named it
     int scaleIndex = 0;              // "1 km"
     int width = 500;                 // map size in pixels, as the window's image
     int height = 300;
@@ -24,10 +26,15 @@ struct MapOptions {
     std::string csvPath;                                       // --csv
     std::vector<std::pair<std::int32_t, std::int32_t>> points; // --at, distance and height in m
     std::vector<std::int32_t> rangeHeights;                    // --range, whole metres
+    std::vector<std::int32_t> ceilingDistances;                // --ceiling, whole metres
     std::string figurePath;                                    // --figure
-    std::vector<std::int32_t> profileHeights;                  // --profile, whole metres
-    std::string title;                                         // --title
-    double thresholdMicrovolts = 10; // --threshold: where the coloured bands begin
+    std::string figureFormat; // --figure-format: "png", "svg", "pdf"; empty: from the name
+    std::vector<std::int32_t> profileHeights; // --profile, whole metres
+    std::string title;                        // --title
+    std::vector<std::string> versusArgs;      // --versus, its settings one word each
+    Threshold threshold;                      // --threshold: where the coloured bands begin
+    bool thresholdGiven = false;
+    bool quiet = false; // --quiet: no progress line
     bool help = false;
     bool version = false;
 
@@ -62,6 +69,10 @@ struct ParseResult {
 };
 
 ParseResult parseMapOptions(const std::vector<std::string>& args);
+
+// The settings of options with those of its --versus applied on top, which the parse has
+// checked.
+MapOptions versusOptions(const MapOptions& options);
 
 // The --help text.
 std::string mapUsage();

@@ -2,17 +2,22 @@
 
 #include "coverage_map.h"
 #include "display/image_file.h"
+#include "display/output_file.h"
+#include "failure_text.h"
 #include "figure_output.h"
 #include "map_options.h"
 #include "model/error.h"
 #include "model/link_stretches.h"
-#include "display/output_file.h"
+#include "progress_line.h"
 #include "report_lines.h"
+#include "shown_text.h"
 #include "voltage_csv.h"
 
 #include <QByteArray>
 #include <QImage>
 
+#include <map>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <string_view>
@@ -31,12 +36,24 @@ bool outputWritten(std::ostream& out, std::ostream& err) {
     return false;
 }
 
+// One file output of the run and the option that asked for it.
+struct NamedOutput {
+    const char* option;
+    const std::string* name;
+};
+
+// The path a file name stands for: "-" is standard output.
+std::string pathOf(const std::string& name) {
+    return name == "-" ? "/dev/stdout" : name;
+}
+
 } // namespace
 
-int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool progressOnErr) {
     const ParseResult parsed = parseMapOptions(args);
     if (!parsed.options) {
-        err << "tamvela-map: " << parsed.error << '\n';
+        err << "tamvela-map: " << shownText(parsed.error) << '\n';
         return 2;
     }
     const MapOptions& options = *parsed.options;
@@ -48,30 +65,76 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << "tamvela-map " << TAMVELA_VERSION << '\n' << std::flush;
         return outputWritten(out, err) ? 0 : 1;
     }
+
+    // Each output's file is checked and opened before anything is computed, so that a wrong
+    // name fails at once, and two outputs never write one file.
+    std::vector<NamedOutput> named;
+    for (const NamedOutput output :
+         {NamedOutput{"-o", &options.mapPath}, NamedOutput{"--figure", &options.figurePath},
+          NamedOutput{"--csv", &options.csvPath}}) {
+        if (output.name->empty()) {
+            continue;
+        }
+        for (const NamedOutput& earlier : named) {
+            if (sameFile(pathOf(*earlier.name), pathOf(*output.name))) {
+                err << "tamvela-map: " << earlier.option << " " << shownText(*earlier.name)
+                    << " and " << output.option << " " << shownText(*output.name)
+                    << " name the same file; give each output its own\n";
+                return 2;
+            }
+        }
+        named.push_back(output);
+    }
+    std::map<const std::string*, std::unique_ptr<OutputFile>> files;
+    bool opened = true;
+    for (const NamedOutput& output : named) {
+        auto file = std::make_unique<OutputFile>(pathOf(*output.name));
+        if (!file->open()) {
+            err << "tamvela-map: cannot write " << shownText(*output.name) << ": "
+                << file->problem() << '\n';
+            opened = false;
+        }
+        files[output.name] = std::move(file);
+    }
+    if (!opened) {
+        return 1;
+    }
+
+    ProgressLine progress(err, progressOnErr && !options.quiet);
     int status = 0;
     for (const auto& [a, b] : options.points) {
         const PointReport report = pointReport(options.scenario, a, b);
-        out << report.line << '\n';
-        if (!report.computed) {
+        if (report.failure.empty()) {
+            out << report.line << '\n';
+        } else {
+            err << "tamvela-map: " << report.failure << '\n';
             status = 1;
         }
     }
-    if (!options.rangeHeights.empty()) {
-        const std::int32_t widthM =
-            options.width * *metresPerPixelForScale(options.scaleIndex, options.width);
-        for (const std::int32_t h : options.rangeHeights) {
-            try {
-                out << rangeLine(h, linkStretches(options.scenario, h, widthM,
-                                                  options.thresholdMicrovolts))
-                    << '\n';
-            } catch (const Error& e) {
-                err << "tamvela-map: the range at " << h << " m cannot be computed: " << e.what()
-                    << '\n';
-                status = 1;
-            }
+    const double threshold = options.threshold.microvolts;
+    for (const std::int32_t h : options.rangeHeights) {
+        try {
+            out << rangeLine(h, options.threshold.text, linkReach(options.scenario, h, threshold))
+                << '\n';
+        } catch (const Error& e) {
+            err << "tamvela-map: the range at " << h
+                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
+            status = 1;
         }
     }
-    if ((!options.points.empty() || !options.rangeHeights.empty()) &&
+    for (const std::int32_t d : options.ceilingDistances) {
+        try {
+            out << ceilingLine(d, options.threshold.text,
+                               linkCeiling(options.scenario, d, threshold))
+                << '\n';
+        } catch (const Error& e) {
+            err << "tamvela-map: the ceiling at " << d
+                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
+            status = 1;
+        }
+    }
+    if ((!options.points.empty() || !options.rangeHeights.empty() ||
+         !options.ceilingDistances.empty()) &&
         !outputWritten(out << std::flush, err)) {
         status = 1;
     }
@@ -79,35 +142,42 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         // The map is computed once for -o and the figure alike.
         QImage image;
         if (!options.mapPath.empty() || !options.figurePath.empty()) {
-            image = renderCoverageMap(options, options.threads);
+            image = renderCoverageMap(options, options.threads, &progress);
             if (image.isNull()) {
                 throw std::bad_alloc();
             }
         }
         if (!options.mapPath.empty()) {
+            OutputFile& file = *files.at(&options.mapPath);
             const QByteArray bytes = encodedImage(image, options.mapFormat.c_str());
-            std::string problem = "the picture cannot be encoded";
-            if (bytes.isEmpty() ||
-                !writeWholeFile(
-                    options.mapPath,
-                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                    problem)) {
-                err << "tamvela-map: cannot write " << options.mapPath << ": " << problem << '\n';
+            if (bytes.isEmpty()) {
+                err << "tamvela-map: cannot write " << shownText(options.mapPath)
+                    << ": the picture cannot be encoded\n";
+                status = 1;
+            } else if (!file.write(std::string_view(bytes.constData(),
+                                                    static_cast<std::size_t>(bytes.size()))) ||
+                       !file.commit()) {
+                err << "tamvela-map: cannot write " << shownText(options.mapPath) << ": "
+                    << file.problem() << '\n';
                 status = 1;
             }
         }
-        if (!options.figurePath.empty() && !writeFigure(options, image, err)) {
+        if (!options.figurePath.empty() &&
+            !writeFigure(options, image, *files.at(&options.figurePath), err)) {
             status = 1;
         }
         if (!options.csvPath.empty()) {
             std::string problem;
-            if (!writeVoltageCsv(options, options.threads, problem)) {
-                err << "tamvela-map: cannot write " << options.csvPath << ": " << problem << '\n';
+            if (!writeVoltageCsv(options, options.threads, *files.at(&options.csvPath), problem,
+                                 &progress)) {
+                err << "tamvela-map: cannot write " << shownText(options.csvPath) << ": " << problem
+                    << '\n';
                 status = 1;
             }
         }
     } catch (const Error& e) {
-        err << "tamvela-map: the map cannot be computed: " << e.what() << '\n';
+        err << "tamvela-map: the map cannot be computed: " << failureText(e, options.scenario)
+            << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << "tamvela-map: not enough memory for a " << options.width << "x" << options.height

@@ -9,6 +9,8 @@ namespace tamvela {
 // Runs the tool: writes the requested files and point lines; messages go to err. A figure
 // needs a QGuiApplication to exist. Returns the process exit status: 0 on success, 1 when a
 // computation or a file failed, 2 for a bad command line.
-int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// A progress line goes to err when progressOnErr (err is a terminal) and --quiet is not given.
+int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool progressOnErr = false);
 
 } // namespace tamvela

@@ -17,4 +17,11 @@ std::string formatNumber(double value) {
     return text;
 }
 
+std::string formatNumber(double value, int significantDigits) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, significantDigits);
+    return std::string(buffer, result.ptr);
+}
+
 } // namespace tamvela

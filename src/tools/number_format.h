@@ -11,4 +11,7 @@ void appendNumber(std::string& text, double value);
 // value as appendNumber writes it.
 std::string formatNumber(double value);
 
+// value to this many significant digits, as printf's %.Ng in the C locale.
+std::string formatNumber(double value, int significantDigits);
+
 } // namespace tamvela

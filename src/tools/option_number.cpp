@@ -1,5 +1,6 @@
 #include "option_number.h"
 
+#include "failure_text.h"
 #include "model/error.h"
 #include "model/text_to_number.h"
 
@@ -44,7 +45,7 @@ std::optional<double> readRealNumber(std::string_view text, std::string& problem
     try {
         number = wholeTextToNumber(trimBlanks(text));
     } catch (const Error& e) {
-        problem = quoted(text) + ": " + e.what();
+        problem = quoted(text) + ": " + failureText(e) + " (beyond the largest number)";
         return std::nullopt;
     }
     if (!number) {
@@ -61,19 +62,20 @@ std::string notAWholeNumber(std::string_view text) {
 
 } // namespace detail
 
-std::optional<double> thresholdMicrovolts(std::string_view text, std::string& problem) {
+std::optional<Threshold> readThreshold(std::string_view text, std::string& problem) {
     const std::string_view trimmed = trimBlanks(text);
     struct Unit {
         std::string_view suffix;
+        std::string_view shown; // the unit as the tool's lines write it
         double (*toMicrovolts)(double);
     };
     static constexpr Unit kUnits[] = {
-        {"dBuV", [](double x) { return std::pow(10.0, x / 20); }},
-        {"dBµV", [](double x) { return std::pow(10.0, x / 20); }},
-        {"dBm", [](double x) { return std::pow(10.0, (x + kDbmToDbuv) / 20); }},
-        {"uV", [](double x) { return x; }},
-        {"µV", [](double x) { return x; }},
-        {"", [](double x) { return x; }},
+        {"dBuV", "dBuV", [](double x) { return std::pow(10.0, x / 20); }},
+        {"dBµV", "dBuV", [](double x) { return std::pow(10.0, x / 20); }},
+        {"dBm", "dBm", [](double x) { return std::pow(10.0, (x + kDbmToDbuv) / 20); }},
+        {"uV", "uV", [](double x) { return x; }},
+        {"µV", "uV", [](double x) { return x; }},
+        {"", "uV", [](double x) { return x; }},
     };
     const auto endsWith = [&](std::string_view suffix) {
         if (trimmed.size() < suffix.size()) {
@@ -91,8 +93,9 @@ std::optional<double> thresholdMicrovolts(std::string_view text, std::string& pr
             continue;
         }
         std::string numberProblem;
-        const auto number = readNumber<double>(
-            trimmed.substr(0, trimmed.size() - unit.suffix.size()), numberProblem);
+        const std::string_view numberText =
+            trimBlanks(trimmed.substr(0, trimmed.size() - unit.suffix.size()));
+        const auto number = readNumber<double>(numberText, numberProblem);
         if (!number) {
             break;
         }
@@ -101,7 +104,11 @@ std::optional<double> thresholdMicrovolts(std::string_view text, std::string& pr
             problem = quoted(text) + " is not a voltage of 0 uV or more";
             return std::nullopt;
         }
-        return microvolts;
+        // "+10uV" names the same threshold as "10uV".
+        std::string shown(numberText.substr(numberText.starts_with('+') ? 1 : 0));
+        shown += ' ';
+        shown += unit.shown;
+        return Threshold{microvolts, shown};
     }
     problem = quoted(text) +
               " is not a voltage: give a number with \".\" as the decimal point, in uV or with "

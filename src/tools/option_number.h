@@ -45,10 +45,17 @@ std::optional<Number> readNumber(std::string_view text, std::string& problem) {
     }
 }
 
-// A receiver voltage in uV from "10uV", "20dBuV", "-95dBm" (50 ohm) or a bare uV number, the
-// number read as readNumber reads it. No value and a problem text for anything else or a
-// voltage below 0.
-std::optional<double> thresholdMicrovolts(std::string_view text, std::string& problem);
+// A receiver voltage the link needs: in uV, and as the user gave it, in the tool's spelling
+// ("-95 dBm", "20 dBuV", "10 uV").
+struct Threshold {
+    double microvolts = 10;
+    std::string text = "10 uV";
+    bool operator==(const Threshold&) const = default;
+};
+
+// The threshold from "10uV", "20dBuV", "-95dBm" (50 ohm) or a bare uV number, the number read
+// as readNumber reads it. No value and a problem text for anything else or a voltage below 0.
+std::optional<Threshold> readThreshold(std::string_view text, std::string& problem);
 
 // dBuV minus dBm for a receiver input of 50 ohm: 1 mW there is 223,607 uV, about 107 dBuV.
 inline constexpr double kDbmToDbuv = 107;

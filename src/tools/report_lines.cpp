@@ -1,6 +1,7 @@
 #include "report_lines.h"
 
 #include "display/label_texts.h"
+#include "failure_text.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "number_format.h"
@@ -12,34 +13,61 @@
 
 namespace tamvela {
 
+namespace {
+
+// Four significant digits: what a reading needs, where the CSV keeps every digit.
+constexpr int kReportDigits = 4;
+
+std::string stretchesLine(std::int32_t atM, const std::string& threshold, const LinkSearch& search,
+                          const char* last) {
+    std::string line = "at " + std::to_string(atM) + " m, at least " + threshold + ": ";
+    if (search.stretches.empty()) {
+        line += "none";
+    } else {
+        for (const auto& [first, end] : search.stretches) {
+            line += std::to_string(first) + "-" + std::to_string(end) + " ";
+        }
+        line +=
+            "m, " + std::string(last) + " " + std::to_string(search.stretches.back().second) + " m";
+    }
+    if (search.reachedCap) {
+        line += "; searched only up to " + std::to_string(kLinkSearchCapM / 1000) + " km";
+    }
+    return line;
+}
+
+} // namespace
+
 PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
-    // Distance and height as the window's cursor readout writes them.
-    std::string line =
-        distanceReadoutText(a).toStdString() + "  " + heightReadoutText(b).toStdString() + "  ";
     try {
         const double u = pointVoltage(scenario, a, b);
-        line += "U: " + formatNumber(u) + " uV  ";
+        // Distance and height as the window's cursor readout writes them.
+        std::string line = distanceReadoutText(a).toStdString() + "  " +
+                           heightReadoutText(b).toStdString() +
+                           "  U: " + formatNumber(u, kReportDigits) + " uV  ";
         if (u > 0) {
             const double dbuv = 20 * std::log10(u);
-            line += formatNumber(dbuv) + " dBuV  " + formatNumber(dbuv - kDbmToDbuv) + " dBm";
+            line += formatNumber(dbuv, kReportDigits) + " dBuV  " +
+                    formatNumber(dbuv - kDbmToDbuv, kReportDigits) + " dBm";
         } else {
             line += "no signal"; // 0 uV has no level in dB
         }
-        return {line, true};
+        return {line, {}};
     } catch (const Error& e) {
-        return {line + "error: " + e.what(), false};
+        return {{},
+                "at " + std::to_string(a) + " m, " + std::to_string(b) +
+                    " m: " + failureText(e, scenario)};
     }
 }
 
-std::string rangeLine(std::int32_t heightM, const Stretches& stretches) {
-    std::string line = "at " + std::to_string(heightM) + " m: ";
-    if (stretches.empty()) {
-        return line + "none";
-    }
-    for (const auto& [first, last] : stretches) {
-        line += std::to_string(first) + "-" + std::to_string(last) + " ";
-    }
-    return line + "m, farthest " + std::to_string(stretches.back().second) + " m";
+std::string rangeLine(std::int32_t heightM, const std::string& threshold,
+                      const LinkSearch& search) {
+    return stretchesLine(heightM, threshold, search, "farthest");
+}
+
+std::string ceilingLine(std::int32_t distanceM, const std::string& threshold,
+                        const LinkSearch& search) {
+    return stretchesLine(distanceM, threshold, search, "highest");
 }
 
 } // namespace tamvela

@@ -8,15 +8,21 @@
 
 namespace tamvela {
 
-// One line of the --at output: distance, height, voltage in uV, dBuV and dBm (or "no
-// signal" for 0 uV), or the model's error message for that point, then computed is false.
+// One line of the --at output: distance, height, voltage in uV, dBuV and dBm to four
+// significant digits (or "no signal" for 0 uV). Where the point cannot be computed, line is
+// empty and failure says why: "at 100 m, 10 m: invalid floating-point operation (...)".
 struct PointReport {
     std::string line;
-    bool computed;
+    std::string failure;
 };
 PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b);
 
-// The --range line: "at 50 m: 1-412 431-1830 m, farthest 1830 m", or "at 50 m: none".
-std::string rangeLine(std::int32_t heightM, const Stretches& stretches);
+// The --range line: "at 50 m, at least 10 uV: 1-412 431-1830 m, farthest 1830 m", or
+// "at 50 m, at least 10 uV: none"; a search that stopped at its cap says so at the end.
+std::string rangeLine(std::int32_t heightM, const std::string& threshold, const LinkSearch& search);
+
+// The --ceiling line: "at 800 m, at least 10 uV: 0-612 m, highest 612 m", likewise.
+std::string ceilingLine(std::int32_t distanceM, const std::string& threshold,
+                        const LinkSearch& search);
 
 } // namespace tamvela

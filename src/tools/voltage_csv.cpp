@@ -1,9 +1,10 @@
 #include "voltage_csv.h"
 
 #include "display/map_geometry.h"
+#include "display/output_file.h"
 #include "model/point_voltage.h"
 #include "number_format.h"
-#include "display/output_file.h"
+#include "progress_line.h"
 #include "row_blocks.h"
 
 #include <algorithm>
@@ -13,17 +14,16 @@ namespace tamvela {
 
 // Written a slice of rows at a time: the text of a 20000 x 20000 grid runs to gigabytes and
 // is never held whole.
-bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& problem) {
+bool writeVoltageCsv(const MapOptions& options, unsigned threads, OutputFile& file,
+                     std::string& problem, ProgressLine* progress) {
     constexpr int kSliceRows = 128;
     const int width = options.width;
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
-    OutputFile file(options.csvPath);
-    if (!file.open()) {
-        problem = file.problem();
-        return false;
-    }
     std::vector<std::string> rows(static_cast<std::size_t>(std::min(height, kSliceRows)));
+    if (progress != nullptr) {
+        progress->start("grid", height);
+    }
     for (int first = 0; first < height; first += kSliceRows) {
         const int count = std::min(kSliceRows, height - first);
         forRowBlocks(count, rowThreadCount(threads, count), [&](int begin, int end) {
@@ -47,6 +47,12 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& p
                 return false;
             }
         }
+        if (progress != nullptr) {
+            progress->advance(count);
+        }
+    }
+    if (progress != nullptr) {
+        progress->finish();
     }
     if (!file.commit()) {
         problem = file.problem();

@@ -6,10 +6,14 @@
 
 namespace tamvela {
 
-// Writes the voltage grid of the map as CSV to options.csvPath, in uV, one line per map row,
-// top row first, computed with `threads` threads (0: every core). False with the reason in
-// problem when the file cannot be written; a model error leaves through the exception. Either
-// way the target stays as it was.
-bool writeVoltageCsv(const MapOptions& options, unsigned threads, std::string& problem);
+class OutputFile;
+class ProgressLine;
+
+// Writes the voltage grid of the map as CSV to file, opened for options.csvPath, in uV, one
+// line per map row, top row first, computed with `threads` threads (0: every core), and
+// commits it. False with the reason in problem when the file cannot be written; a model error
+// leaves through the exception. Either way the target stays as it was.
+bool writeVoltageCsv(const MapOptions& options, unsigned threads, OutputFile& file,
+                     std::string& problem, ProgressLine* progress = nullptr);
 
 } // namespace tamvela

@@ -2,13 +2,13 @@
 
 namespace tamvela {
 
-// The window is laid out in device pixels for a 96-dpi screen and must look the same, pixel for
-// pixel, on every screen. Qt 6 scales for high-dpi screens unless told not to, and
-// QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS scale even then, so this switches all three off in
-// the process environment. The styles size their frames, thumbs, tick marks, check boxes and
-// radio circles by the logical dpi (Xft.dpi, QT_FONT_DPI), so this also makes Qt take every
-// screen as one of 96 dpi. Call it before the application object exists.
-// (The window's fonts are given in pixels, which no dpi setting touches.)
-void neutraliseHighDpiScaling();
+// The window scales with the desktop as any Qt 6 program does (Xft.dpi, QT_SCALE_FACTOR,
+// QT_SCREEN_SCALE_FACTORS, a Wayland output's scale): its layout stays in device-independent
+// pixels, which Qt maps onto the device's pixels, and text is drawn at the device's resolution.
+// The styles, though, would also size their frames, thumbs, tick marks, check boxes and radio
+// circles by the logical dpi (QT_FONT_DPI, or Xft.dpi where scaling is off), enlarging them
+// inside their fixed rectangles; this makes fonts and styles take every screen as one of 96 dpi,
+// so that they follow the scale alone. Call it before the application object exists.
+void sizeFontsAndStylesByScaleOnly();
 
 } // namespace tamvela

@@ -2,6 +2,6 @@
 #include "window/program.h"
 
 int main(int, char* argv[]) {
-    tamvela::neutraliseHighDpiScaling();
+    tamvela::sizeFontsAndStylesByScaleOnly();
     return tamvela::runWindowProgram(argv[0]);
 }

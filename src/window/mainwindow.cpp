@@ -9,6 +9,7 @@
 #include "model/error.h"
 #include "model/field_reading.h"
 #include "model/point_voltage.h"
+#include "window/accessibility.h"
 #include "window/app_icon.h"
 #include "window/error_dialog.h"
 #include "window/field_marking.h"
@@ -18,6 +19,8 @@
 #include "window/radiogroup.h"
 #include "window/tamvelastyle.h"
 #include "window/trackbar.h"
+#include "window/trackbar_accessible.h"
+#include "window/window_font.h"
 #include "window/window_layout.h"
 
 #include <QCheckBox>
@@ -42,27 +45,9 @@ namespace {
 constexpr int kRedrawDelayMs = 200;
 constexpr int kHintVisibleMs = 10000;
 constexpr int kHintDelayMs = 100;
-// 8 points at 96 dots per inch; given in pixels so that no screen resolution changes it.
-constexpr int kFontPixelSize = 11;
 
 QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFont windowFont() {
-    // The layout's texts were measured in MS Sans Serif; where it is missing, a face of the
-    // same widths (Arial's) keeps "Kugelstrahler" and "433 MHz" inside their controls, and
-    // the desktop's sans-serif is the last resort.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(kFontPixelSize);
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    return font;
 }
 
 // The control's parent as the layout names it: a group already built, or the client area.
@@ -158,6 +143,7 @@ void restartTimer(QTimer& timer) {
 
 MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     installTamvelaStyle();
+    installTrackBarAccessibility(); // before any bar exists, so none gets Qt's own interface
     buildLayout();
     buildTabOrder();
     // Only now, with every control in its layout state, do its signals reach the slots.
@@ -178,7 +164,8 @@ void MainWindow::buildLayout() {
     move(layout::kTopLeft);
     // Without a frame (no window manager) the client area is the whole outer size; a frame,
     // once known, takes its share (adjustClientSizeToFrame).
-    resize(layout::kWindowOuterSize);
+    outerSize_ = layout::kWindowOuterSize;
+    resize(outerSize_);
 
     // The controls stand in a fixed area that scrolls when the window is made smaller; a
     // larger window only shows more background.
@@ -249,6 +236,8 @@ void MainWindow::buildLayout() {
     scenario_.tiltDeg = tiltDegFromSlider(tiltSlider_->position());
     scenario_.reflectivityPct = reflectivityPctFromSlider(reflectivitySlider_->position());
 
+    describeForAssistiveTechnology(*clientArea_);
+
     heightSlider_->setFocus(Qt::OtherFocusReason); // the first control in tab order
 }
 
@@ -261,8 +250,9 @@ void MainWindow::buildTabOrder() {
             chain.append(group->button(i));
         }
     }
-    chain.append(
-        {reflectivitySlider_, groundCheckBox_, tiltSlider_, isotropicCheckBox_, echoOnlyCheckBox_});
+    // The map comes last: there the arrow keys move a cross-hair through the readout.
+    chain.append({reflectivitySlider_, groundCheckBox_, tiltSlider_, isotropicCheckBox_,
+                  echoOnlyCheckBox_, mapView_});
     for (qsizetype i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
     }
@@ -328,7 +318,7 @@ void MainWindow::adjustClientSizeToFrame() {
         return; // no frame known (yet, or ever: an X server without a window manager)
     }
     frameAdjusted_ = true;
-    resize(layout::clientSizeForFrame(frame));
+    resize(layout::clientSizeForFrame(frame, outerSize_));
 }
 
 void MainWindow::start() {
@@ -340,11 +330,15 @@ void MainWindow::start() {
     }
     installTamvelaStyle()->setToolTipWakeUpDelay(kHintDelayMs);
 
-    // Qt lays nothing out by the screen's resolution here: high-dpi scaling is off
-    // (neutraliseHighDpiScaling) and every font is given in pixels, so the layout has its
-    // designed pixel geometry on every screen and there is nothing to scale back.
+    // Nothing to scale back: the layout is in device-independent pixels, which Qt maps onto
+    // the screen's pixels by the desktop's scale, and fonts and styles follow that scale alone
+    // (sizeFontsAndStylesByScaleOnly), so every control keeps its designed geometry.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(layout::centredTopLeft(screen->size(), layout::kWindowOuterSize));
+        const QRect place =
+            layout::placementOnScreen(screen->availableGeometry(), layout::kWindowOuterSize);
+        outerSize_ = place.size();
+        move(place.topLeft());
+        resize(outerSize_);
     }
 
     mapImage_ = QImage(mapView_->size(), QImage::Format_RGB32);

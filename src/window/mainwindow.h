@@ -4,6 +4,7 @@
 #include "model/scenario.h"
 
 #include <QImage>
+#include <QSize>
 #include <QWidget>
 
 #include <cstdint>
@@ -133,6 +134,7 @@ private:
     QTimer* redrawTimer_ = nullptr;
     MapSaving* mapSaving_ = nullptr;
 
+    QSize outerSize_; // frame included; smaller than laid out only on a small screen
     bool frameAdjusted_ = false;
     bool activationAsked_ = false;
 };

@@ -11,7 +11,15 @@ namespace tamvela {
 // background (nothing until it has a picture). The cursor over it is the cross-hair. Every
 // mouse move over it is reported (pointerMoved), with or without a button held, and while the left
 // button pressed over it is held also the moves outside it, with coordinates measured from its top
-// left corner and not clamped.
+// left corner and not clamped. Pixels are the layout's device-independent ones: on a scaled
+// desktop each picture pixel covers a block of the screen's pixels, and a pointer anywhere in
+// the block is over that pixel.
+//
+// The map takes the keyboard focus by click and by Tab; then the arrow keys move a cross-hair
+// over it a pixel at a time (with Shift ten), reported as a pointer move to its pixel, so that
+// the readout is the one the mouse would give there. The cross-hair starts where the pointer
+// last was over the map (its centre before that) and shows while the map has focus from Tab or
+// an arrow key, until the mouse moves over the map again.
 class MapView : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +32,11 @@ public:
     // picture first gets one of its own size. The control repaints afterwards.
     void drawImage(const QImage& source);
 
-    // Where the pointer rests over the image, in image pixels; nothing while it is elsewhere.
+    // The pixel whose readout the window shows: where the pointer rests over the image, else
+    // the keyboard's cross-hair while it shows; nothing otherwise.
     std::optional<QPoint> pointerOver() const;
+    // The keyboard's cross-hair, while it shows.
+    std::optional<QPoint> crossHair() const;
 
 signals:
     // The pointer moved to at, in image pixels from the top left corner.
@@ -37,11 +48,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The picture pixel under a position in the widget's (possibly fractional) coordinates.
+    static QPoint pixelAt(const QPointF& position);
+    void showCrossHairAt(QPoint at);
+
     QImage picture_;
     bool leftPressedHere_ = false;
-    QPoint lastPointerGlobal_; // screen position of the last move or entry seen
+    QPointF lastPointerGlobal_; // screen position of the last move or entry seen
+    QPoint keyboardAt_;
+    bool crossHairShown_ = false;
 };
 
 } // namespace tamvela

@@ -78,7 +78,8 @@ bool environmentSet(const char* name) {
 
 } // namespace
 
-QString platformPluginList(const QString& requested, bool displaySet, bool waylandDisplaySet) {
+QString platformPluginList(const QString& requested, bool displaySet, bool waylandDisplaySet,
+                           const QString& sessionType) {
     QStringList plugins;
     if (!requested.isEmpty()) {
         plugins.append(requested);
@@ -86,10 +87,10 @@ QString platformPluginList(const QString& requested, bool displaySet, bool wayla
         // Without WAYLAND_DISPLAY there is no compositor to ask, and the Wayland library would
         // only add its own complaint to the one line that says no display answers.
         plugins = {QStringLiteral("xcb")};
-    } else if (!displaySet) {
-        plugins = {QStringLiteral("wayland"), QStringLiteral("xcb")};
-    } else {
+    } else if (displaySet && sessionType == QLatin1String("x11")) {
         plugins = {QStringLiteral("xcb"), QStringLiteral("wayland")};
+    } else {
+        plugins = {QStringLiteral("wayland"), QStringLiteral("xcb")};
     }
     plugins.append(QLatin1String(kNoDisplayPlatform));
     return plugins.join(QLatin1Char(';'));
@@ -109,7 +110,9 @@ int runWindowProgram(const char* programPath) {
     const QString requested = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
     const bool waylandDisplaySet = environmentSet("WAYLAND_DISPLAY");
     const QByteArray plugins =
-        platformPluginList(requested, environmentSet("DISPLAY"), waylandDisplaySet).toLocal8Bit();
+        platformPluginList(requested, environmentSet("DISPLAY"), waylandDisplaySet,
+                           QString::fromLocal8Bit(qgetenv("XDG_SESSION_TYPE")))
+            .toLocal8Bit();
 
     // Qt sees only the program's name and the plugins to try: nothing the user types after
     // the name reaches it.

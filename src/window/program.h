@@ -5,10 +5,13 @@
 namespace tamvela {
 
 // The platform plugins to try, in order, for the display the environment names. requested is
-// QT_QPA_PLATFORM as the user set it; when it is empty, an X server (DISPLAY) comes before a
-// Wayland compositor, since only on X does the window's place hold. The last entry is always
-// kNoDisplayPlatform, which needs no display and so tells "no display" apart from a crash.
-QString platformPluginList(const QString& requested, bool displaySet, bool waylandDisplaySet);
+// QT_QPA_PLATFORM as the user set it; when it is empty, the choice is Qt's own: on a Wayland
+// session (WAYLAND_DISPLAY set, XDG_SESSION_TYPE not "x11") the compositor comes first, so that
+// the window is drawn sharp at the output's scale rather than stretched by XWayland, and X where
+// Qt's Wayland plugin is missing; otherwise X. The last entry is always kNoDisplayPlatform,
+// which needs no display and so tells "no display" apart from a crash.
+QString platformPluginList(const QString& requested, bool displaySet, bool waylandDisplaySet,
+                           const QString& sessionType = QString());
 
 // Loaded only when no display can be reached; the window never runs on it.
 inline constexpr const char* kNoDisplayPlatform = "minimal";

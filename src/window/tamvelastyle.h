@@ -8,9 +8,9 @@ namespace tamvela {
 // 20-pixel track bar thumb, a click beside the thumb moving it by a page (never jumping to the
 // click), the classic 13-pixel check box and radio circle with a 4-pixel gap before the
 // caption, group boxes whose frame runs through the middle of the caption, and the pause
-// before a hint shows, which start-up sets. Everything is sized in device pixels; the base
-// style's own sizes stay at 96 dpi because Qt takes every screen as one of 96 dpi
-// (neutraliseHighDpiScaling).
+// before a hint shows, which start-up sets. Everything is sized in device-independent pixels,
+// which Qt scales by the desktop's factor; the base style's own sizes stay those of 96 dpi
+// because fonts and styles take every screen as one of 96 dpi (sizeFontsAndStylesByScaleOnly).
 class TamvelaStyle : public QProxyStyle {
     Q_OBJECT
 public:

@@ -1,11 +1,14 @@
 #include "window/trackbar.h"
 
+#include "window/trackbar_accessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tamvela {
@@ -13,6 +16,8 @@ namespace tamvela {
 TrackBar::TrackBar(Qt::Orientation orientation, int minimum, int maximum, int position,
                    QWidget* parent)
     : QSlider(orientation, parent) {
+    // Before the first change, which an active bridge answers by asking for the interface.
+    installTrackBarAccessibility();
     setRange(minimum, maximum);
     setValue(position);
     setSingleStep(1);
@@ -32,6 +37,37 @@ TrackBar::TrackBar(Qt::Orientation orientation, int minimum, int maximum, int po
     // Both mark the move, and event() reports it once the event has been handled in full.
     connect(this, &QAbstractSlider::actionTriggered, this, [this] { userMoved_ = true; });
     connect(this, &QAbstractSlider::sliderReleased, this, [this] { userMoved_ = true; });
+}
+
+void TrackBar::setShownValue(ShownValue shown) {
+    shown_ = std::move(shown);
+}
+
+double TrackBar::shownValue(int position) const {
+    return hasShownValue() ? shown_.ofPosition(position) : position;
+}
+
+QString TrackBar::shownText(int position) const {
+    if (!hasShownValue()) {
+        return QString::number(position);
+    }
+    return QString::number(shown_.ofPosition(position), 'f', shown_.decimals) + shown_.unit;
+}
+
+void TrackBar::moveToShownValue(double value) {
+    int nearest = minimum();
+    for (int position = minimum(); position <= maximum(); ++position) {
+        if (std::abs(shownValue(position) - value) < std::abs(shownValue(nearest) - value)) {
+            nearest = position;
+        }
+    }
+    setValue(nearest);
+    emit changed(nearest); // as a key press would report it
+}
+
+bool TrackBar::valueRisesWithPosition() const {
+    return minimum() == maximum() || !hasShownValue() ||
+           shownValue(maximum()) > shownValue(minimum());
 }
 
 void TrackBar::setPosition(int position) {
@@ -56,20 +92,27 @@ bool TrackBar::event(QEvent* event) {
 
 void TrackBar::keyPressEvent(QKeyEvent* event) {
     SliderAction action = SliderNoAction;
+    // Without a shown value, Up and Page Up go towards the minimum, as on a classic track bar;
+    // with one, they raise it.
+    const bool upAdds = hasShownValue() && valueRisesWithPosition();
     switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up:
         action = SliderSingleStepSub;
         break;
     case Qt::Key_Right:
-    case Qt::Key_Down:
         action = SliderSingleStepAdd;
         break;
+    case Qt::Key_Up:
+        action = upAdds ? SliderSingleStepAdd : SliderSingleStepSub;
+        break;
+    case Qt::Key_Down:
+        action = upAdds ? SliderSingleStepSub : SliderSingleStepAdd;
+        break;
     case Qt::Key_PageUp:
-        action = SliderPageStepSub;
+        action = upAdds ? SliderPageStepAdd : SliderPageStepSub;
         break;
     case Qt::Key_PageDown:
-        action = SliderPageStepAdd;
+        action = upAdds ? SliderPageStepSub : SliderPageStepAdd;
         break;
     case Qt::Key_Home:
         action = SliderToMinimum;

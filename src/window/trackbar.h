@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QSlider>
+#include <QString>
+
+#include <functional>
 
 namespace tamvela {
 
@@ -11,7 +14,9 @@ namespace tamvela {
 // the top. Keys work as on a classic track bar: Left, Up and Page Up go towards the minimum,
 // Right, Down and Page Down towards the maximum, Home and End to the ends. A left click anywhere
 // on the bar's rectangle before or after the thumb (tick marks included) moves it two positions
-// towards the click, and, held, goes on paging until the thumb reaches the pointer.
+// towards the click, and, held, goes on paging until the thumb reaches the pointer. Given the
+// value it stands for (setShownValue), it reports that value to assistive technology, and Up and
+// Page Up raise that value, Down and Page Down lower it.
 class TrackBar : public QSlider {
     Q_OBJECT
 public:
@@ -21,6 +26,20 @@ public:
 
     // Clamps position to the range and, if that changes the position, emits changed().
     void setPosition(int position);
+
+    // The value a position stands for, as the window shows it: ofPosition(position), written
+    // with decimals decimals and then unit ("1.0 m", "100 %", "30°").
+    struct ShownValue {
+        std::function<double(int)> ofPosition;
+        int decimals = 0;
+        QString unit;
+    };
+    void setShownValue(ShownValue shown);
+    bool hasShownValue() const { return static_cast<bool>(shown_.ofPosition); }
+    double shownValue(int position) const;
+    QString shownText(int position) const;
+    // The position whose shown value is nearest value; a move by the user, as a key would make.
+    void moveToShownValue(double value);
 
 signals:
     // The position, already in place, changed or was set by the user.
@@ -39,6 +58,10 @@ private:
     // The page action towards pagingTo_ while the thumb has not reached it, else none.
     SliderAction pageActionTowardsPointer() const;
 
+    // Whether a larger position shows a larger value (true when no value is given).
+    bool valueRisesWithPosition() const;
+
+    ShownValue shown_;
     bool userMoved_ = false;
     bool paging_ = false; // a click beside the thumb is held
     QPoint pagingTo_;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace tamvela::layout {
 
@@ -75,6 +76,24 @@ consteval const Control& control(std::string_view name) {
     throw "no control of this name in the layout";
 }
 
+// Names that assistive technology reads for controls that show no caption of their own; each
+// edit is named by the label beside it (its buddy).
+struct AccessibleName {
+    std::string_view control;
+    std::string_view name;
+};
+inline constexpr auto kAccessibleNames = std::to_array<AccessibleName>({
+    {"heightSlider", "Antennenhöhe"},
+    {"reflectivitySlider", "Reflektivität"},
+    {"tiltSlider", "Antennenwinkel"},
+    {"map", "Karte"},
+});
+// The labels that name the edits: label, edit.
+inline constexpr auto kEditBuddies = std::to_array<std::pair<std::string_view, std::string_view>>({
+    {"powerLabel", "powerEdit"},
+    {"gainLabel", "gainEdit"},
+});
+
 // A slider's range and the position it has as laid out, before start-up moves it.
 struct SliderRange {
     int minimum;
@@ -88,17 +107,25 @@ inline constexpr SliderRange kTiltRange{-10, 10, 3};
 // Position 0 of the reflectivity slider is its top end, 100 %.
 inline constexpr SliderRange kReflectivityRange{0, 50, 0};
 
-// Top left corner that centres a window of outer size window on a screen of size screen:
-// (screen - window) div 2 in each direction, truncated toward zero (639 wide gives -34).
-constexpr QPoint centredTopLeft(QSize screen, QSize window) {
-    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
+// Where a window of outer size window stands on a screen whose available area (the desktop
+// less its panels) is available: centred on it, the halving truncated toward zero, and wholly on
+// it. In a direction in which the area is smaller than the window, the window takes the area's
+// edge and its extent, and scrolls. The rectangle is the outer one, frame included.
+constexpr QRect placementOnScreen(const QRect& available, QSize window) {
+    auto place = [](int start, int extent, int size) {
+        return size <= extent ? std::pair{start + (extent - size) / 2, size}
+                              : std::pair{start, extent};
+    };
+    const auto [left, width] = place(available.left(), available.width(), window.width());
+    const auto [top, height] = place(available.top(), available.height(), window.height());
+    return {left, top, width, height};
 }
 
-// Client size that makes the outer size kWindowOuterSize with the given frame; when it is
-// smaller than kControlsExtent, the window scrolls.
-constexpr QSize clientSizeForFrame(const QMargins& frame) {
-    const QSize client(kWindowOuterSize.width() - frame.left() - frame.right(),
-                       kWindowOuterSize.height() - frame.top() - frame.bottom());
+// Client size that makes the outer size outer with the given frame; when it is smaller than
+// kControlsExtent, the window scrolls.
+constexpr QSize clientSizeForFrame(const QMargins& frame, QSize outer = kWindowOuterSize) {
+    const QSize client(outer.width() - frame.left() - frame.right(),
+                       outer.height() - frame.top() - frame.bottom());
     return client.expandedTo(QSize(1, 1));
 }
 

@@ -299,7 +299,7 @@ TEST_P(FigureFiles, PdfEmbedsTheMapLosslesslyAndRenders) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, FigureFiles,
                          ::testing::Values(SizeCase{500, 300, 2}, SizeCase{500, 300, 50},
-                                           SizeCase{61, 37, 17}));
+                                           SizeCase{100, 60, 17}));
 
 TEST(FigureLegend, SwatchesAndBarsHaveTheColourRulesColours) {
     // At 433 MHz and 3 m the start map shows bands up to about 4200 uV: two bars.
@@ -376,7 +376,7 @@ TEST(FigureProfile, ValuesWithoutAPlaceOnTheScaleStillDraw) {
 }
 
 TEST(Figure, ALongTitleWrapsAndClearsTheHeightAxisOfASmallMap) {
-    FigureInput input = figureInput(Scenario{}, 50, 30, 20, {});
+    FigureInput input = figureInput(Scenario{}, 100, 60, 20, {});
     input.title = QStringLiteral("Club field, transmitter on the hangar roof, test of 12 May with "
                                  "the new antenna and 100 mW");
     const FigureLayout layout = figureLayout(input);
@@ -403,6 +403,117 @@ TEST(Figure, ALongTitleWrapsAndClearsTheHeightAxisOfASmallMap) {
     EXPECT_LT(y, layout.map.top()) << "the axis title runs into the figure's title";
 }
 
+TEST(Figure, AWordWiderThanTheFigureBreaksWhereItMust) {
+    FigureInput input = figureInput(Scenario{}, 100, 60, 20, {});
+    input.title = QStringLiteral("Club ") + QString(120, QLatin1Char('W')) + QStringLiteral(" end");
+    const FigureLayout plain = figureLayout(figureInput(Scenario{}, 100, 60, 20, {}));
+    const FigureLayout layout = figureLayout(input);
+    EXPECT_EQ(layout.size.width(), plain.size.width()) << "the title leaves the width alone";
+    EXPECT_LE(layout.title.right(), layout.size.width() - 1);
+    EXPECT_GT(layout.title.height(), 3 * 17) << "120 wide letters take several lines";
+}
+
+// --- Profiles and the threshold ---------------------------------------------------------------
+
+// The map of the start settings with the threshold's pixels worked out from the model.
+FigureInput thresholdInput(double microvolts, const std::vector<std::int32_t>& profileHeights) {
+    const Scenario s;
+    FigureInput input = figureInput(s, 500, 300, 2, profileHeights);
+    FigureThreshold threshold{microvolts, QStringLiteral("%1 \u00B5V").arg(microvolts), {}};
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            threshold.holds.push_back(pointVoltage(s, x * 2, (300 - y) * 2) >= microvolts ? 1 : 0);
+        }
+    }
+    input.threshold = threshold;
+    return input;
+}
+
+TEST(FigureThreshold, ContourOnlyWhereNeighboursLieOnBothSides) {
+    const FigureInput input = thresholdInput(20, {});
+    const FigurePlan plan = figurePlan(input);
+    const QImage figure = decodePng(renderFigure(input, FigureFormat::Png).bytes);
+    ASSERT_FALSE(figure.isNull());
+    const QImage inside = figure.copy(plan.layout.map);
+    const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
+    const QRgb contour = plan.thresholdColour.rgb() & 0xFFFFFFU;
+    const auto holds = [&](int x, int y) { return input.threshold->holds[y * 500 + x] != 0; };
+    long long contourPixels = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            const bool edge =
+                holds(x, y) && ((x > 0 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
+                                (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1)));
+            const QRgb original = map.pixel(x, y) & 0xFFFFFFU;
+            const bool antenna = original == (kFigureAntennaColour.rgb() & 0xFFFFFFU);
+            const QRgb expected = edge && !antenna ? contour : original;
+            ASSERT_EQ(inside.pixel(x, y) & 0xFFFFFFU, expected) << x << "," << y;
+            EXPECT_NE(original, contour) << "the map shows the contour's colour itself";
+            contourPixels += edge && !antenna ? 1 : 0;
+        }
+    }
+    EXPECT_GT(contourPixels, 300) << "the case shows a contour";
+}
+
+TEST(FigureThreshold, LevelLineAtItsPlaceOnTheProfilePlot) {
+    const double threshold = 20; // 26.0 dBuV
+    const FigureInput input = thresholdInput(threshold, {10, 50});
+    const FigurePlan plan = figurePlan(input);
+    const QImage figure = renderFigureImage(input);
+    ASSERT_FALSE(figure.isNull());
+    const QRect& plot = plan.layout.profilePlot;
+    const double y =
+        plot.top() + plot.height() * (plan.db.hi - decibels(threshold)) / (plan.db.hi - plan.db.lo);
+    const QRgb colour = plan.thresholdColour.rgb() & 0xFFFFFFU;
+    const auto inRow = [&](int row) {
+        int count = 0;
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            count += (figure.pixel(x, row) & 0xFFFFFFU) == colour ? 1 : 0;
+        }
+        return count;
+    };
+    const int row = static_cast<int>(std::floor(y));
+    EXPECT_GT(inRow(row), plot.width() / 3) << "a dash-dotted line along the row";
+    // Only the label's letters, in the line's colour, lie in the rows around it.
+    for (const int off : {-4, -3, 3, 4}) {
+        EXPECT_LT(inRow(row + off), inRow(row) / 8) << off;
+    }
+}
+
+TEST(FigureProfile, StartsAtOneMetreAndLabelsLevelsWhereNoCurveRuns) {
+    // A flat curve just above the 10 uV level, across the whole plot: its label goes below.
+    FigureInput input = figureInput(Scenario{}, 500, 300, 2, {});
+    ProfileCurve curve{10, std::vector<double>(1001, 11.5)}; // 21.2 dBuV
+    curve.microvolts[0] = 0.0;                               // distance 0: no voltage
+    input.profiles.push_back(curve);
+    const FigurePlan plan = figurePlan(input);
+    const QImage figure = renderFigureImage(input);
+    ASSERT_FALSE(figure.isNull());
+    const QRect& plot = plan.layout.profilePlot;
+    const auto rowOf = [&](double d) {
+        return static_cast<int>(
+            std::floor(plot.top() + plot.height() * (plan.db.hi - d) / (plan.db.hi - plan.db.lo)));
+    };
+    const auto inkIn = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = std::max(top, plot.top()); y <= std::min(bottom, plot.bottom()); ++y) {
+            for (int x = plot.left(); x <= plot.right(); ++x) {
+                const QColor c = figure.pixelColor(x, y);
+                count += c.red() < 110 && c.green() < 110 && c.blue() < 110 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const int level = rowOf(20);
+    EXPECT_EQ(inkIn(level - 16, level - 2), 0) << "the label sits on the curve";
+    EXPECT_GT(inkIn(level + 2, level + 16), 20) << "the label is below its line";
+    // No curve from the bottom up at distance 0.
+    const QColor blue(31, 119, 180);
+    for (int y = rowOf(10); y <= plot.bottom(); ++y) {
+        EXPECT_NE(figure.pixelColor(plot.left(), y), blue) << y;
+    }
+}
+
 TEST(Figure, AnInputThatCannotBeDrawnSaysWhy) {
     struct Case {
         const char* what;
@@ -412,10 +523,15 @@ TEST(Figure, AnInputThatCannotBeDrawnSaysWhy) {
     };
     const Case cases[] = {
         {"no map", QImage(), 2, FigureFailure::NoMap},
-        {"no scale", mapOfVoltages(50, 30, 150), 0, FigureFailure::ScaleBelowOneMetre},
-        {"a map wider than any figure", mapOfVoltages(32001, 1, 150), 1, FigureFailure::TooLarge},
+        {"no scale", mapOfVoltages(100, 60, 150), 0, FigureFailure::ScaleBelowOneMetre},
+        {"a map wider than any figure", mapOfVoltages(32001, 60, 150), 1, FigureFailure::TooLarge},
         // The map fits, but not with its axes and legend beside it.
-        {"a figure wider than the limit", mapOfVoltages(32000, 1, 150), 1, FigureFailure::TooLarge},
+        {"a figure wider than the limit", mapOfVoltages(32000, 60, 150), 1,
+         FigureFailure::TooLarge},
+        // Too small for the axes' labels and titles to stand clear of each other.
+        {"a map too narrow", mapOfVoltages(99, 60, 150), 2, FigureFailure::MapTooSmall},
+        {"a map too low", mapOfVoltages(100, 59, 150), 2, FigureFailure::MapTooSmall},
+        {"a map of one pixel", mapOfVoltages(1, 1, 150), 2, FigureFailure::MapTooSmall},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,7 +548,7 @@ TEST(Figure, AnInputThatCannotBeDrawnSaysWhy) {
     }
     // The same input with a usable map draws.
     FigureInput input;
-    input.map = mapOfVoltages(50, 30, 150);
+    input.map = mapOfVoltages(100, 60, 150);
     const FigureFile file = renderFigure(input, FigureFormat::Pdf);
     EXPECT_FALSE(file.bytes.isEmpty());
     EXPECT_EQ(file.failure, std::nullopt);
@@ -443,7 +559,8 @@ TEST(Figure, EachFailureHasAWordingOfItsOwn) {
         FigureFailure::NoApplication,      FigureFailure::NoMap,
         FigureFailure::ScaleBelowOneMetre, FigureFailure::TooLarge,
         FigureFailure::ImageNotAllocated,  FigureFailure::PngNotEncoded,
-        FigureFailure::PainterNotStarted,  FigureFailure::FileNotFinished};
+        FigureFailure::PainterNotStarted,  FigureFailure::FileNotFinished,
+        FigureFailure::MapTooSmall};
     std::set<std::string> texts;
     for (const auto failure : failures) {
         texts.insert(figureFailureText(failure));

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""The real Tamvela window on desktops of other resolutions, its group frames and its track bars.
+"""The real Tamvela window on desktops of other scales, its group frames and its track bars.
 
 Run inside an X server started with -noreset (xvfb-run -s "... -noreset"), so that a resolution
-set with xrdb stays while no client is connected. Checks:
-- at 120 and 144 dpi, set with xrdb (Xft.dpi) and with QT_FONT_DPI, the whole window is pixel
-  for pixel the window of a 96-dpi desktop;
+set with xrdb stays while no client is connected, on a screen large enough for the window at
+twice its size. Checks:
+- the window scales with the desktop as any Qt 6 program: at Xft.dpi 192, and at 96 dpi with
+  QT_SCALE_FACTOR=2, it is 1416 x 868 device pixels and its map is tamvela-map's map with each
+  pixel a 2 x 2 block; at Xft.dpi 144 and with QT_FONT_DPI=144 it is 1.5 times as large within
+  a pixel, its map tamvela-map's sampled at 1.5; the 2x windows of both settings are equal;
 - no line of a group's frame crosses a control inside the group, and the frame's top line runs
   through the middle of the group's caption;
 - a click on the tick marks of each track bar, away from the thumb, moves it two positions
   towards the click (seen in the map, which must equal tamvela-map's for the new position).
-Screenshots are kept in the output folder (window-96dpi.png, window-144dpi.png, ...).
+Screenshots are kept in the output folder (window-96dpi.png, window-192dpi.png, ...).
 
 usage: e2e_dpi_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
 """
@@ -115,12 +118,12 @@ def map_shows(program, name, expected):
         time.sleep(0.2)
 
 
-def settled_window(program, case):
+def settled_window(program, case, w=WINDOW_W, h=WINDOW_H):
     """The whole window once two screenshots in a row agree: OUT/window-CASE.png."""
-    previous = shoot(program.origin, f"{case}-previous.png")
+    previous = shoot(program.origin, f"{case}-previous.png", w, h)
     for _ in range(20):
         time.sleep(0.3)
-        shot = shoot(program.origin, f"window-{case}.png")
+        shot = shoot(program.origin, f"window-{case}.png", w, h)
         if differing_pixels(shot, previous) == 0:
             return shot
         os.replace(shot, previous)
@@ -135,20 +138,67 @@ def set_xft_dpi(dpi):
     return f"Xft.dpi:\t{dpi}" in run("xrdb", "-query")
 
 
-def window_at(case, xft_dpi, font_dpi, start_map):
-    """Starts the program on a desktop of the given resolution and photographs its window."""
+def scaled(program, factor):
+    """The window's outer size on screen in device pixels (no window manager: no frame)."""
+    wid = find_window("^Tamvela V1.7$")
+    return geometry(wid)[2:] if wid else None
+
+
+def map_scaled_as_expected(program, name, expected, factor):
+    """Waits until the window's map region, in device pixels, is the expected map sampled at
+    factor: device pixel (x, y) shows map pixel (floor(x / factor), floor(y / factor))."""
+    map_w, map_h = int(MAP[2] * factor), int(MAP[3] * factor)
+    want = Picture(expected)
+    rows = []
+    for y in range(map_h):
+        sy = min(MAP[3] - 1, int(y / factor))
+        row = bytearray()
+        for x in range(map_w):
+            row += bytes(want(min(MAP[2] - 1, int(x / factor)), sy))
+        rows.append(bytes(row))
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        shot = shoot(program.origin, f"{name}-map.png", map_w, map_h, int(MAP[0] * factor),
+                     int(MAP[1] * factor))
+        got = Picture(shot)
+        if got.width == map_w and got.height == map_h:
+            differing = sum(1 for y in range(map_h) for x in range(map_w)
+                            if got.data[3 * (y * map_w + x):3 * (y * map_w + x) + 3]
+                            != rows[y][3 * x:3 * x + 3])
+            if differing == 0:
+                return 0
+        else:
+            differing = -1
+        if time.monotonic() > deadline:
+            return differing
+        time.sleep(0.3)
+
+
+def window_at(case, xft_dpi, environment, start_map, factor=1.0):
+    """Starts the program on a desktop of the given resolution and settings, checks its size and
+    its map at the expected factor, and photographs its window."""
     check(set_xft_dpi(xft_dpi), f"{case}: the X resources say Xft.dpi {xft_dpi or 'unset'}")
     env = dict(os.environ)
-    env.pop("QT_FONT_DPI", None)
-    if font_dpi is not None:
-        env["QT_FONT_DPI"] = str(font_dpi)
+    for name in ("QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
+        env.pop(name, None)
+    env.update(environment)
     program = Program(env)
     try:
         check(program.origin is not None, f"{case}: the window opens")
         if program.origin is None:
             return None
-        check(map_shows(program, case, start_map), f"{case}: the window shows the start map")
-        return settled_window(program, case)
+        size = scaled(program, factor)
+        want = (WINDOW_W * factor, WINDOW_H * factor)
+        check(size is not None and all(abs(s - w) <= 1 for s, w in zip(size, want)),
+              f"{case}: the window is {want[0]:g} x {want[1]:g} device pixels within a pixel "
+              f"(it is {size})")
+        if factor == 1.0:
+            check(map_shows(program, case, start_map), f"{case}: the window shows the start map")
+        else:
+            differing = map_scaled_as_expected(program, case, start_map, factor)
+            check(differing == 0, f"{case}: the map is tamvela-map's scaled by {factor:g} by point "
+                                  f"sampling ({differing} pixels differ)")
+        return settled_window(program, case, *size)
     finally:
         program.close()
 
@@ -291,20 +341,24 @@ def check_clicks_on_tick_marks():
 def main():
     os.makedirs(OUT, exist_ok=True)
     start_map = expected_map("start")
-    reference = window_at("96dpi", None, None, start_map)
+    reference = window_at("96dpi", None, {}, start_map)
     check(reference is not None, "96dpi: a picture of the window")
     if reference is None:
         return
     check_group_frames(reference, "96dpi")
-    for case, xft_dpi, font_dpi in [("120dpi", 120, None), ("144dpi", 144, None),
-                                    ("font-dpi-120", None, 120), ("font-dpi-144", None, 144)]:
-        shot = window_at(case, xft_dpi, font_dpi, start_map)
-        if shot is None:
-            continue
-        diff = differing_pixels(shot, reference)
-        check(diff == 0, f"{case}: the window equals the 96-dpi window ({diff} pixels differ)")
-        if diff != 0:
-            check_group_frames(shot, case)
+    doubled = {}
+    for case, xft_dpi, environment, factor in [
+            ("192dpi", 192, {}, 2.0),
+            ("scale-factor-2", None, {"QT_SCALE_FACTOR": "2"}, 2.0),
+            ("144dpi", 144, {}, 1.5),
+            ("font-dpi-144", None, {"QT_FONT_DPI": "144"}, 1.5)]:
+        shot = window_at(case, xft_dpi, environment, start_map, factor)
+        if shot is not None and factor == 2.0:
+            doubled[case] = shot
+    if len(doubled) == 2:
+        diff = differing_pixels(*doubled.values())
+        check(diff == 0, f"the window at Xft.dpi 192 equals the one with QT_SCALE_FACTOR=2 "
+                         f"({diff} pixels differ)")
     set_xft_dpi(None)
     check_clicks_on_tick_marks()
 

@@ -21,7 +21,7 @@ from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 READOUT = (616, 264, 73, 73)  # the group "Kursor" in the client area
-EDIT_P = (624 + 16, 32 + 10)
+POWER_EDIT = (624 + 16, 32 + 10)
 RESTING = (250, 150)  # map pixel under the resting pointer
 check = Checks()
 
@@ -78,7 +78,7 @@ def type_power(window, text):
 
 
 def readout_follows_redraw(window):
-    window.click(*EDIT_P)  # the keyboard goes to the power field
+    window.click(*POWER_EDIT)  # the keyboard goes to the power field
     rest_on_map(window)
     before = window.readout_shot("r1-readout-power-0.1")
 
@@ -125,7 +125,7 @@ TYPING = {
 
 
 def typing_key_by_key(window):
-    window.click(*EDIT_P)
+    window.click(*POWER_EDIT)
     for text, values in TYPING.items():
         xdo("key", "ctrl+a", "BackSpace")  # empty reads as 0
         check(wait_for_map(window, "t-empty", expected_map("0")), f"{text}: empty field, 0 W")

@@ -8,7 +8,7 @@ import subprocess
 import time
 
 TIMEOUT_S = 20
-MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # Image1 inside the client area
+MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # the map inside the client area
 TITLE = "^Tamvela V1.7$"
 
 
@@ -102,17 +102,14 @@ def why_no_window(process):
 
 def start_window(command):
     """Starts the program and waits for its window: (process, window id), the id None when no
-    window shows. A start without a window says why and is tried once more: now and then,
-    after another test's X server, one start here shows none (not seen with the same
-    program run by hand), and the tests that use this measure what the window does later."""
-    for attempt in range(2):
-        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        wid = find_window()
-        if wid is not None:
-            return process, wid
-        print(f"no window on start {attempt + 1}: {why_no_window(process)}", flush=True)
-        stop(process)
-    return process, None
+    window shows, with why printed. The X server must run with -noreset: otherwise it resets
+    when its last client (an xdotool call) leaves, and the program, connecting meanwhile,
+    finds no display and ends."""
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    wid = find_window()
+    if wid is None:
+        print(f"no window on start: {why_no_window(process)}", flush=True)
+    return process, wid
 
 
 def expected_map(tamvela_map, out, name, *settings):

@@ -1,16 +1,21 @@
 #include "model/error.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-#include <string>
+#include <exception>
 
 namespace {
 
-TEST(Error, EachArithmeticFaultRaisesItsMessage) {
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+// The window shows what these raise to the user, word for word, and catches any standard
+// exception to do so.
+TEST(Error, EachArithmeticFaultRaisesTheTextTheUserSees) {
     struct Case {
         void (*raise)();
-        const char* message;
+        const char* shown;
     };
     const Case cases[] = {
         {tamvela::throwInvalidOperation, "Ungültige Gleitkommaoperation"},
@@ -18,19 +23,9 @@ TEST(Error, EachArithmeticFaultRaisesItsMessage) {
         {tamvela::throwOverflow, "Gleitkommaüberlauf"},
     };
     for (const Case& c : cases) {
-        try {
-            c.raise();
-            ADD_FAILURE() << "nothing raised for " << c.message;
-        } catch (const tamvela::Error& e) {
-            EXPECT_STREQ(e.what(), c.message);
-            // The window shows any standard exception's text the same way.
-            const std::runtime_error& standard = e;
-            EXPECT_EQ(std::string(standard.what()), c.message);
-        }
+        EXPECT_THAT(c.raise, ThrowsMessage<tamvela::Error>(StrEq(c.shown)));
+        EXPECT_THAT(c.raise, ThrowsMessage<std::exception>(StrEq(c.shown)));
     }
-    EXPECT_STREQ(tamvela::kInvalidOperationMessage, "Ungültige Gleitkommaoperation");
-    EXPECT_STREQ(tamvela::kDivisionByZeroMessage, "Gleitkommadivision durch Null");
-    EXPECT_STREQ(tamvela::kOverflowMessage, "Gleitkommaüberlauf");
 }
 
 } // namespace

@@ -72,3 +72,42 @@ TEST(LinkStretches, BadInput) {
     negative.P = -1;
     EXPECT_THROW(linkStretches(negative, 50, 10, 10), Error);
 }
+
+TEST(LinkReach, GoesPastAnyWidthUntilTheBoundAndStopsAtTheCap) {
+    const Scenario start;
+    // The start map is 1000 m wide; at 50 m the link holds past it, and the search agrees
+    // with the fixed-width one over a width well beyond where it stopped.
+    const LinkSearch reach = linkReach(start, 50, 10);
+    EXPECT_FALSE(reach.reachedCap);
+    ASSERT_FALSE(reach.stretches.empty());
+    EXPECT_GT(reach.stretches.back().second, 1000);
+    EXPECT_EQ(reach.stretches, linkStretches(start, 50, 100000, 10));
+
+    const LinkSearch ceiling = linkCeiling(start, 800, 10);
+    EXPECT_FALSE(ceiling.reachedCap);
+    ASSERT_FALSE(ceiling.stretches.empty());
+    Stretches everyHeight;
+    for (std::int32_t b = 0; b <= 100000; ++b) {
+        if (pointVoltage(start, 800, b) >= 10) {
+            if (everyHeight.empty() || everyHeight.back().second != b - 1) {
+                everyHeight.emplace_back(b, b);
+            }
+            everyHeight.back().second = b;
+        }
+    }
+    EXPECT_EQ(ceiling.stretches, everyHeight);
+
+    // Every point holds at 0 uV: the search ends at the cap and says so.
+    const LinkSearch all = linkReach(start, 50, 0);
+    EXPECT_TRUE(all.reachedCap);
+    EXPECT_EQ(all.stretches, (Stretches{{1, kLinkSearchCapM}}));
+    EXPECT_TRUE(linkCeiling(start, 800, 0).reachedCap);
+    // Out of reach from the first metre: nothing is computed.
+    EXPECT_TRUE(linkReach(start, 50, 1e12).stretches.empty());
+    EXPECT_FALSE(linkReach(start, 50, 1e12).reachedCap);
+
+    Scenario negative;
+    negative.P = -1;
+    EXPECT_THROW(linkReach(negative, 50, 10), Error);
+    EXPECT_THROW(linkCeiling(negative, 50, 10), Error);
+}

@@ -1,10 +1,15 @@
+#include "model/bands.h"
 #include "model/scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -14,31 +19,29 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr int kWindowMapWidthPx = 500;
 
-TEST(Scenario, StartValues) {
-    const Scenario s;
-    EXPECT_EQ(s.lambda, 8.57);
-    EXPECT_EQ(s.P, 0.1);
-    EXPECT_EQ(s.Gt, 0.3);
-    EXPECT_EQ(s.Z0, 377.0);
-    EXPECT_EQ(s.txHeight, 1.0);
-    EXPECT_EQ(s.tiltDeg, 30);
-    EXPECT_EQ(s.reflectivityPct, 100);
-    EXPECT_TRUE(s.groundOn);
-    EXPECT_FALSE(s.echoOnly);
-    EXPECT_FALSE(s.isotropic);
-    EXPECT_EQ(kStartMetresPerPixel, 2);
+int scaleIndex(std::string_view label) {
+    for (std::size_t i = 0; i < kMapScales.size(); ++i) {
+        if (kMapScales[i].label == label) {
+            return static_cast<int>(i);
+        }
+    }
+    ADD_FAILURE() << "no map scale labelled " << label;
+    return -1;
 }
 
 // The start values are those the controls give in their start positions: height slider at
-// 20 of 25, tilt at 3, reflectivity at 0, "35 MHz", "1 km" on the 500-pixel image.
-TEST(Scenario, StartValuesMatchTheControlsStartPositions) {
-    const Scenario s;
-    EXPECT_EQ(txHeightFromSlider(25, 20), s.txHeight);
-    EXPECT_EQ(tiltDegFromSlider(3), s.tiltDeg);
-    EXPECT_EQ(reflectivityPctFromSlider(0), s.reflectivityPct);
-    EXPECT_EQ(bandWavelength(1), s.lambda);
-    EXPECT_EQ(metresPerPixelForScale(0, 500), kStartMetresPerPixel);
+// 20 of 25, tilt at 3, reflectivity at 0, the start band and the start scale on the
+// window's map.
+TEST(Scenario, StartValuesAreWhatTheControlsGiveInTheirStartPositions) {
+    Scenario fromControls;
+    fromControls.txHeight = txHeightFromSlider(25, 20);
+    fromControls.tiltDeg = tiltDegFromSlider(3);
+    fromControls.reflectivityPct = reflectivityPctFromSlider(0);
+    fromControls.lambda = bandWavelength(kStartBandIndex).value_or(0.0);
+    EXPECT_EQ(fromControls, Scenario{});
+    EXPECT_EQ(metresPerPixelForScale(kStartScaleIndex, kWindowMapWidthPx), kStartMetresPerPixel);
 }
 
 TEST(Scenario, HeightSliderGivesTheDoubleNearestTheFifth) {
@@ -91,54 +94,81 @@ TEST(Scenario, TiltAndReflectivitySliders) {
     }
 }
 
-TEST(Scenario, BandTable) {
-    struct Case {
-        int itemIndex;
-        std::optional<double> lambdaM;
-    };
-    const Case cases[] = {
-        {0, 11.1},
-        {1, 8.57},
-        {2, 7.5},
-        {3, 0.693},
-        {-1, std::nullopt}, // no item selected: the wavelength stays
-        {4, std::nullopt},
-        {kIntMin, std::nullopt},
-        {kIntMax, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(bandWavelength(c.itemIndex), c.lambdaM) << "item " << c.itemIndex;
+TEST(Scenario, EveryWindowBandGivesItsTableWavelength) {
+    ASSERT_LE(kWindowBandCount, static_cast<int>(kBands.size()));
+    for (int i = 0; i < kWindowBandCount; ++i) {
+        EXPECT_EQ(bandWavelength(i), kBands[static_cast<std::size_t>(i)].wavelengthM)
+            << kBands[static_cast<std::size_t>(i)].label;
+    }
+    // No item selected (-1), a band only the map tool offers, or any other index: the
+    // wavelength stays as it was.
+    for (int outside : {-1, kWindowBandCount, static_cast<int>(kBands.size()), kIntMin, kIntMax}) {
+        EXPECT_EQ(bandWavelength(outside), std::nullopt) << "item " << outside;
+    }
+}
+
+// A caption, a command line and a wavelength that disagree would show one band and compute
+// another. The window's bands keep their rounded wavelengths, a few per mille from the
+// free-space ones; the others are exact.
+TEST(Scenario, EveryBandsNameAndWavelengthAgree) {
+    for (std::size_t i = 0; i < kBands.size(); ++i) {
+        const Band& band = kBands[i];
+        EXPECT_EQ(band.label, std::string(band.toolName) + " MHz");
+        const double freeSpace = wavelengthForMegahertz(std::stod(std::string(band.toolName)));
+        if (static_cast<int>(i) < kWindowBandCount) {
+            EXPECT_NEAR(band.wavelengthM, freeSpace, freeSpace * 0.005) << band.label;
+        } else {
+            EXPECT_EQ(band.wavelengthM, freeSpace) << band.label;
+        }
+    }
+}
+
+TEST(Scenario, EveryScaleIsItsNameInKilometres) {
+    for (std::size_t i = 0; i < kMapScales.size(); ++i) {
+        const MapScale& scale = kMapScales[i];
+        EXPECT_EQ(scale.label, std::string(scale.toolName) + " km");
+        EXPECT_EQ(scaleWidthM(static_cast<int>(i)), std::stoi(std::string(scale.toolName)) * 1000)
+            << scale.label;
+    }
+    for (int outside : {-1, static_cast<int>(kMapScales.size()), kIntMin, kIntMax}) {
+        EXPECT_EQ(scaleWidthM(outside), std::nullopt) << "item " << outside;
     }
 }
 
 TEST(Scenario, ScaleRuleRoundsTiesToEven) {
     struct Case {
-        int itemIndex;
+        std::string_view scale;
         int widthPx;
-        std::optional<std::int32_t> metresPerPixel;
+        std::int32_t metresPerPixel;
     };
     const Case cases[] = {
-        {0, 500, 2},
-        {1, 500, 20},
-        {2, 500, 50},
-        {0, 400, 2},   // 2.5
-        {2, 400, 62},  // 62.5
-        {2, 16, 1562}, // 1562.5
-        {1, 16, 625},
-        {0, 2000, 0}, // 0.5
-        {0, 600, 2},  // 1.67: rounded, not cut off
-        {1, 300, 33}, // 33.3
-        {2, 300, 83}, // 83.3
-        {2, 1, 25000},
-        {2, kIntMax, 0},
-        {-1, 500, std::nullopt},
-        {3, 500, std::nullopt},
-        {kIntMin, 500, std::nullopt},
-        {0, 0, std::nullopt}, // an image without width has no scale
-        {0, -500, std::nullopt},
+        {"1 km", 500, 2},    {"10 km", 500, 20},    {"25 km", 500, 50}, {"1 km", 400, 2}, // 2.5
+        {"25 km", 400, 62},                                                               // 62.5
+        {"25 km", 16, 1562},                                                              // 1562.5
+        {"10 km", 16, 625},  {"1 km", 2000, 0},                                           // 0.5
+        {"1 km", 600, 2},   // 1.67: rounded, not cut off
+        {"10 km", 300, 33}, // 33.3
+        {"25 km", 300, 83}, // 83.3
+        {"25 km", 1, 25000}, {"25 km", kIntMax, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(metresPerPixelForScale(c.itemIndex, c.widthPx), c.metresPerPixel)
+        EXPECT_EQ(metresPerPixelForScale(scaleIndex(c.scale), c.widthPx), c.metresPerPixel)
+            << c.scale << " over " << c.widthPx << " px";
+    }
+}
+
+TEST(Scenario, NoScaleForAnUnknownItemOrAMapWithoutWidth) {
+    struct Case {
+        int itemIndex;
+        int widthPx;
+    };
+    const Case cases[] = {
+        {-1, kWindowMapWidthPx},      {static_cast<int>(kMapScales.size()), kWindowMapWidthPx},
+        {kIntMin, kWindowMapWidthPx}, {kStartScaleIndex, 0},
+        {kStartScaleIndex, -500},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(metresPerPixelForScale(c.itemIndex, c.widthPx), std::nullopt)
             << "item " << c.itemIndex << " width " << c.widthPx;
     }
 }

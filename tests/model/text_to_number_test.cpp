@@ -1,6 +1,7 @@
 #include "model/error.h"
 #include "model/text_to_number.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,11 +19,12 @@ namespace {
 using namespace std::string_literals;
 using tamvela::Error;
 using tamvela::textToNumber;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 constexpr double kDoubleMax = std::numeric_limits<double>::max();
 constexpr double kDoubleMin = std::numeric_limits<double>::min();
 constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
-const std::string kOverflow = "Gleitkommaüberlauf";
 
 // The value of a text, or the message of the error it raises.
 struct Outcome {
@@ -59,9 +61,9 @@ void expectValue(std::string_view text, double expected) {
 }
 
 void expectOverflow(std::string_view text) {
-    const Outcome got = convert(text);
-    EXPECT_FALSE(got.value.has_value()) << printable(text) << " gave " << got.value.value_or(0);
-    EXPECT_EQ(got.error, kOverflow) << printable(text);
+    EXPECT_THAT([text] { textToNumber(text); },
+                ThrowsMessage<Error>(StrEq(tamvela::kOverflowMessage)))
+        << printable(text);
 }
 
 struct Case {
@@ -69,37 +71,124 @@ struct Case {
     double value;
 };
 
-// A character that does not fit ends the reading; the number read up to there keeps its sign,
-// its point and a complete exponent, so a stray blank from a paste costs nothing. "," is the
-// decimal point as much as ".", the first of them counts, a second one ends the number.
-TEST(TextToNumber, TheDocumentedExamples) {
-    const Case cases[] = {
-        {"0.1", 0.1},   {" 2.5", 2.5},   {"-0.5", -0.5},     {"1e3", 1000},
-        {"5E-1", 0.5},  {"", 0},         {"abc", 0},         {"0,5", 0.5},
-        {"2,5", 2.5},   {"0.1x", 0.1},   {"1,5e-3", 0.0015}, {"1,5,3", 1.5},
-        {"1.5,3", 1.5}, {"1,5.3", 1.5},  {",5", 0.5},        {"0.1 ", 0.1},
-        {"-3x", -3},    {"1.5e2x", 150}, {"1e4x", 10000},    {"1e", 1},
-        {"2.5e", 2.5},  {"2.5e-", 2.5},  {"-", 0},
+// How the field reads what a user types or pastes. A character that does not fit ends the
+// reading; the number read up to there keeps its sign, its point and a complete exponent, so
+// a stray blank from a paste costs nothing. "," is the decimal point as much as ".", the first
+// of them counts. The field follows the text key by key, so every prefix of what is typed is
+// read too.
+TEST(TextToNumber, ReadsTextsByItsRules) {
+    struct NotedCase {
+        std::string text;
+        double value;
+        const char* note;
     };
-    for (const Case& c : cases) {
-        expectValue(c.text, c.value);
-    }
-}
-
-// The field follows the text key by key, so every prefix of what is typed gets converted.
-TEST(TextToNumber, TypingAnOverflowKeyByKey) {
-    expectValue("1", 1);
-    expectValue("1e", 1);
-    expectValue("1e4", 10000);
-    expectValue("1e40", 1e40);
-    expectOverflow("1e400");
-}
-
-TEST(TextToNumber, TypingASmallNumberKeyByKey) {
-    const Case keys[] = {
-        {"2", 2}, {"2.", 2}, {"2.5", 2.5}, {"2.5e", 2.5}, {"2.5e-", 2.5}, {"2.5e-3", 0.0025},
+    const NotedCase cases[] = {
+        // Plain numbers.
+        {"0.1", 0.1, "the start power"},
+        {"2", 2, "typing 2.5e-3: first key"},
+        {"2.", 2, "a point without decimals"},
+        {"2.5", 2.5, "decimals"},
+        {"2.5e", 2.5, "an exponent sign alone is no exponent yet"},
+        {"2.5e-", 2.5, "nor is one with a sign but no digit"},
+        {"2.5e-3", 0.0025, "negative exponent"},
+        {"1", 1, "typing 1e40: first key"},
+        {"1e", 1, "exponent not yet typed"},
+        {"1e4", 10000, "exponent"},
+        {"1e40", 1e40, "large, still in range"},
+        {"1e3", 1000, "exponent"},
+        {"5E-1", 0.5, "capital E and a negative exponent"},
+        {"1E+2", 100, "exponent with a plus sign"},
+        {"-0.5", -0.5, "minus sign"},
+        {"+5", 5, "plus sign"},
+        {".5", 0.5, "no digit before the point"},
+        {"5.", 5, "no digit after the point"},
+        {"-.5e1", -5, "sign, point first, exponent"},
+        {"007x", 7, "leading zeros"},
+        {"00000000000000000000000000001.5", 1.5, "many leading zeros"},
+        {"0.0000000000000000000000000000015e30", 1.5, "many zeros after the point"},
+        // Blanks.
+        {" 2.5", 2.5, "a leading blank"},
+        {"  -7.25", -7.25, "leading blanks before the sign"},
+        {"0.1 ", 0.1, "a trailing blank stops the reading"},
+        {"1e5 ", 1e5, "a blank after the exponent"},
+        {"   ", 0, "blanks alone: nothing read"},
+        {"\t1.5", 0, "only the space counts as a blank"},
+        {"1.5\t", 1.5, "a tab after the number stops the reading"},
+        {"1.5\n", 1.5, "so does a line feed"},
+        {"\v2", 0, "a vertical tab is no blank"},
+        {"- 5", 0, "a blank after the sign does not fit"},
+        // Texts without digits.
+        {"", 0, "empty field"},
+        {"abc", 0, "letters"},
+        {"-", 0, "a sign alone, as when typing -1"},
+        {"+", 0, "a plus sign alone"},
+        {".", 0, "a lone point counts as 0"},
+        {"e5", 0, "an exponent without mantissa digits gives 0"},
+        {"inf", 0, "no words for infinity"},
+        {"nan", 0, "nor for not-a-number"},
+        // Characters that stop the reading.
+        {"0,5", 0.5, "a comma is the decimal point as much as a point"},
+        {"2,5", 2.5, "decimals after a comma"},
+        {",5", 0.5, "no digit before the comma"},
+        {"1,5e-3", 0.0015, "a comma and an exponent"},
+        {"1,5,3", 1.5, "a second comma ends the number"},
+        {"1.5,3", 1.5, "a comma after a point ends it"},
+        {"1,5.3", 1.5, "and so does a point after a comma"},
+        {"1,000", 1, "a thousands separator is read as the decimal comma"},
+        {"1,000,000", 1, "and only its first"},
+        {"0.1x", 0.1, "a letter after the number"},
+        {"-3x", -3, "the sign read before the stop counts"},
+        {"1.5e2x", 150, "a complete exponent before the stop counts"},
+        {"1e4x", 10000, "an exponent before a letter"},
+        {"1e5x", 1e5, "an exponent before a letter"},
+        {"1e5.0", 1e5, "a point after the exponent"},
+        {"1e5e", 1e5, "a second exponent"},
+        {"1e+", 1, "an exponent with only a sign counts as none"},
+        {"-1e-", -1, "also after a negative mantissa"},
+        {"12.5e", 12.5, "an exponent letter at the end"},
+        {"12.5Ex", 12.5, "an exponent letter before a misfit"},
+        {"1.2.3", 1.2, "a second point does not fit"},
+        {"-2.5e-1 W", -0.25, "a unit after a blank"},
+        {"0x10", 0, "no hexadecimal"},
+        {"5\xC3\xA4", 5, "non-ASCII bytes do not fit"},
+        {"\xEF\xBC\x95", 0, "a full-width digit is no digit"},
+        {"\xC2\xA0"
+         "1.5",
+         0, "a no-break space is no blank"},
+        {"1\xC2\xB7"
+         "5",
+         1, "a middle dot is no point"},
+        {"\xFF\x80", 0, "bytes that are no UTF-8"},
+        {"1\0"
+         "5"s,
+         1, "a zero byte inside the text does not fit either"},
+        // Signed zeros.
+        {"-0", -0.0, "minus zero stays negative"},
+        {"-0x", -0.0, "also before a misfit"},
+        {"-x", 0.0, "but a sign without digits is no number"},
+        {"-1e-400", -0.0, "a negative number too small for a double"},
+        // Rounding to the nearest double.
+        {"0.3", 0.3, "not exact in binary"},
+        {"1e23", 1e23, "a power of ten that is not exact in binary"},
+        {"8.57", 8.57, "a band's wavelength"},
+        {"0.693", 0.693, "another band's wavelength"},
+        {"2.2250738585072011e-308", std::nextafter(kDoubleMin, 0.0), "largest subnormal"},
+        {"2.2250738585072012e-308", kDoubleMin, "smallest normal"},
+        {"9007199254740993", 9007199254740992.0, "halfway: to the even neighbour, down"},
+        {"9007199254740995", 9007199254740996.0, "halfway: to the even neighbour, up"},
+        {"9007199254740993.00000000000000000000000001", 9007199254740994.0, "past halfway"},
+        {"1.7976931348623157e308", kDoubleMax, "the largest double"},
+        {"1.7976931348623158e308", kDoubleMax, "above the largest double, still rounds down"},
+        {"-1.7976931348623158e308", -kDoubleMax, "and so does its negative"},
+        {"1e308", 1e308, "near the top of the range"},
+        {"4.9e-324", kDenormMin, "the smallest subnormal"},
+        {"2.5e-324", kDenormMin, "just over half the smallest subnormal"},
+        {"2.4e-324", 0.0, "just under half: zero"},
+        {"1e-400", 0.0, "far below the range: zero"},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0, "thirty digits"},
     };
-    for (const Case& c : keys) {
+    for (const NotedCase& c : cases) {
+        SCOPED_TRACE(c.note);
         expectValue(c.text, c.value);
     }
 }
@@ -118,7 +207,8 @@ TEST(TextToNumber, AWholeTextIsOneTheReadingTakesToItsEnd) {
                              "100mW", "1.2.3", "1e400x"}) {
         EXPECT_FALSE(tamvela::wholeTextToNumber(text).has_value()) << printable(text);
     }
-    EXPECT_THROW(tamvela::wholeTextToNumber("1e400"), Error);
+    EXPECT_THAT([] { tamvela::wholeTextToNumber("1e400"); },
+                ThrowsMessage<Error>(StrEq(tamvela::kOverflowMessage)));
 }
 
 // The leading number of a text with a unit after it, shifted by a power of ten and rounded once.
@@ -140,90 +230,6 @@ TEST(TextToNumber, TheLeadingNumberAndWhereItEnds) {
         EXPECT_EQ(got.value, c.value) << printable(c.text);
         EXPECT_EQ(got.end, c.end) << printable(c.text);
         EXPECT_EQ(got.anyDigit, c.anyDigit) << printable(c.text);
-    }
-}
-
-TEST(TextToNumber, SyntaxOfSignsPointsAndExponents) {
-    const Case cases[] = {
-        {"   ", 0}, // blanks alone: nothing read
-        {"+5", 5},
-        {"+", 0},
-        {"  -7.25", -7.25},
-        {".", 0}, // a lone point counts as 0
-        {".5", 0.5},
-        {"5.", 5},
-        {"-.5e1", -5},
-        {"e5", 0}, // an exponent without mantissa digits gives 0
-        {"1E+2", 100},
-        {"1e+", 1}, // an exponent without digits counts as none
-        {"-1e-", -1},
-        {"12.5e", 12.5},
-        {"12.5Ex", 12.5},
-        {"1.2.3", 1.2}, // a second point does not fit
-        {"007x", 7},
-        {"1e5x", 1e5},
-        {"1e5 ", 1e5},
-        {"1e5.0", 1e5},
-        {"1e5e", 1e5},
-        {"-2.5e-1 W", -0.25},
-        {"- 5", 0},   // a blank after the sign does not fit
-        {"1,000", 1}, // a thousands separator is read as the point
-        {"1,000,000", 1},
-        {"0x10", 0},
-        {"inf", 0},
-        {"nan", 0},
-        {"\t1.5", 0}, // only the space counts as a blank
-        {"1.5\t", 1.5},
-        {"1.5\n", 1.5},
-        {"\v2", 0},
-        {"5\xC3\xA4", 5},    // non-ASCII bytes do not fit
-        {"\xEF\xBC\x95", 0}, // a full-width digit is no digit
-        {"\xC2\xA0"
-         "1.5",
-         0}, // nor is a no-break space a blank
-        {"1\xC2\xB7"
-         "5",
-         1},
-        {"\xFF\x80", 0},
-        {"1\0"
-         "5"s,
-         1}, // a zero byte inside the text does not fit either
-        {"00000000000000000000000000001.5", 1.5},
-        {"0.0000000000000000000000000000015e30", 1.5},
-        {"-0", -0.0},
-        {"-0x", -0.0}, // the sign read before the stop counts
-        {"-x", 0.0},   // but a sign without digits is no number
-        {"-1e-400", -0.0},
-    };
-    for (const Case& c : cases) {
-        expectValue(c.text, c.value);
-    }
-}
-
-TEST(TextToNumber, RoundsCorrectly) {
-    const Case cases[] = {
-        {"0.1", 0.1},
-        {"0.3", 0.3},
-        {"1e23", 1e23},
-        {"8.57", 8.57},
-        {"0.693", 0.693},
-        {"2.2250738585072011e-308", std::nextafter(kDoubleMin, 0.0)},
-        {"2.2250738585072012e-308", kDoubleMin},
-        {"9007199254740993", 9007199254740992.0}, // halfway: to the even neighbour, down
-        {"9007199254740995", 9007199254740996.0}, // halfway: to the even neighbour, up
-        {"9007199254740993.00000000000000000000000001", 9007199254740994.0}, // past halfway
-        {"1.7976931348623157e308", kDoubleMax},
-        {"1.7976931348623158e308", kDoubleMax}, // above the largest double, still rounds down
-        {"-1.7976931348623158e308", -kDoubleMax},
-        {"1e308", 1e308},
-        {"4.9e-324", kDenormMin},
-        {"2.5e-324", kDenormMin}, // just over half the smallest subnormal
-        {"2.4e-324", 0.0},
-        {"1e-400", 0.0},
-        {"123456789012345678901234567890", 123456789012345678901234567890.0},
-    };
-    for (const Case& c : cases) {
-        expectValue(c.text, c.value);
     }
 }
 
@@ -263,7 +269,8 @@ TEST(TextToNumber, LongTexts) {
         {"-1e-123456789012345678901234567890", -0.0},
         {"0e123456789012345678901234567890", 0},
         {"0." + std::string(500, '0') + "1e501", 1},
-        {"1" + std::string(400, '0') + "e-400", 1},
+        // "1"s: GCC 12 warns wrongly (-Wrestrict) on a character pointer plus a temporary string.
+        {"1"s + std::string(400, '0') + "e-400", 1},
     };
     for (const Case& c : cases) {
         expectValue(c.text, c.value);
@@ -365,7 +372,7 @@ Outcome strtodOutcome(const std::string& text) {
     const double value = std::strtod(text.c_str(), &end);
     EXPECT_EQ(end, text.c_str() + text.size()) << printable(text);
     if (errno == ERANGE && std::isinf(value)) {
-        return {std::nullopt, kOverflow};
+        return {std::nullopt, tamvela::kOverflowMessage};
     }
     return {value, {}};
 }

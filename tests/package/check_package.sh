@@ -23,13 +23,16 @@ deb="$work/tamvela_${version}_$(dpkg --print-architecture).deb"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
-# Control fields: the version of the project, dependencies found in the binaries.
+# Control fields: the version of the project, dependencies found in the binaries and the fonts.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
     [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
         fail "Depends lacks $lib: $depends"
 done
+# The faces of the layout's widths, which the window asks for by name.
+[[ $depends == *"fonts-urw-base35 | fonts-liberation2"* ]] ||
+    fail "Depends lacks fonts-urw-base35 | fonts-liberation2: $depends"
 
 id=io.github.tamvela.Tamvela
 files=(

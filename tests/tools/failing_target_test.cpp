@@ -2,8 +2,8 @@
 // write. Whatever fails, the old file stays byte for byte, no temporary file is left, and the
 // tool says why with the path and exits 1.
 
-#include "map_tool.h"
 #include "display/output_file.h"
+#include "map_tool.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -188,14 +188,27 @@ TEST(FailingTarget, OldFileSurvivesAndTheReasonIsReported) {
     }
 }
 
-TEST(FailingTarget, SignalsDuringTheWriteLeaveTheOldFile) {
-    // A large grid takes seconds; each signal arrives while it is being computed and written.
-    // The old file stays whatever ends the run; SIGINT and SIGTERM, which the program catches
-    // as its main does, take the temporary file with them; SIGKILL cannot.
-    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+TEST(FailingTarget, SignalsDuringTheWriteLeaveTheOldFileAndNothingElse) {
+    // A large grid or map takes seconds; each signal arrives while it is being computed and
+    // written. The old file stays whatever ends the run, and no temporary file is left: every
+    // signal that ends the process by default takes it along, and where the file system has
+    // unnamed files (O_TMPFILE) not even SIGKILL finds a name to leave behind.
+    struct Case {
+        int signal;
+        const char* option;
+        const char* name;
+    };
+    const std::vector<Case> cases{
+        {SIGINT, "--csv", "grid.csv"},  {SIGTERM, "--csv", "grid.csv"},
+        {SIGHUP, "--csv", "grid.csv"},  {SIGQUIT, "--csv", "grid.csv"},
+        {SIGPIPE, "--csv", "grid.csv"}, {SIGUSR1, "--csv", "grid.csv"},
+        {SIGALRM, "--csv", "grid.csv"}, {SIGKILL, "--csv", "grid.csv"},
+        {SIGKILL, "-o", "map.png"},     {SIGTERM, "-o", "map.png"},
+    };
+    for (const Case& c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString old = dir.filePath(QStringLiteral("grid.csv"));
+        const QString old = dir.filePath(QString::fromLatin1(c.name));
         {
             QFile file(old);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -206,21 +219,21 @@ TEST(FailingTarget, SignalsDuringTheWriteLeaveTheOldFile) {
             removeTemporaryFileOnSignals();
             std::ostringstream out;
             std::ostringstream err;
-            ::_exit(runMapTool({"--scale", "25", "--size", "8000x6000", "--threads", "1", "--csv",
+            ::_exit(runMapTool({"--scale", "25", "--size", "8000x6000", "--threads", "1", c.option,
                                 QFile::encodeName(old).toStdString()},
                                out, err));
         }
         ASSERT_GT(pid, 0);
         ::usleep(300'000);
-        ::kill(pid, signal);
+        ::kill(pid, c.signal);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.signal;
         QFile file(old);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray(kOldContent)) << signal;
+        EXPECT_EQ(file.readAll(), QByteArray(kOldContent)) << c.signal << " " << c.option;
         const auto entries = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        EXPECT_EQ(entries.size(), signal == SIGKILL ? 2 : 1)
-            << signal << ": " << entries.join(' ').toStdString();
+        EXPECT_EQ(entries, QStringList{QString::fromLatin1(c.name)})
+            << c.signal << " " << c.option << ": " << entries.join(' ').toStdString();
     }
 }

@@ -6,7 +6,9 @@
 #include "tool_run.h"
 
 #include "display/figure.h"
+#include "display/figure_layout.h"
 #include "display/map_geometry.h"
+#include "model/point_voltage.h"
 #include "model/profile.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,23 @@ MapOptions optionsFor(std::vector<std::string> args) {
     auto parsed = parseMapOptions(args);
     EXPECT_TRUE(parsed.options) << parsed.error;
     return parsed.options.value_or(MapOptions{});
+}
+
+// What the figure code is given for these options and this map, but for a threshold.
+FigureInput figureInputFor(const MapOptions& o, const QImage& map) {
+    FigureInput input;
+    input.map = map;
+    input.metresPerPixel = *metresPerPixelForScale(o.scaleIndex, o.width);
+    input.txHeightM = o.scenario.txHeight;
+    input.tiltDeg = o.scenario.tiltDeg;
+    input.isotropic = o.scenario.isotropic;
+    input.caption = figureCaption(figureSettings(o));
+    input.title = QString::fromStdString(o.title);
+    for (const std::int32_t h : o.profileHeights) {
+        input.profiles.push_back(
+            {h, profileMicrovolts(o.scenario, h, o.width * input.metresPerPixel)});
+    }
+    return input;
 }
 
 QByteArray readAll(const QString& path) {
@@ -59,24 +79,116 @@ TEST(FigureTool, TheMapInsideAPngFigureIsTheMapOfMinusO) {
         ASSERT_FALSE(expected.isNull());
         ASSERT_FALSE(written.isNull());
 
-        // Where the figure code puts the map for the same input.
-        const MapOptions o = optionsFor(s);
-        FigureInput input;
-        input.map = expected;
-        input.metresPerPixel = *metresPerPixelForScale(o.scaleIndex, o.width);
-        input.txHeightM = o.scenario.txHeight;
-        input.tiltDeg = o.scenario.tiltDeg;
-        input.isotropic = o.scenario.isotropic;
-        input.caption = figureCaption(figureSettings(o));
-        input.title = QString::fromStdString(o.title);
-        for (const std::int32_t h : o.profileHeights) {
-            input.profiles.push_back(
-                {h, profileMicrovolts(o.scenario, h, o.width * input.metresPerPixel)});
-        }
-        const QRect rect = figureMapRect(input);
+        const QRect rect = figureMapRect(figureInputFor(optionsFor(s), expected));
         ASSERT_EQ(rect.size(), expected.size());
         EXPECT_EQ(written.copy(rect), expected) << s.size() << " settings";
     }
+}
+
+TEST(FigureTool, WithAThresholdTheMapGainsItsContourAndNothingElse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString map = dir.filePath(QStringLiteral("map.png"));
+    const QString figure = dir.filePath(QStringLiteral("figure.png"));
+    const QString plain = dir.filePath(QStringLiteral("plain.png"));
+    const ToolRun run =
+        runTool({"--band", "433", "--height", "3", "-o", map.toStdString(), "--figure",
+                 figure.toStdString(), "--threshold", "-95dBm", "--profile", "10"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(runTool({"--band", "433", "--height", "3", "--figure", plain.toStdString(),
+                       "--profile", "10"})
+                  .status,
+              0);
+    const QImage expected = QImage(map).convertToFormat(QImage::Format_RGB32);
+    const QImage written = QImage(figure).convertToFormat(QImage::Format_RGB32);
+    const QRgb contour = thresholdColourFor(expected).rgb() & 0xFFFFFFU;
+    // Without --threshold the figure is another: its map has no contour.
+    EXPECT_NE(QImage(plain).convertToFormat(QImage::Format_RGB32), written);
+
+    const MapOptions o = optionsFor({"--band", "433", "--height", "3", "--profile", "10"});
+    const double threshold = std::pow(10.0, 12.0 / 20); // -95 dBm
+    const auto holds = [&](int x, int y) {
+        return pointVoltage(o.scenario, x * 2, (300 - y) * 2) >= threshold;
+    };
+    // The threshold adds to the legends beside and under the map, which stays in its place.
+    const QRect at = figureMapRect(figureInputFor(o, expected));
+    long long contourPixels = 0;
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            const QRgb shown = written.pixel(at.left() + x, at.top() + y) & 0xFFFFFFU;
+            if (shown == (expected.pixel(x, y) & 0xFFFFFFU)) {
+                continue;
+            }
+            ASSERT_EQ(shown, contour) << x << "," << y;
+            const bool otherSide = (x > 0 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
+                                   (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1));
+            ASSERT_TRUE(holds(x, y) && otherSide) << x << "," << y;
+            ++contourPixels;
+        }
+    }
+    EXPECT_GT(contourPixels, 100);
+}
+
+TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString figure = dir.filePath(QStringLiteral("versus.png"));
+    const QString first = dir.filePath(QStringLiteral("first.png"));
+    const QString second = dir.filePath(QStringLiteral("second.png"));
+    const std::vector<std::string> settings{"--size", "300x180", "--profile", "10"};
+    auto args = settings;
+    args.insert(args.end(), {"--figure", figure.toStdString(), "--versus", "--band 433 --height 3",
+                             "-o", first.toStdString()});
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(
+        runTool({"--size", "300x180", "--band", "433", "--height", "3", "-o", second.toStdString()})
+            .status,
+        0);
+    const QImage firstMap = QImage(first).convertToFormat(QImage::Format_RGB32);
+    const QImage secondMap = QImage(second).convertToFormat(QImage::Format_RGB32);
+    const QImage written = QImage(figure).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(written.isNull());
+
+    const MapOptions o = optionsFor(settings);
+    FigureInput input = figureInputFor(o, firstMap);
+    FigureVersus versus;
+    versus.map = secondMap;
+    versus.txHeightM = 3;
+    versus.tiltDeg = 30;
+    const MapOptions secondOptions =
+        optionsFor({"--size", "300x180", "--band", "433", "--height", "3", "--profile", "10"});
+    versus.profiles = figureInputFor(secondOptions, secondMap).profiles;
+    const VersusCaption caption = versusCaption(figureSettings(o), figureSettings(secondOptions));
+    versus.firstName = caption.firstName;
+    versus.secondName = caption.secondName;
+    input.caption = caption.caption;
+    input.versus = versus;
+    const FigureLayout layout = figureLayout(input);
+    ASSERT_EQ(layout.versusMap.size(), layout.map.size());
+    EXPECT_EQ(layout.versusMap.top(), layout.map.top()) << "the same height axis";
+    EXPECT_GT(layout.versusMap.left(), layout.map.right());
+    EXPECT_EQ(written.size(), layout.size);
+    EXPECT_EQ(written.copy(layout.map), firstMap);
+    EXPECT_EQ(written.copy(layout.versusMap), secondMap);
+
+    // The caption names what both share once and what differs on each side.
+    EXPECT_EQ(caption.firstName,
+              QStringLiteral("band 35 MHz (wavelength 8.57 m), antenna height 1 m"));
+    EXPECT_EQ(caption.secondName,
+              QStringLiteral("band 433 MHz (wavelength 0.693 m), antenna height 3 m"));
+    EXPECT_TRUE(caption.caption.contains(QStringLiteral("power 0.1 W")));
+    EXPECT_TRUE(caption.caption.contains(QStringLiteral("left: ") + caption.firstName));
+    EXPECT_TRUE(caption.caption.contains(QStringLiteral("right: ") + caption.secondName));
+    // Only the right map samples a pattern finer than its pixels.
+    EXPECT_EQ(caption.caption.filter(QStringLiteral("interference pattern")),
+              QStringList{QStringLiteral("right map: ") +
+                          figureCaption(figureSettings(secondOptions)).back()});
+    const VersusCaption tilt = versusCaption(
+        figureSettings(o),
+        figureSettings(optionsFor({"--size", "300x180", "--profile", "10", "--tilt", "0"})));
+    EXPECT_EQ(tilt.firstName, QString::fromUtf8("tilt 30°"));
+    EXPECT_EQ(tilt.secondName, QString::fromUtf8("tilt 0°"));
 }
 
 TEST(FigureTool, EachExtensionWritesItsFormat) {
@@ -114,10 +226,16 @@ TEST(FigureTool, RefusesWhatItCannotDraw) {
         {{"--profile", "10", "--at", "1,1"}, 2, "--profile draws into a figure"},
         {{"--title", "x", "-o", "x.png"}, 2, "--title"},
         {{"--figure", "f.png", "--profile", "1.5"}, 2, "--profile must be a height"},
+        {{"--size", "99x60", "--figure", "f.png"},
+         2,
+         "--figure: a map of 99x60 pixels is too small to lay the figure's axes out beside; give "
+         "--size 100x60 or more"},
+        {{"--size", "1x1", "--figure", "f.png"}, 2, "too small"},
         // A profile the model cannot compute: its message, exit 1, no file.
-        {{"--power", "-1", "--isotropic", "--size", "10x10", "--figure", figure},
+        {{"--power", "1e308", "--gain", "1e308", "--isotropic", "--size", "100x60", "--figure",
+          figure},
          1,
-         "Ungültige Gleitkommaoperation"},
+         "floating-point overflow"},
     };
     for (const Case& c : cases) {
         const ToolRun run = runTool(c.args);
@@ -139,18 +257,22 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
     }
     const QString changed =
         figureCaption(figureSettings(optionsFor(
-                          {"--frequency", "915.5", "--power", "2.5e-3", "--gain", "-3", "--height",
+                          {"--frequency", "915.5", "--power", "2.5e-3", "--gain", "3", "--height",
                            "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
-                           "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x20"})))
+                           "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x60"})))
             .join(QLatin1Char('\n'));
     for (const char* expected :
-         {"band 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain -3",
-          "antenna height 4.6 m", "tilt -100°", "reflectivity 50 %", "ground off", "echo only yes",
+         {"frequency 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain 3",
+          "antenna height 4.6 m", "reflectivity 50 %", "ground off", "echo only yes",
           "isotropic yes", "scale 25 km: 25 m per pixel",
-          "map 1000 x 20 pixels, 25000 m x 500 m"}) {
+          "map 1000 x 60 pixels, 25000 m x 1500 m"}) {
         EXPECT_TRUE(changed.contains(QString::fromUtf8(expected))) << expected << " in\n"
                                                                    << changed.toStdString();
     }
+
+    EXPECT_FALSE(changed.contains(QStringLiteral("tilt"))) << "an isotropic antenna has no tilt";
+    EXPECT_TRUE(figureCaption(figureSettings(optionsFor({"--tilt", "-100"})))
+                    .contains(QString::fromUtf8("tilt -100°")));
 
     // The note appears exactly where the pattern is finer than the pixels.
     struct Case {

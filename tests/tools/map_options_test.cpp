@@ -56,7 +56,9 @@ TEST(MapOptions, DefaultsAreTheWindowsStartSettings) {
     EXPECT_EQ(o.height, 300);
     EXPECT_EQ(o.mapPath, "x.png");
     EXPECT_EQ(o.mapFormat, "png");
-    EXPECT_EQ(o.thresholdMicrovolts, 10.0);
+    EXPECT_EQ(o.threshold.microvolts, 10.0);
+    EXPECT_EQ(o.threshold.text, "10 uV");
+    EXPECT_FALSE(o.thresholdGiven);
     EXPECT_EQ(o.bandText, "35 MHz");
 }
 
@@ -64,7 +66,7 @@ TEST(MapOptions, SettingsReachTheScenario) {
     const auto parsed = parseMapOptions(
         split("--band 433 --power 2.5 --gain 1e1 --height 3.2 --tilt -100 --reflectivity 0 "
               "--no-ground --echo-only --isotropic --scale 25 --size 1000x20 --threads 3 "
-              "--csv g.csv --at -100,10 --at 5,-7"));
+              "--csv g.csv --at -100,10 --at 5,7"));
     ASSERT_TRUE(parsed.options) << parsed.error;
     const auto& o = *parsed.options;
     EXPECT_EQ(o.scenario.lambda, 0.693);
@@ -83,7 +85,7 @@ TEST(MapOptions, SettingsReachTheScenario) {
     EXPECT_EQ(o.csvPath, "g.csv");
     ASSERT_EQ(o.points.size(), 2u);
     EXPECT_EQ(o.points[0], std::make_pair(-100, 10));
-    EXPECT_EQ(o.points[1], std::make_pair(5, -7));
+    EXPECT_EQ(o.points[1], std::make_pair(5, 7));
 }
 
 TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
@@ -106,9 +108,32 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--threads 0 -o x.png", "--threads"},
         {"--at 100 ", "--at"},
         {"--at 1.5,2", "--at"},
-        {"--power 1e400 -o x.png", "Gleitkommaüberlauf"},
+        // Below the ground is no height.
+        {"--at 100,-5", "--at must be DISTANCE,HEIGHT in whole metres, the height 0 or more"},
+        {"--range -5", "--range must be a height in whole metres, 0 or more, not '-5'"},
+        {"--profile -5 --figure f.png", "--profile must be a height in whole metres, 0 or more"},
+        {"--ceiling 1.5", "--ceiling must be a distance in whole metres"},
+        // Below 0 the model has no voltage to give.
+        {"--power -1 --at 100,10", "--power must be 0 or more, not '-1'"},
+        {"--gain -0.3 --at 100,10", "--gain must be 0 or more, not '-0.3'"},
+        // Beyond what the model is meant for.
+        {"--height 10001 -o x.png", "--height must be a number of metres from 0 to 10000"},
+        {"--height 1e308 --figure x.png", "the model is meant for antennas near the ground"},
+        {"--versus -o=x.png --figure x.png",
+         "--versus '-o=x.png': --versus changes settings, not -o"},
+        {"--versus --tilt=0 -o x.png", "--versus draws into a figure"},
+        {"--versus= --figure x.png", "--versus needs the settings to change"},
+        {"--power 1e400 -o x.png", "--power '1e400': floating-point overflow"},
         {"--frequenz 35 -o x.png", "unknown option '--frequenz'"},
         {"-x -o x.png", "unknown option '-x'"},
+        {"-ox.png", "unknown option '-ox.png'"},
+        {"--size=20x10 -bandx=433 -o x.png", "unknown option '-bandx'"},
+        {"--figure -", "give --figure-format png, svg or pdf"},
+        {"--figure-format svg -o x.png", "--figure-format names a figure's format"},
+        {"--figure f.svg --figure-format gif", "--figure-format must be png, svg or pdf"},
+        {"-o - --at 1,1", "--at, --range and --ceiling print to standard output"},
+        {"--csv - --range 10", "--at, --range and --ceiling print to standard output"},
+        {"-o - --ceiling 800", "--at, --range and --ceiling print to standard output"},
         {"--isotropic=1 -o x.png", "--isotropic"},
         {"-o x.png extra", "unexpected argument 'extra'"},
         {"-o", "missing value after '-o'"},
@@ -177,7 +202,7 @@ TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
     const std::vector<Case> cases{
         {{"--at", "-100,10"}, {"--at=-100,10"}},
         {{"--tilt", "-40", "--at", "5,5"}, {"--tilt=-40", "--at=5,5"}},
-        {{"--power", "-0.1", "--at", "5,5"}, {"--power=-0.1", "--at=5,5"}},
+        {{"--power", "0.1", "--at", "5,5"}, {"--power=0.1", "--at=5,5"}},
         {{"--band", "433", "--size", "50x30", "-o", "-x.png"},
          {"--band=433", "--size=50x30", "-o=-x.png"}},
         // A long option typed with one dash is still that option.
@@ -223,7 +248,7 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
                  {"0.1", 0.1},
                  {" 0.1 ", 0.1},
                  {"\t2.5\t", 2.5},
-                 {"-0.5", -0.5},
+                 {"0", 0.0},
                  {"+2", 2.0},
                  {"1e3", 1000.0},
                  {"5E-1", 0.5},
@@ -266,9 +291,25 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
             EXPECT_NE(parsed.error.find("not '" + text + "'"), std::string::npos) << parsed.error;
         }
     }
+    // Below 0 the model has no voltage to give, in whatever unit the value is written.
+    for (const auto& [option, text] :
+         std::vector<std::pair<std::string, std::string>>{{"--power", "-0.5"},
+                                                          {"--power", "-0,5"},
+                                                          {"--power", "-100mW"},
+                                                          {"--gain", "-0.3"},
+                                                          {"--gain", "-1e-3"}}) {
+        const auto parsed = parseMapOptions({option, text, "--at", "1,1"});
+        EXPECT_FALSE(parsed.options) << option << " '" << text << "'";
+        EXPECT_NE(parsed.error.find(option + " must be 0 or more, not '" + text + "'"),
+                  std::string::npos)
+            << parsed.error;
+    }
+    const auto negativeDbi = parseMapOptions({"--gain", "-3 dBi", "--at", "1,1"});
+    ASSERT_TRUE(negativeDbi.options) << negativeDbi.error;
+    EXPECT_NEAR(negativeDbi.options->scenario.Gt, 0.5012, 5e-5);
     const auto overflow = parseMapOptions({"--gain", "1e400", "--at", "1,1"});
     EXPECT_FALSE(overflow.options);
-    EXPECT_NE(overflow.error.find("--gain '1e400': Gleitkommaüberlauf"), std::string::npos)
+    EXPECT_NE(overflow.error.find("--gain '1e400': floating-point overflow"), std::string::npos)
         << overflow.error;
 }
 
@@ -328,7 +369,18 @@ TEST(MapOptions, ThresholdInMicrovoltsDbuvOrDbm) {
     for (const auto& [text, microvolts] : accepted) {
         const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
         ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
-        EXPECT_NEAR(parsed.options->thresholdMicrovolts, microvolts, microvolts * 1e-9) << text;
+        EXPECT_NEAR(parsed.options->threshold.microvolts, microvolts, microvolts * 1e-9) << text;
+    }
+    // The lines name the threshold as given, in the tool's spelling of its unit.
+    const std::vector<std::pair<std::string, std::string>> shown{
+        {"-95dBm", "-95 dBm"}, {"20 dBµV", "20 dBuV"}, {"10µV", "10 uV"},
+        {" 2.5 ", "2.5 uV"},   {"6dBUV", "6 dBuV"},
+    };
+    for (const auto& [text, expected] : shown) {
+        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
+        ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->threshold.text, expected);
+        EXPECT_TRUE(parsed.options->thresholdGiven);
     }
     for (const std::string text : {"-5uV", "10mV", "dBm", "10 dB", "1e400dBuV", "ten", "10,5,5"}) {
         const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
@@ -366,7 +418,8 @@ TEST(MapOptions, HelpNamesEveryOptionWithTheDefaultThatApplies) {
             (option.names.back().size() == 1 ? "-" : "--") + option.names.back();
         EXPECT_THAT(usage, HasSubstr(" " + name + (option.valueName.empty() ? "" : " ") +
                                      option.valueName));
-        if (option.defaultText.empty() || name == "--threads") { // "every core" is no value
+        // "every core" is no value; a threshold given is drawn into a figure.
+        if (option.defaultText.empty() || name == "--threads" || name == "--threshold") {
             continue;
         }
         EXPECT_THAT(usage, HasSubstr("Default: " + option.defaultText + "."));

@@ -149,25 +149,31 @@ TEST(MapTool, WritesPngAndCsvThatAgreeWithTheModel) {
     }
 }
 
-TEST(MapTool, PointsPrintFullPrecisionAndErrorsPerPoint) {
+TEST(MapTool, PointsPrintFourDigitsAndErrorsPerPointOnStandardError) {
     const ToolRun run = runTool({"--at", "100,10", "--at", "-100,10", "--at", "0,5"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("R: 100m  h: 10m  U: 463.6"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("R: -100m  h: 10m  U: 646.8"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("R: 0m  h: 5m  U: 0 uV  no signal\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out, "R: 100m  h: 10m  U: 463.6 uV  53.32 dBuV  -53.68 dBm\n"
+                       "R: -100m  h: 10m  U: 646.9 uV  56.22 dBuV  -50.78 dBm\n"
+                       "R: 0m  h: 5m  U: 0 uV  no signal\n");
 
-    // 17 significant digits give back the very double the model computed.
-    const std::string line = pointReport(Scenario{}, 100, 10).line;
-    const auto start = line.find("U: ") + 3;
-    EXPECT_EQ(std::stod(line.substr(start)), pointVoltage(Scenario{}, 100, 10));
+    // A failed point says why on standard error, in English; the others are printed, and the
+    // run fails.
+    const ToolRun failed =
+        runTool({"--power", "1e308", "--gain", "1e308", "--at", "100,10", "--at", "0,10"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "R: 0m  h: 10m  U: 0 uV  no signal\n");
+    EXPECT_EQ(failed.err, "tamvela-map: at 100 m, 10 m: floating-point overflow (the power and "
+                          "gain give a voltage beyond any number)\n");
 
-    // A failed point is printed like the others, and the run fails.
-    const ToolRun negative = runTool({"--power", "-0.1", "--at", "100,10", "--at", "0,10"});
-    EXPECT_EQ(negative.status, 1);
-    EXPECT_NE(negative.out.find("R: 100m  h: 10m  error: Ungültige Gleitkommaoperation"),
-              std::string::npos)
-        << negative.out;
-    EXPECT_NE(negative.out.find("R: 0m  h: 10m  U: 0 uV"), std::string::npos) << negative.out;
+    // Where the window lets a negative power through, the cause is named.
+    Scenario negative;
+    negative.P = -1;
+    EXPECT_EQ(pointReport(negative, 100, 10).failure,
+              "at 100 m, 10 m: invalid floating-point operation (the power is negative)");
+    negative.P = 1;
+    negative.Gt = -1;
+    EXPECT_EQ(pointReport(negative, 100, 10).failure,
+              "at 100 m, 10 m: invalid floating-point operation (the gain is negative)");
 }
 
 TEST(MapTool, PointsInDbuvAndDbm) {
@@ -190,9 +196,10 @@ TEST(MapTool, PointsInDbuvAndDbm) {
         double u = 0, dbuv = 0, dbm = 0;
         std::string uv, dbuvUnit, dbmUnit;
         line >> u >> uv >> dbuv >> dbuvUnit >> dbm >> dbmUnit;
-        EXPECT_NEAR(u, c.microvolts, c.microvolts * 1e-5) << run.out;
-        EXPECT_NEAR(dbuv, c.dbuv, 5e-5) << run.out;
-        EXPECT_NEAR(dbm, c.dbuv - 107, 5e-5) << run.out;
+        // Four significant digits.
+        EXPECT_NEAR(u, c.microvolts, c.microvolts * 5e-4) << run.out;
+        EXPECT_NEAR(dbuv, c.dbuv, 5e-3) << run.out;
+        EXPECT_NEAR(dbm, c.dbuv - 107, 5e-2) << run.out;
         EXPECT_EQ(uv + dbuvUnit + dbmUnit, "uVdBuVdBm") << run.out;
     }
 }
@@ -201,9 +208,10 @@ TEST(MapTool, FailedMapLeavesNoFileAndKeepsAnOldOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString fresh = dir.filePath("fresh.png");
-    const ToolRun failed = runTool({"--power", "-1", "-o", fresh.toStdString()});
+    const ToolRun failed = runTool({"--power", "1e30", "-o", fresh.toStdString()});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.err.find("Ungültige Gleitkommaoperation"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err, "tamvela-map: the map cannot be computed: invalid floating-point "
+                          "operation (a voltage too high for the map's colours)\n");
     EXPECT_FALSE(QFile::exists(fresh));
 
     const QString old = dir.filePath("old.csv");
@@ -212,7 +220,8 @@ TEST(MapTool, FailedMapLeavesNoFileAndKeepsAnOldOne) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept\n");
     }
-    EXPECT_EQ(runTool({"--power", "-1", "--csv", old.toStdString()}).status, 1);
+    EXPECT_EQ(runTool({"--power", "1e308", "--gain", "1e308", "--csv", old.toStdString()}).status,
+              1);
     QFile file(old);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("kept\n"));
@@ -243,8 +252,8 @@ TEST(MapTool, ReportsBadCommandLinesAndUnwritablePaths) {
 }
 
 TEST(MapTool, AntennaFarAboveTheMapDrawsNoLineInsteadOfFailing) {
-    // Any height of 0 m or more is the model's; only the line's start row leaves the integers.
-    for (const char* height : {"1e10", "1e300"}) {
+    // The highest antenna the tool takes puts the line's start far below the picture's top.
+    for (const char* height : {"10000", "3000"}) {
         const MapOptions o = optionsFor({"--height", height, "-o", "x.png"});
         QImage expected(o.width, o.height, QImage::Format_RGB32);
         renderMap(expected, 2,

@@ -75,7 +75,7 @@ TEST(OptionNumber, RealNumbers) {
     }
     std::string problem;
     EXPECT_FALSE(readNumber<double>("1e400", problem));
-    EXPECT_EQ(problem, "'1e400': Gleitkommaüberlauf");
+    EXPECT_EQ(problem, "'1e400': floating-point overflow (beyond the largest number)");
 }
 
 TEST(OptionNumber, EveryNumericOptionReadsTheSameGrammar) {
@@ -91,10 +91,11 @@ TEST(OptionNumber, EveryNumericOptionReadsTheSameGrammar) {
         {{"--height", "3"}, {{"--height", "+3"}, {"--height", " 3"}, {"--height", "3 "}}},
         {{"--tilt", "3"}, {{"--tilt", "+3"}, {"--tilt", " 3"}, {"--tilt", "3\t"}}},
         {{"--reflectivity", "50"}, {{"--reflectivity", "+50"}, {"--reflectivity", " 50 "}}},
-        {{"--size", "50x30"}, {{"--size", "+50x+30"}, {"--size", " 50 x 30 "}}},
+        {{"--size", "150x90"}, {{"--size", "+150x+90"}, {"--size", " 150 x 90 "}}},
         {{"--threads", "2"}, {{"--threads", "+2"}, {"--threads", " +2 "}}},
         {{"--at", "800,50"}, {{"--at", "+800,+50"}, {"--at", " 800, 50"}}},
         {{"--range", "10"}, {{"--range", "+10"}, {"--range", " 10 "}}},
+        {{"--ceiling", "800"}, {{"--ceiling", "+800"}, {"--ceiling", " 800 "}}},
         {{"--profile", "10"}, {{"--profile", "+10"}, {"--profile", " 10"}}},
         {{"--threshold", "10uV"}, {{"--threshold", "+10uV"}, {"--threshold", " +10 uV"}}},
     };

@@ -1,6 +1,8 @@
 #include "map_tool.h"
 #include "report_lines.h"
+#include "tool_run.h"
 
+#include "model/link_stretches.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,109 +19,183 @@ using namespace tamvela;
 
 namespace {
 
-// The stretches as a reader of the line finds them: the voltage at every metre, looked at one
-// by one, straight from the model.
-std::string expectedLine(const Scenario& s, std::int32_t h, std::int32_t widthM, double threshold) {
+// The stretches as a reader of the line finds them: the voltage at every metre from first to
+// last, looked at one by one, straight from the model.
+std::string expectedStretches(const std::function<double(std::int32_t)>& voltageAt,
+                              std::int32_t first, std::int32_t last, double threshold,
+                              const char* farthestWord) {
     std::string stretches;
-    std::int32_t first = 0;
+    std::int32_t start = -1;
     std::int32_t farthest = 0;
-    for (std::int32_t a = 1; a <= widthM + 1; ++a) {
-        const bool holds = a <= widthM && pointVoltage(s, a, h) >= threshold;
-        if (holds && first == 0) {
-            first = a;
+    for (std::int32_t m = first; m <= last + 1; ++m) {
+        const bool holds = m <= last && voltageAt(m) >= threshold;
+        if (holds && start < 0) {
+            start = m;
         }
-        if (!holds && first != 0) {
-            stretches += std::to_string(first) + "-" + std::to_string(a - 1) + " ";
-            farthest = a - 1;
-            first = 0;
+        if (!holds && start >= 0) {
+            stretches += std::to_string(start) + "-" + std::to_string(m - 1) + " ";
+            farthest = m - 1;
+            start = -1;
         }
     }
-    const std::string head = "at " + std::to_string(h) + " m: ";
-    return stretches.empty() ? head + "none"
-                             : head + stretches + "m, farthest " + std::to_string(farthest) + " m";
+    return stretches.empty()
+               ? "none"
+               : stretches + "m, " + farthestWord + " " + std::to_string(farthest) + " m";
+}
+
+struct SearchCase {
+    const char* name;
+    std::vector<std::string> settings;
+    Scenario scenario;  // the same settings, for the model
+    std::int32_t at;    // --range's height or --ceiling's distance
+    double threshold;   // in uV
+    const char* shown;  // the threshold as the line names it
+    std::int32_t lookM; // every metre up to here is checked against the model
+    std::string tail;   // what the line ends with, beyond the stretches
+};
+
+// Runs the tool with option and the case's settings and checks its line against the model
+// at every metre up to the case's lookM: nothing holds beyond where the search stopped.
+void checkSearch(const char* option, const SearchCase& c,
+                 const std::function<double(const Scenario&, std::int32_t, std::int32_t)>& model,
+                 std::int32_t first, const char* farthestWord) {
+    auto args = c.settings;
+    args.insert(args.end(), {option, std::to_string(c.at)});
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const std::string expected =
+        "at " + std::to_string(c.at) + " m, at least " + c.shown + ": " +
+        expectedStretches([&](std::int32_t m) { return model(c.scenario, c.at, m); }, first,
+                          c.lookM, c.threshold, farthestWord) +
+        c.tail + "\n";
+    EXPECT_EQ(run.out, expected) << c.name;
 }
 
 } // namespace
 
-TEST(Range, EveryMetreAgainstTheModel) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> settings;
-        Scenario scenario; // the same settings, for the model
-        std::int32_t heightM;
-        std::int32_t widthM; // the map's width in metres for these settings
-        double threshold;
-        int minStretches; // what the case is there to show
-    };
+TEST(Range, EveryMetreAgainstTheModelPastTheMapsEdge) {
     const Scenario start;
     Scenario band433High = start;
     band433High.lambda = 0.693;
     band433High.txHeight = 5;
-    Scenario band433 = start;
-    band433.lambda = 0.693;
     // A threshold that one point meets exactly, written with every digit: that point counts.
     const double exactly = pointVoltage(start, 400, 50);
     std::ostringstream exactlyText;
     exactlyText.precision(17);
     exactlyText << exactly;
-    const std::vector<Case> cases{
-        {"start map at 10 m", {}, start, 10, 1000, 10, 1},
+    const std::string exactlyShown = exactlyText.str() + " uV";
+    const std::vector<SearchCase> cases{
+        // The 1 km map ends at 1000 m; the link holds to 1533 m.
+        {"start map at 50 m", {}, start, 50, 10, "10 uV", 60000, ""},
         {"nulls inside the range",
          {"--band", "433", "--height", "5"},
          band433High,
          100,
-         1000,
          10,
-         4},
-        {"none", {"--threshold", "1e9"}, start, 50, 1000, 1e9, 0},
-        {"height 0", {}, start, 0, 1000, 10, 1},
-        {"threshold exactly met", {"--threshold", exactlyText.str()}, start, 50, 1000, exactly, 1},
-        {"10 km", {"--scale", "10", "--band", "433"}, band433, 200, 10000, 10, 2},
-        {"25 km in dBm",
+         "10 uV",
+         60000,
+         ""},
+        // The second stretch starts at 1446 m, past the map's edge.
+        {"a stretch beyond the map", {"--threshold", "20"}, start, 2000, 20, "20 uV", 60000, ""},
+        {"none", {"--threshold", "1e9"}, start, 50, 1e9, "1e9 uV", 60000, ""},
+        {"height 0", {}, start, 0, 10, "10 uV", 60000, ""},
+        {"threshold exactly met",
+         {"--threshold", exactlyText.str()},
+         start,
+         50,
+         exactly,
+         exactlyShown.c_str(),
+         60000,
+         ""},
+        {"in dBm, over 25 km",
          {"--scale", "25", "--threshold", "-95dBm"},
          start,
          1000,
-         25000,
          std::pow(10.0, 12.0 / 20),
-         1},
+         "-95 dBm",
+         200000,
+         ""},
+        {"the cap",
+         {"--threshold", "0"},
+         start,
+         50,
+         0,
+         "0 uV",
+         kLinkSearchCapM,
+         "; searched only up to 1000 km"},
     };
-    for (const Case& c : cases) {
-        auto args = c.settings;
-        args.insert(args.end(), {"--range", std::to_string(c.heightM)});
-        std::ostringstream out;
-        std::ostringstream err;
-        ASSERT_EQ(runMapTool(args, out, err), 0) << c.name << ": " << err.str();
-        const std::string expected =
-            expectedLine(c.scenario, c.heightM, c.widthM, c.threshold) + "\n";
-        EXPECT_EQ(out.str(), expected) << c.name;
-        EXPECT_GE(static_cast<int>(std::count(expected.begin(), expected.end(), '-')),
-                  c.minStretches)
-            << c.name << ": the case does not show what it is for: " << expected;
+    for (const SearchCase& c : cases) {
+        checkSearch(
+            "--range", c,
+            [](const Scenario& s, std::int32_t h, std::int32_t a) { return pointVoltage(s, a, h); },
+            1, "farthest");
     }
-    EXPECT_EQ(expectedLine(start, 50, 1000, 1e9), "at 50 m: none");
+}
+
+TEST(Ceiling, EveryMetreAgainstTheModelUpToTheBound) {
+    const Scenario start;
+    Scenario band433High = start;
+    band433High.lambda = 0.693;
+    band433High.txHeight = 5;
+    const std::vector<SearchCase> cases{
+        {"start at 800 m", {}, start, 800, 10, "10 uV", 60000, ""},
+        {"nulls inside",
+         {"--band", "433", "--height", "5"},
+         band433High,
+         300,
+         10,
+         "10 uV",
+         60000,
+         ""},
+        {"far away, in dBuV", {"--threshold", "20dBuV"}, start, 5000, 10, "20 dBuV", 60000, ""},
+        {"none", {"--threshold", "1e9"}, start, 800, 1e9, "1e9 uV", 60000, ""},
+        {"straight above the transmitter", {}, start, 0, 10, "10 uV", 60000, ""},
+        {"a negative distance", {}, start, -800, 10, "10 uV", 60000, ""},
+        {"the cap",
+         {"--threshold", "0"},
+         start,
+         800,
+         0,
+         "0 uV",
+         kLinkSearchCapM,
+         "; searched only up to 1000 km"},
+    };
+    for (const SearchCase& c : cases) {
+        checkSearch(
+            "--ceiling", c,
+            [](const Scenario& s, std::int32_t a, std::int32_t b) { return pointVoltage(s, a, b); },
+            0, "highest");
+    }
 }
 
 TEST(Range, LinesInTheirFormAndOrder) {
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(runMapTool({"--band", "433", "--height", "5", "--range", "100", "--range", "30",
-                          "--threshold", "1e9", "--range", "7"},
-                         out, err),
-              0)
-        << err.str();
-    // Only the last --threshold counts, for every height.
-    EXPECT_EQ(out.str(), "at 100 m: none\nat 30 m: none\nat 7 m: none\n");
+    const ToolRun run = runTool({"--band", "433", "--height", "5", "--range", "100", "--ceiling",
+                                 "30", "--threshold", "1e9", "--range", "7"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Only the last --threshold counts, for every line; ranges come before ceilings.
+    EXPECT_EQ(run.out, "at 100 m, at least 1e9 uV: none\nat 7 m, at least 1e9 uV: none\n"
+                       "at 30 m, at least 1e9 uV: none\n");
 
-    EXPECT_EQ(rangeLine(50, {{1, 412}, {431, 1830}}), "at 50 m: 1-412 431-1830 m, farthest 1830 m");
-    EXPECT_EQ(rangeLine(-3, {{7, 7}}), "at -3 m: 7-7 m, farthest 7 m");
-    EXPECT_EQ(rangeLine(0, {}), "at 0 m: none");
+    EXPECT_EQ(rangeLine(50, "10 uV", {{{1, 412}, {431, 1830}}, false}),
+              "at 50 m, at least 10 uV: 1-412 431-1830 m, farthest 1830 m");
+    EXPECT_EQ(rangeLine(3, "-95 dBm", {{{7, 7}}, false}),
+              "at 3 m, at least -95 dBm: 7-7 m, farthest 7 m");
+    EXPECT_EQ(rangeLine(0, "20 dBuV", {}), "at 0 m, at least 20 dBuV: none");
+    EXPECT_EQ(ceilingLine(800, "10 uV", {{{0, 612}}, false}),
+              "at 800 m, at least 10 uV: 0-612 m, highest 612 m");
+    EXPECT_EQ(ceilingLine(800, "0 uV", {{{0, kLinkSearchCapM}}, true}),
+              "at 800 m, at least 0 uV: 0-1000000 m, highest 1000000 m; searched only up to "
+              "1000 km");
 }
 
-TEST(Range, AFailingEvaluationIsTheModelsMessageAndExitOne) {
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(runMapTool({"--power", "-1", "--range", "50"}, out, err), 1);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_NE(err.str().find("Ungültige Gleitkommaoperation"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("50 m"), std::string::npos) << err.str();
+TEST(Range, AFailingEvaluationIsAnEnglishMessageAndExitOne) {
+    // Power and gain so large that the voltage is beyond any double.
+    for (const char* option : {"--range", "--ceiling"}) {
+        const ToolRun run = runTool({"--power", "1e308", "--gain", "1e308", option, "50"});
+        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_EQ(run.out, "") << option;
+        EXPECT_NE(run.err.find("at 50 m cannot be computed: floating-point overflow ("),
+                  std::string::npos)
+            << run.err;
+    }
 }

@@ -472,20 +472,35 @@ private slots:
         QVERIFY(here.timerId() > 0);
     }
 
-    void centring_data() {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QPoint>("topLeft");
-        QTest::newRow("1024 x 768") << QSize(1024, 768) << QPoint(158, 167);
-        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(606, 323);
-        QTest::newRow("639 wide truncates toward zero") << QSize(639, 433) << QPoint(-34, 0);
-        QTest::newRow("smaller both ways") << QSize(600, 400) << QPoint(-54, -17);
-        QTest::newRow("the window's size") << QSize(708, 434) << QPoint(0, 0);
+    void placement_data() {
+        QTest::addColumn<QRect>("available"); // the primary screen's area less its panels
+        QTest::addColumn<QRect>("outer");     // the window, frame included
+        QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << QRect(158, 167, 708, 434);
+        QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1080) << QRect(606, 323, 708, 434);
+        QTest::newRow("a panel at the top") << QRect(0, 30, 1024, 738) << QRect(158, 182, 708, 434);
+        QTest::newRow("the primary right of another screen")
+            << QRect(1920, 0, 1920, 1080) << QRect(2526, 323, 708, 434);
+        QTest::newRow("the primary below another screen")
+            << QRect(0, 1080, 1024, 768) << QRect(158, 1247, 708, 434);
+        QTest::newRow("the primary left of the origin")
+            << QRect(-1024, 0, 1024, 768) << QRect(-866, 167, 708, 434);
+        QTest::newRow("the halving truncates toward zero")
+            << QRect(0, 0, 1023, 767) << QRect(157, 166, 708, 434);
+        QTest::newRow("the window's size") << QRect(0, 0, 708, 434) << QRect(0, 0, 708, 434);
+        QTest::newRow("640 x 480: narrower, so as wide as the screen, centred in height")
+            << QRect(0, 0, 640, 480) << QRect(0, 23, 640, 434);
+        QTest::newRow("smaller both ways: the area's top left, the area's size")
+            << QRect(0, 0, 600, 400) << QRect(0, 0, 600, 400);
+        QTest::newRow("smaller, on a screen right of another")
+            << QRect(1920, 20, 600, 400) << QRect(1920, 20, 600, 400);
     }
 
-    void centring() {
-        QFETCH(QSize, screen);
-        QFETCH(QPoint, topLeft);
-        QCOMPARE(layout::centredTopLeft(screen, QSize(708, 434)), topLeft);
+    void placement() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, outer);
+        const QRect place = layout::placementOnScreen(available, QSize(708, 434));
+        QCOMPARE(place, outer);
+        QVERIFY(available.contains(place));
     }
 };
 

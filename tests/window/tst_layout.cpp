@@ -1,7 +1,9 @@
 // The window as laid out: every control's kind, parent, place, size and text, fonts, hints,
-// track bar and radio group settings, tab order, scrolling, icon; and that the pixel geometry
-// holds whatever high-dpi settings the environment carries (the same binary runs again under
-// QT_SCALE_FACTOR=2 and QT_FONT_DPI=144).
+// track bar and radio group settings, tab order, scrolling, icon; every text inside its control
+// in each face the package depends on; and that the geometry holds in device-independent pixels
+// at every scale the environment sets (the same binary runs again under QT_SCALE_FACTOR=2,
+// QT_SCREEN_SCALE_FACTORS=1.5 and QT_FONT_DPI=144).
+#include "display/label_texts.h"
 #include "model/bands.h"
 #include "window/app_icon.h"
 #include "window/label.h"
@@ -9,10 +11,13 @@
 #include "window/mapview.h"
 #include "window/radiogroup.h"
 #include "window/trackbar.h"
+#include "window/window_font.h"
 #include "window/window_layout.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
@@ -22,16 +27,26 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionSlider>
 #include <QToolTip>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace tamvela;
 using tamvela::testing::controlName;
 using tamvela::testing::controls;
 
 namespace {
+
+// The device-pixel ratio the environment's scale settings give (the ctest cases set it).
+qreal expectedDevicePixelRatio() {
+    const QByteArray ratio = qgetenv("TAMVELA_TEST_DEVICE_PIXEL_RATIO");
+    return ratio.isEmpty() ? 1.0 : ratio.toDouble();
+}
 
 QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -215,17 +230,46 @@ private slots:
         QVERIFY(controls(form).heightLabel->palette().color(QPalette::WindowText) != red);
     }
 
-    void oneDevicePixelPerPixel() {
-        // Run also under QT_SCALE_FACTOR=2 and QT_FONT_DPI=144 (see CMakeLists.txt).
+    void geometryInDeviceIndependentPixels() {
+        // Run also under QT_SCALE_FACTOR=2, QT_SCREEN_SCALE_FACTORS=1.5 and QT_FONT_DPI=144 (see
+        // CMakeLists.txt): the window scales as a whole, every control keeping its layout
+        // geometry in device-independent pixels and its font its 11 pixels.
         MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.devicePixelRatio(), 1.0);
-        QCOMPARE(form.windowHandle()->devicePixelRatio(), 1.0);
-        QCOMPARE(controls(form).map->devicePixelRatio(), 1.0);
+        QCOMPARE(form.devicePixelRatio(), expectedDevicePixelRatio());
+        QCOMPARE(form.windowHandle()->devicePixelRatio(), expectedDevicePixelRatio());
+        QCOMPARE(controls(form).map->devicePixelRatio(), expectedDevicePixelRatio());
         QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), QSize(708, 434), 5000);
         QCOMPARE(controls(form).map->geometry(), QRect(48, 32, 500, 300));
         QCOMPARE(controls(form).voltageReadout->font().pixelSize(), 11);
+        // Text is drawn at the device's resolution: the window's picture has the device's pixels.
+        const QPixmap picture = form.grab();
+        QCOMPARE(picture.devicePixelRatio(), expectedDevicePixelRatio());
+        QCOMPARE(picture.size(), (QSizeF(form.size()) * expectedDevicePixelRatio()).toSize());
+    }
+
+    void mapShownScaledByPointSampling() {
+        // Run also scaled: each map pixel fills the device pixels whose left or top edge lies
+        // in it (k x k at a whole factor k), the same pixel a pointer there is over; never
+        // smoothed.
+        MainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY_WITH_TIMEOUT(controls(form).map->hasPicture(), 20000);
+        const QImage map = controls(form).map->picture();
+        const QImage shown = controls(form).map->grab().toImage();
+        const qreal ratio = expectedDevicePixelRatio();
+        QCOMPARE(shown.size(), (QSizeF(500, 300) * ratio).toSize());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const int sx = std::min(499, int(std::floor(x / ratio)));
+                const int sy = std::min(299, int(std::floor(y / ratio)));
+                differing += shown.pixel(x, y) != map.pixel(sx, sy) ? 1 : 0;
+            }
+        }
+        QCOMPARE(differing, 0);
     }
 
     void styleSizesDoNotFollowTheScreenResolution() {
@@ -540,9 +584,11 @@ private slots:
     void tabOrder_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("visits");
-        const QStringList base{"powerEdit",       "gainEdit",           "bandGroup/35 MHz",
-                               "scaleGroup/1 km", "reflectivitySlider", "groundCheckBox",
-                               "tiltSlider",      "isotropicCheckBox",  "echoOnlyCheckBox",
+        const QStringList base{"powerEdit",          "gainEdit",
+                               "bandGroup/35 MHz",   "scaleGroup/1 km",
+                               "reflectivitySlider", "groundCheckBox",
+                               "tiltSlider",         "isotropicCheckBox",
+                               "echoOnlyCheckBox",   "map",
                                "heightSlider"};
         auto without = [&](const QString& name) {
             QStringList visits = base;
@@ -622,6 +668,103 @@ private slots:
             QCOMPARE(label->pos(), topLeft);
             QCOMPARE(label->size(), QSize(metrics.horizontalAdvance(caption), metrics.height()));
         }
+    }
+
+    void everyTextInsideItsControl_data() {
+        // The faces of the package's dependency (fonts-urw-base35 | fonts-liberation2).
+        QTest::addColumn<QString>("face");
+        QTest::newRow("Nimbus Sans") << QStringLiteral("Nimbus Sans");
+        QTest::newRow("Liberation Sans") << QStringLiteral("Liberation Sans");
+    }
+
+    void everyTextInsideItsControl() {
+        QFETCH(QString, face);
+        QVERIFY2(QFontDatabase::hasFamily(face), qPrintable(face + " is not installed"));
+        QVERIFY(windowFaces().contains(face)); // the window asks for it by name
+        MainWindow form(MainWindow::Start::LayoutOnly);
+        QList<QWidget*> widgets = form.findChildren<QWidget*>();
+        widgets.append(&form);
+        for (QWidget* widget : widgets) {
+            QFont font = widget->font();
+            font.setFamilies({face});
+            widget->setFont(font);
+            QVERIFY(QFontInfo(widget->font()).family().startsWith(face)); // "Nimbus Sans [urw]"
+        }
+        const auto ui = controls(form);
+        QStringList outside;
+        auto inside = [&](const QString& what, const QRect& text, const QRect& box) {
+            if (!box.contains(text)) {
+                outside.append(
+                    QStringLiteral("%1: text (%2, %3, %4 x %5) outside (%6, %7, %8 x %9)")
+                        .arg(what)
+                        .arg(text.x())
+                        .arg(text.y())
+                        .arg(text.width())
+                        .arg(text.height())
+                        .arg(box.x())
+                        .arg(box.y())
+                        .arg(box.width())
+                        .arg(box.height()));
+            }
+        };
+        // Labels at the widest texts they show, each within the free room around it: a group's
+        // inside (its frame is 2 pixels), or the room left of the map and of the next control.
+        const QRect leftOfMap(0, 0, 48, 393);
+        const QRect groupInside(2, 0, 73 - 4, 73 - 2);
+        const struct {
+            Label* label;
+            QString text;
+            QRect room;
+        } labels[] = {
+            {ui.heightLabel, heightSliderText(5.0), leftOfMap},
+            {ui.heightAxisLabel, heightAxisText(300, 50), leftOfMap},
+            {ui.distanceAxisLabel, distanceAxisText(500, 50), QRect(500, 333, 60, 11 + 13)},
+            {ui.powerLabel, QStringLiteral("P[W]"), QRect(657, 0, 689 - 657, 393)},
+            {ui.gainLabel, QStringLiteral("Gain"), QRect(657, 0, 689 - 657, 393)},
+            {ui.distanceReadout, distanceReadoutText(25000), groupInside},
+            {ui.heightReadout, heightReadoutText(15000), groupInside},
+            {ui.voltageReadout, voltageReadoutText(709313.0), groupInside},
+            {ui.reflectivityLabel, reflectivityText(100), QRect(2, 0, 49 - 4, 313 - 2)},
+            {ui.tiltLabel, tiltText(-100), QRect(192, 0, 224 - 192, 49 - 2)},
+        };
+        for (const auto& entry : labels) {
+            entry.label->setCaption(entry.text);
+            inside(entry.text, entry.label->geometry(), entry.room);
+        }
+        // Check boxes and radio buttons: the caption after the box fits the control, and the
+        // control its group.
+        QList<QAbstractButton*> buttons{ui.groundCheckBox, ui.isotropicCheckBox,
+                                        ui.echoOnlyCheckBox};
+        for (RadioGroup* group : {ui.bandGroup, ui.scaleGroup}) {
+            for (int i = 0; i < group->count(); ++i) {
+                buttons.append(group->button(i));
+            }
+        }
+        for (QAbstractButton* button : buttons) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+            const QRect contents = button->style()->subElementRect(
+                radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option,
+                button);
+            const QFontMetrics metrics(button->font());
+            inside(button->text(),
+                   QRect(contents.left(), contents.top(), metrics.horizontalAdvance(button->text()),
+                         std::min(contents.height(), metrics.height())),
+                   button->rect());
+            if (const QWidget* group = button->parentWidget(); group != form.clientArea()) {
+                inside(button->text() + QStringLiteral(" in its group"), button->geometry(),
+                       group->rect().adjusted(2, 0, -2, -2));
+            }
+        }
+        // Group captions fit their frames.
+        for (QGroupBox* group : form.findChildren<QGroupBox*>()) {
+            const QFontMetrics metrics(group->font());
+            inside(group->title(), QRect(8, 0, metrics.horizontalAdvance(group->title()), 13),
+                   group->rect().adjusted(2, 0, -2, 0));
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
     }
 
     void scrollsWhenSmallerAndNeverMovesAControl() {

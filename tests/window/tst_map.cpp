@@ -12,6 +12,7 @@
 #include "window_test_support.h"
 
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QRadioButton>
 
 #include <memory>
@@ -282,6 +283,39 @@ private slots:
         QVERIFY(shown.pixel(150, 40) != kBlue); // the end point itself is not set
         QVERIFY(shown.pixel(0, 299) == kBlue || shown.pixel(1, 299) == kBlue);
         QVERIFY(shown.pixel(10, 100) != kBlue);
+    }
+
+    void aPointerAnywhereInAPixelsBlockIsOverThatPixel_data() {
+        // On a scaled desktop the pointer's position has fractions of the layout's pixels.
+        QTest::addColumn<QPointF>("position");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("the block's corner") << QPointF(250.0, 150.0) << QPoint(250, 150);
+        QTest::newRow("its middle, at a factor of 2") << QPointF(250.5, 150.5) << QPoint(250, 150);
+        QTest::newRow("its far end") << QPointF(250.99, 150.99) << QPoint(250, 150);
+        QTest::newRow("just before it") << QPointF(249.99, 149.5) << QPoint(249, 149);
+        QTest::newRow("left of the map, held") << QPointF(-0.5, 10.25) << QPoint(-1, 10);
+    }
+
+    void aPointerAnywhereInAPixelsBlockIsOverThatPixel() {
+        QFETCH(QPointF, position);
+        QFETCH(QPoint, pixel);
+        MainWindow form;
+        MapView* const map = controls(form).map;
+        QList<QPoint> reported;
+        connect(map, &MapView::pointerMoved, map, [&](QPoint at) { reported.append(at); });
+        const Qt::MouseButtons held = position.x() < 0 ? Qt::LeftButton : Qt::NoButton;
+        if (held != Qt::NoButton) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10),
+                              map->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(map, &press);
+        }
+        QMouseEvent move(QEvent::MouseMove, position, map->mapToGlobal(position), Qt::NoButton,
+                         held, Qt::NoModifier);
+        QApplication::sendEvent(map, &move);
+        QCOMPARE(reported, QList<QPoint>{pixel});
+        QCOMPARE(controls(form).distanceReadout->text(),
+                 QStringLiteral("R: %1m").arg(pixel.x() * form.metresPerPixel()));
     }
 
     void aFailingRenderLeavesTheShownMap() {

@@ -138,13 +138,14 @@ private slots:
         QCOMPARE(form.metresPerPixel(), 2);
         QVERIFY(controls(form).redrawTimer->isActive());
         QVERIFY(!controls(form).map->hasPicture());
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        QCOMPARE(form.pos(), layout::centredTopLeft(screen, QSize(708, 434)));
+        const QRect place = layout::placementOnScreen(
+            QGuiApplication::primaryScreen()->availableGeometry(), QSize(708, 434));
+        QCOMPARE(form.pos(), place.topLeft());
 
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), controls(form).heightSlider);
-        QCOMPARE(form.frameGeometry().topLeft(), layout::centredTopLeft(screen, QSize(708, 434)));
+        QCOMPARE(form.frameGeometry().topLeft(), place.topLeft());
     }
 
     void exactlyOneRenderAfterStart() {
@@ -660,24 +661,39 @@ private slots:
         QTest::addColumn<QString>("requested"); // QT_QPA_PLATFORM
         QTest::addColumn<bool>("display");
         QTest::addColumn<bool>("waylandDisplay");
+        QTest::addColumn<QString>("sessionType"); // XDG_SESSION_TYPE
         QTest::addColumn<QString>("plugins");
-        QTest::newRow("X only") << "" << true << false << "xcb;minimal";
-        QTest::newRow("Wayland only") << "" << false << true << "wayland;xcb;minimal";
-        QTest::newRow("Wayland with XWayland: X first")
-            << "" << true << true << "xcb;wayland;minimal";
-        QTest::newRow("nothing set") << "" << false << false << "xcb;minimal";
-        QTest::newRow("the user's choice comes first")
-            << "wayland" << true << true << "wayland;minimal";
-        QTest::newRow("the user's own list")
-            << "offscreen;xcb" << false << false << "offscreen;xcb;minimal";
+        QTest::newRow("X only") << "" << true << false << ""
+                                << "xcb;minimal";
+        QTest::newRow("X only, an X session") << "" << true << false << "x11"
+                                              << "xcb;minimal";
+        QTest::newRow("Wayland only") << "" << false << true << ""
+                                      << "wayland;xcb;minimal";
+        QTest::newRow("Wayland with XWayland: Wayland first") << "" << true << true << ""
+                                                              << "wayland;xcb;minimal";
+        QTest::newRow("a Wayland session with XWayland") << "" << true << true << "wayland"
+                                                         << "wayland;xcb;minimal";
+        QTest::newRow("an X session that also sees a compositor: X first")
+            << "" << true << true << "x11"
+            << "xcb;wayland;minimal";
+        QTest::newRow("nothing set") << "" << false << false << ""
+                                     << "xcb;minimal";
+        QTest::newRow("the user's choice comes first") << "wayland" << true << true << ""
+                                                       << "wayland;minimal";
+        QTest::newRow("the user's choice of X on a Wayland session")
+            << "xcb" << true << true << "wayland"
+            << "xcb;minimal";
+        QTest::newRow("the user's own list") << "offscreen;xcb" << false << false << ""
+                                             << "offscreen;xcb;minimal";
     }
 
     void platformChoice() {
         QFETCH(QString, requested);
         QFETCH(bool, display);
         QFETCH(bool, waylandDisplay);
+        QFETCH(QString, sessionType);
         QFETCH(QString, plugins);
-        QCOMPARE(platformPluginList(requested, display, waylandDisplay), plugins);
+        QCOMPARE(platformPluginList(requested, display, waylandDisplay, sessionType), plugins);
     }
 
     void closingStopsAPendingRedraw() {

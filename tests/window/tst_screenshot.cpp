@@ -36,9 +36,10 @@ private slots:
         QCOMPARE(controls(form).heightAxisLabel->text(), QStringLiteral("600 m"));
         QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("30°"));
 
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        QCOMPARE(form.frameGeometry().topLeft(), layout::centredTopLeft(screen, QSize(708, 434)));
-        if (screen == QSize(1024, 768)) {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(form.frameGeometry().topLeft(),
+                 layout::placementOnScreen(available, QSize(708, 434)).topLeft());
+        if (available == QRect(0, 0, 1024, 768)) {
             QCOMPARE(form.frameGeometry().topLeft(), QPoint(158, 167));
         }
         QCOMPARE(form.frameGeometry().size(), QSize(708, 434));

@@ -80,10 +80,10 @@ private:
 // A readable name for a focus widget: the control's name, or "Group/item" for a radio button.
 QString controlName(const QWidget* widget);
 
-// Builds the QApplication the way the program does (high-dpi scaling neutralised first) and
+// Builds the QApplication the way the program does (fonts and styles sized by the scale alone) and
 // runs one Qt Test class.
 template <class Test> int runWindowTest(int argc, char** argv) {
-    neutraliseHighDpiScaling();
+    sizeFontsAndStylesByScaleOnly();
     QApplication app(argc, argv);
     Test test;
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "scenario.h"
+
+#include <cstdint>
+
+namespace tamvela {
+
+// Upper bounds on pointVoltage, in uV, from the two rays' amplitudes added without their phase:
+// pattern, reflection factor and reflectivity are all at most 1, so neither ray is stronger than
+// a free-space ray over its path, and no path is shorter than the point's distance allows.
+
+// No point at heightM at a distance of distanceM or more from the transmitter (either side)
+// has a higher voltage. 0 for distance 0 (the model's voltage there). Never raises.
+double voltageBoundBeyond(const Scenario& scenario, std::int32_t heightM, std::int64_t distanceM);
+
+// No point at distanceM at a height of heightM or more has a higher voltage. Never raises.
+double voltageBoundAbove(const Scenario& scenario, std::int32_t distanceM, std::int64_t heightM);
+
+} // namespace tamvela

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace tamvela {
+
+// Text from the command line (a file name, an option's value) as a message may show it: valid
+// UTF-8 as it stands, every byte that is not part of it and every control character as \xHH,
+// so that a name in any encoding is recognisable and cannot play tricks on a terminal.
+std::string shownText(const std::string& bytes);
+
+} // namespace tamvela

@@ -1,0 +1,52 @@
+#include "window/accessibility.h"
+
+#include "model/scenario.h"
+#include "window/trackbar.h"
+#include "window/window_layout.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace tamvela {
+
+namespace {
+
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <class Widget> Widget* find(QWidget& clientArea, std::string_view name) {
+    return clientArea.findChild<Widget*>(fromView(name));
+}
+
+} // namespace
+
+void describeForAssistiveTechnology(QWidget& clientArea) {
+    for (const layout::AccessibleName& entry : layout::kAccessibleNames) {
+        if (auto* control = find<QWidget>(clientArea, entry.control)) {
+            control->setAccessibleName(fromView(entry.name));
+        }
+    }
+    for (const auto& [label, edit] : layout::kEditBuddies) {
+        if (auto* caption = find<QLabel>(clientArea, label)) {
+            caption->setBuddy(find<QWidget>(clientArea, edit));
+        }
+    }
+    if (auto* height = find<TrackBar>(clientArea, "heightSlider")) {
+        const int maximum = height->maximum();
+        height->setShownValue(
+            {[maximum](int position) { return txHeightFromSlider(maximum, position); }, 1,
+             QStringLiteral(" m")});
+    }
+    if (auto* reflectivity = find<TrackBar>(clientArea, "reflectivitySlider")) {
+        reflectivity->setShownValue(
+            {[](int position) { return double(reflectivityPctFromSlider(position)); }, 0,
+             QStringLiteral(" %")});
+    }
+    if (auto* tilt = find<TrackBar>(clientArea, "tiltSlider")) {
+        tilt->setShownValue({[](int position) { return double(tiltDegFromSlider(position)); }, 0,
+                             QStringLiteral("°")});
+    }
+}
+
+} // namespace tamvela

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""What a screen reader sees of the real window, through AT-SPI (run under xvfb-run and
+dbus-run-session, with Debian's python3, whose pyatspi this needs):
+- the edits named by their labels, "P[W]" and "Gain";
+- the sliders with their names and the values the window shows: 1.0 (0 to 5), 100 (50 to 100)
+  and 30 (-100 to 100); Up raises the value, on the height and on the tilt slider;
+- the map, "Karte", last in the tab chain: there the arrow keys move a cross-hair, and the
+  readout labels announce their new texts (accessible-name events), which are exactly what the
+  mouse at the cross-hair's pixel gives.
+
+usage: e2e_accessibility_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+from xsession import MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, find_window, geometry, stop, xdo
+
+TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
+check = Checks()
+
+
+def application():
+    deadline = time.monotonic() + TIMEOUT_S
+    while time.monotonic() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "tamvela" and app.childCount > 0:
+                return app
+        time.sleep(0.3)
+    return None
+
+
+def descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def find(app, role, name):
+    for node in descendants(app):
+        if node.getRoleName() == role and node.name == name:
+            return node
+    return None
+
+
+def value_of(node):
+    value = node.queryValue()
+    return value.currentValue, value.minimumValue, value.maximumValue
+
+
+def readout(app):
+    group = find(app, "panel", "Kursor")
+    return [label.name for label in group] if group else None
+
+
+def keys_while_listening(keys, wait_s=2.0):
+    """Presses keys with xdotool while recording accessible-name changes: [(role, name)]."""
+    heard = []
+
+    def listener(event):
+        name = event.any_data if isinstance(event.any_data, str) else event.source.name
+        heard.append((event.source.getRoleName(), name))
+
+    def press():
+        for key in keys:
+            xdo("key", key)
+            time.sleep(0.1)
+        GLib.timeout_add(int(wait_s * 1000), stop_listening)
+        return False
+
+    def stop_listening():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    GLib.timeout_add(300, press)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
+    return heard
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    xdo("mousemove", 1, 1)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    process = subprocess.Popen([TAMVELA], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        wid = find_window()
+        if not check(wid is not None, "the window opens"):
+            return
+        app = application()
+        if not check(app is not None, "the program shows in the accessible tree"):
+            return
+        time.sleep(1)  # start-up has set the sliders
+        for name in ("P[W]", "Gain"):
+            check(find(app, "text", name) is not None, f"an edit is named {name!r} by its label")
+        sliders = {"Antennenhöhe": (1.0, 0.0, 5.0), "Reflektivität": (100.0, 50.0, 100.0),
+                   "Antennenwinkel": (30.0, -100.0, 100.0)}
+        for name, expected in sliders.items():
+            node = find(app, "slider", name)
+            got = value_of(node) if node else None
+            check(got == expected, f"the slider {name!r} reports value, minimum, maximum "
+                                   f"{expected} (it reports {got})")
+
+        # Focus starts on the height slider; Up raises the height.
+        xdo("key", "Up")
+        time.sleep(0.5)
+        got = value_of(find(app, "slider", "Antennenhöhe"))[0]
+        check(abs(got - 1.2) < 1e-9, f"Up raises the height to 1.2 (it reports {got})")
+        # Seven tabs on, the tilt slider; Up raises the tilt.
+        for _ in range(7):
+            xdo("key", "Tab")
+        xdo("key", "Up")
+        time.sleep(0.5)
+        got = value_of(find(app, "slider", "Antennenwinkel"))[0]
+        check(got == 40.0, f"Up raises the tilt to 40 (it reports {got})")
+
+        # Three tabs on, past "Kugelstrahler" and "nur Echo", the map; an arrow key moves its
+        # cross-hair from the centre and the readout labels announce their new texts.
+        map_node = find(app, "filler", "Karte")
+        check(map_node is not None, "the map is in the tree, named 'Karte'")
+        time.sleep(1)  # the redraw after the tilt
+        heard = keys_while_listening(["Tab", "Tab", "Tab", "Right", "shift+Down"])
+        states = map_node.getState() if map_node else None
+        check(states is not None and states.contains(pyatspi.STATE_FOCUSED),
+              "the map has the keyboard focus")
+        by_keys = readout(app)
+        print(f"  heard {heard}, readout {by_keys}", flush=True)
+        check(by_keys is not None and by_keys[0] == "R: 502m" and by_keys[1] == "h: 280m",
+              f"the cross-hair stands at map pixel (251, 160): {by_keys}")
+        announced = {name for role, name in heard if role == "label"}
+        check(by_keys is not None and all(text in announced for text in by_keys),
+              f"the readout labels announced {by_keys}")
+
+        # The mouse at that pixel gives the same readout.
+        x, y, _, _ = geometry(wid)
+        xdo("mousemove", x + MAP_LEFT + 10, y + MAP_TOP + 10)
+        time.sleep(0.5)
+        xdo("mousemove", x + MAP_LEFT + 251, y + MAP_TOP + 160)
+        time.sleep(0.5)
+        by_mouse = readout(app)
+        check(by_mouse == by_keys, f"the mouse there reads the same: {by_mouse}")
+    finally:
+        stop(process)
+
+
+if __name__ == "__main__":
+    main()
+    check.exit(OUT)

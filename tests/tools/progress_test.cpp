@@ -1,0 +1,62 @@
+// The progress line of the real program: shown on a terminal (a pseudo-terminal made by
+// script), rewritten in place, and never where standard error is a file or a pipe.
+
+#include "program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace tamvela;
+
+namespace {
+
+// What the program wrote to its terminal, run under script's pseudo-terminal.
+std::string onTerminal(const std::string& arguments) {
+    const std::string log = "/tmp/tamvela-progress-" + std::to_string(::getpid());
+    const std::string command = std::string("script -qec '") + TAMVELA_MAP_PROGRAM + " " +
+                                arguments + "' /dev/null > " + log + " 2>&1 < /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::string text = fileText(log);
+    ::unlink(log.c_str());
+    return text;
+}
+
+} // namespace
+
+TEST(Progress, ALongRunShowsOneLineRewrittenInPlaceOnATerminal) {
+    // Each of these runs for more than a second on one thread.
+    struct Case {
+        std::string arguments;
+        std::string stage; // empty: no line at all
+    };
+    const std::vector<Case> cases{
+        {"--scale 25 --size 8000x6000 --threads 1 -o /dev/null", "map: "},
+        {"--scale 25 --size 3000x2000 --threads 1 --csv /dev/null", "grid: "},
+        {"--scale 25 --size 8000x6000 --threads 1 -o /dev/null --quiet", ""},
+        {"--size 20x10 -o /dev/null", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string text = onTerminal(c.arguments);
+        if (c.stage.empty()) {
+            EXPECT_EQ(text.find('%'), std::string::npos) << c.arguments << ": " << text;
+            continue;
+        }
+        EXPECT_NE(text.find("\r" + c.stage), std::string::npos) << c.arguments << ": " << text;
+        EXPECT_NE(text.find(" left"), std::string::npos) << c.arguments << ": " << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << "the line is rewritten, never added";
+        // The line is taken away at the end: the last thing written erases it.
+        EXPECT_EQ(text.substr(text.size() - 4), "\r\x1B[K") << c.arguments;
+    }
+}
+
+TEST(Progress, NothingIsShownThroughAPipeOrIntoAFile) {
+    const ProgramRun run =
+        runProgram({"--scale", "25", "--size", "8000x6000", "--threads", "1", "-o", "/dev/null"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
