@@ -80,7 +80,9 @@ Reading readNumber(std::string_view text) {
             if (inFraction) {
                 ++r.fractionDigits;
             }
-        } else if (c == '.' && !inFraction) {
+        } else if ((c == '.' || c == ',') && !inFraction) {
+            // A German keypad's decimal key types ","; the first separator is the point
+            // whichever it is, and a second one ends the number.
             inFraction = true;
         } else {
             break;
@@ -115,17 +117,17 @@ Reading readNumber(std::string_view text) {
     return r;
 }
 
-double valueOf(const Reading& r) {
+double valueOf(const Reading& r, int powerOfTen) {
     if (!r.anyDigit) {
         return 0.0; // no number at all: a lone sign or point, blanks, letters
     }
-    return decimalToDouble(r.digits, r.exponent - r.fractionDigits, r.negative);
+    return decimalToDouble(r.digits, r.exponent - r.fractionDigits + powerOfTen, r.negative);
 }
 
 } // namespace
 
 double textToNumber(std::string_view text) {
-    return valueOf(readNumber(text));
+    return valueOf(readNumber(text), 0);
 }
 
 std::optional<double> wholeTextToNumber(std::string_view text) {
@@ -133,7 +135,12 @@ std::optional<double> wholeTextToNumber(std::string_view text) {
     if (!reading.anyDigit || reading.end != text.size()) {
         return std::nullopt;
     }
-    return valueOf(reading);
+    return valueOf(reading, 0);
+}
+
+LeadingNumber readLeadingNumber(std::string_view text, int powerOfTen) {
+    const Reading reading = readNumber(text);
+    return {valueOf(reading, powerOfTen), reading.end, reading.anyDigit};
 }
 
 } // namespace tamvela

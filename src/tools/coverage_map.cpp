@@ -1,12 +1,13 @@
 #include "coverage_map.h"
 
 #include "display/antenna_line.h"
+#include "display/image_file.h"
 #include "display/map_render.h"
 #include "display/output_file.h"
 #include "display/png_strip_writer.h"
+#include "display/row_blocks.h"
 #include "model/point_voltage.h"
 #include "progress_line.h"
-#include "display/row_blocks.h"
 
 #include <cstdlib>
 #include <future>
@@ -49,10 +50,6 @@ bool antennaLineReachesPicture(double txHeight, std::int32_t metresPerPixel, int
     return static_cast<long double>(txHeight) / metresPerPixel <= height + kAntennaLineLength + 1;
 }
 
-// Stored at the 100 dpi Qt gives an image made without a screen, so that the screen of the
-// tool's offscreen application does not change the files.
-constexpr int kDotsPerMetre = 3937; // 100 dpi
-
 // Rows per strip of a map written strip by strip: enough blocks for every thread, a few tens
 // of megabytes at the widest map.
 constexpr int kStripRows = 256;
@@ -91,7 +88,7 @@ bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, Outpu
     std::unique_ptr<PngStripWriter> pngWriter;
     std::string ppmBuffer;
     if (png) {
-        pngWriter = std::make_unique<PngStripWriter>(file, width, height, kDotsPerMetre);
+        pngWriter = std::make_unique<PngStripWriter>(file, width, height, kMapDotsPerMetre);
     } else if (!file.write("P6\n" + std::to_string(width) + " " + std::to_string(height) +
                            "\n255\n")) {
         problem = file.problem();
@@ -175,8 +172,8 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     QImage image = allocateMapImage(width, height);
-    image.setDotsPerMeterX(kDotsPerMetre);
-    image.setDotsPerMeterY(kDotsPerMetre);
+    image.setDotsPerMeterX(kMapDotsPerMetre);
+    image.setDotsPerMeterY(kMapDotsPerMetre);
     const auto eval = [&](std::int32_t a, std::int32_t b) {
         return pointVoltage(options.scenario, a, b);
     };

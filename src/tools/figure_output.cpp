@@ -4,7 +4,6 @@
 #include "display/figure.h"
 #include "display/output_file.h"
 #include "failure_text.h"
-#include "figure_caption.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/profile.h"
@@ -45,18 +44,30 @@ std::vector<std::uint8_t> thresholdHolds(const MapOptions& options) {
 
 } // namespace
 
+FigureSettings figureSettings(const MapOptions& options) {
+    FigureSettings settings;
+    settings.scenario = options.scenario;
+    settings.bandText = options.bandText;
+    settings.frequencyGiven = options.frequencyGiven;
+    settings.scaleIndex = options.scaleIndex;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.title = options.title;
+    settings.profileHeights = options.profileHeights;
+    return settings;
+}
+
 bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
                  std::ostream& err) {
-    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
-    FigureInput input;
-    input.map = map;
-    input.metresPerPixel = metresPerPixel;
-    input.txHeightM = options.scenario.txHeight;
-    input.tiltDeg = options.scenario.tiltDeg;
-    input.isotropic = options.scenario.isotropic;
-    input.caption = figureCaption(options);
-    input.title = QString::fromStdString(options.title);
-    const std::int32_t widthM = options.width * metresPerPixel;
+    ProfileProblem profileProblem;
+    std::optional<FigureInput> input = figureInputFor(figureSettings(options), map, profileProblem);
+    if (!input) {
+        err << "tamvela-map: the profile at " << profileProblem.heightM << " m cannot be computed: "
+            << failureText(Error(profileProblem.message), options.scenario) << '\n';
+        return false;
+    }
+    const std::int32_t widthM =
+        options.width * *metresPerPixelForScale(options.scaleIndex, options.width);
     if (!options.versusArgs.empty()) {
         const MapOptions second = versusOptions(options);
         FigureVersus versus;
@@ -76,28 +87,19 @@ bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
         versus.txHeightM = second.scenario.txHeight;
         versus.tiltDeg = second.scenario.tiltDeg;
         versus.isotropic = second.scenario.isotropic;
-        VersusCaption caption = versusCaption(options, second);
+        VersusCaption caption = versusCaption(figureSettings(options), figureSettings(second));
         versus.firstName = caption.firstName;
         versus.secondName = caption.secondName;
-        input.caption = caption.caption;
-        input.versus = versus;
+        input->caption = caption.caption;
+        input->versus = versus;
     }
     if (options.thresholdGiven) {
         // The map itself computed every point already, so these cannot fail.
-        input.threshold =
+        input->threshold =
             FigureThreshold{options.threshold.microvolts,
                             QString::fromStdString(options.threshold.text)
                                 .replace(QStringLiteral("uV"), QStringLiteral("\u00B5V")),
                             thresholdHolds(options)};
-    }
-    for (const std::int32_t h : options.profileHeights) {
-        try {
-            input.profiles.push_back({h, profileMicrovolts(options.scenario, h, widthM)});
-        } catch (const Error& e) {
-            err << "tamvela-map: the profile at " << h
-                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
-            return false;
-        }
     }
     const std::string shownPath = shownText(options.figurePath);
     const auto format =
@@ -109,7 +111,7 @@ bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
             << ": a figure is written as .png, .svg or .pdf\n";
         return false;
     }
-    const FigureFile figure = renderFigure(input, *format);
+    const FigureFile figure = renderFigure(*input, *format);
     if (figure.failure) {
         if (*figure.failure == FigureFailure::ImageNotAllocated) {
             throw std::bad_alloc();

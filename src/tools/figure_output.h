@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/figure_settings.h"
 #include "map_options.h"
 
 #include <QImage>
@@ -9,6 +10,9 @@
 namespace tamvela {
 
 class OutputFile;
+
+// The settings of options that a figure shows.
+FigureSettings figureSettings(const MapOptions& options);
 
 // Draws the figure of map (the coverage map of options) with its caption and profiles and
 // writes it to file, opened for options.figurePath; false, with the reason on err, when a

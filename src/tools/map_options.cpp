@@ -1,8 +1,11 @@
 #include "map_options.h"
 
 #include "display/figure.h"
-#include "map_image_format.h"
+#include "display/map_image_format.h"
+#include "failure_text.h"
 #include "model/bands.h"
+#include "model/error.h"
+#include "model/field_reading.h"
 #include "option_number.h"
 
 #include <QCommandLineOption>
@@ -74,16 +77,25 @@ std::string setRealNumber(double& target, const std::string& spelled, const std:
     return {};
 }
 
-// A power or gain: a plain number, 0 or more; below 0 the model has no voltage to give.
-std::string setFactor(double& target, const std::string& spelled, const std::string& value) {
-    double number = 0;
-    if (std::string problem = setRealNumber(number, spelled, value); !problem.empty()) {
-        return problem;
+// A power or gain field of the window read as the window reads it, but only when the whole text is
+// that value, and 0 or more: below 0 the model has no voltage to give. A misread text is refused
+// rather than taken as another power or gain.
+std::string setFieldValue(double& target, FieldReading (*read)(std::string_view),
+                          const std::string& spelled, const std::string& value,
+                          const std::string& examples) {
+    FieldReading reading;
+    try {
+        reading = read(trimBlanks(value));
+    } catch (const Error& e) {
+        return spelled + " '" + value + "': " + failureText(e);
     }
-    if (number < 0) {
+    if (!reading.whole) {
+        return spelled + " must be " + examples + ", not '" + value + "'";
+    }
+    if (reading.value < 0) {
         return spelled + " must be 0 or more, not '" + value + "'";
     }
-    target = number;
+    target = reading.value;
     return {};
 }
 
@@ -180,21 +192,27 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"power"},
          "W",
-         "transmitter power in W, 0 or more, a plain number: digits\n"
-         "with \".\" as the decimal point and an optional exponent\n"
-         "(0.1, 2.5e-3); a comma, a unit or any other character is\n"
-         "refused.",
+         "transmitter power in W, 0 or more, or in mW with\n"
+         "\"mW\" after it, as the window's field reads it:\n"
+         "0.1, 0,5, 2.5e-3, 100mW, \"0.5 W\"; anything else\n"
+         "is refused.",
          "0.1",
          OptionGroup::setting,
-         [](S spelled, S value, MapOptions& o) { return setFactor(o.scenario.P, spelled, value); }},
+         [](S spelled, S value, MapOptions& o) {
+             return setFieldValue(o.scenario.P, readPowerField, spelled, value,
+                                  "a power in W or mW such as 0.5, 0,5, 100mW or \"0.5 W\"");
+         }},
         {{"gain"},
          "G",
-         "antenna gain as a linear factor, 0 or more, a plain number\n"
-         "as for --power.",
+         "antenna gain as a linear factor, 0 or more, or in\n"
+         "dBi with \"dBi\" after it: 0.3, 0,3, \"2.15 dBi\" (a\n"
+         "factor of 1.64).",
          "0.3",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
-             return setFactor(o.scenario.Gt, spelled, value);
+             return setFieldValue(o.scenario.Gt, readGainField, spelled, value,
+                                  "a gain factor or a gain in dBi such as 0.3, 0,3 or "
+                                  "\"2.15 dBi\"");
          }},
         {{"height"},
          "M",

@@ -50,8 +50,8 @@ std::optional<double> readRealNumber(std::string_view text, std::string& problem
     }
     if (!number) {
         problem = quoted(text) +
-                  " is not a number: write digits with \".\" as the decimal point and no unit, "
-                  "such as 0.5, 2.5e-3 or -3";
+                  " is not a number: write digits with \".\" or \",\" as the decimal point and "
+                  "no unit, such as 0.5, 0,5, 2.5e-3 or -3";
     }
     return number;
 }

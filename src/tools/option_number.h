@@ -18,7 +18,7 @@ std::string notAWholeNumber(std::string_view text);
 } // namespace detail
 
 // The one reading of every number on the command line: blanks around, an optional "+" or "-",
-// then digits; a double may go on with "." as the decimal point and a complete exponent and
+// then digits; a double may go on with "." or "," as the decimal point and a complete exponent and
 // is valued as the window reads its fields, an integer takes digits only. Anything else (a
 // comma, a unit, a second sign) or a value beyond the type's range gives no value and a
 // problem text that quotes the text.

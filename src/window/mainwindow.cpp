@@ -1,17 +1,20 @@
 #include "window/mainwindow.h"
 
 #include "display/antenna_line.h"
+#include "display/image_file.h"
 #include "display/label_texts.h"
 #include "display/map_geometry.h"
 #include "display/map_render.h"
 #include "model/bands.h"
 #include "model/error.h"
+#include "model/field_reading.h"
 #include "model/point_voltage.h"
-#include "model/text_to_number.h"
 #include "window/accessibility.h"
 #include "window/app_icon.h"
 #include "window/error_dialog.h"
+#include "window/field_marking.h"
 #include "window/label.h"
+#include "window/map_saving.h"
 #include "window/mapview.h"
 #include "window/radiogroup.h"
 #include "window/tamvelastyle.h"
@@ -145,6 +148,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     buildTabOrder();
     // Only now, with every control in its layout state, do its signals reach the slots.
     connectControls();
+    mapSaving_ = new MapSaving(*this, *mapView_);
     if (start == Start::Started) {
         runGuarded([this] { this->start(); });
     }
@@ -365,7 +369,25 @@ double MainWindow::voltageAt(std::int32_t a, std::int32_t b) {
 }
 
 void MainWindow::scheduleRedraw() {
+    // Every change of a setting comes here: the map no longer shows it, and an error of the
+    // evaluation may be shown again.
+    mapCurrent_ = false;
+    evaluationErrorShown_ = false;
     restartTimer(*redrawTimer_);
+}
+
+template <class Evaluation> void MainWindow::showEvaluationErrorOnce(Evaluation&& evaluation) {
+    // An error of the model is shown once for the settings that cause it; otherwise every
+    // mouse move over the map would bring the box back, under the pointer, at once.
+    try {
+        std::forward<Evaluation>(evaluation)();
+    } catch (const Error&) {
+        if (evaluationErrorShown_) {
+            return;
+        }
+        evaluationErrorShown_ = true;
+        throw;
+    }
 }
 
 void MainWindow::redrawMap() {
@@ -391,28 +413,74 @@ void MainWindow::redrawMap() {
     }
     // Only a finished map reaches the screen.
     mapView_->drawImage(mapImage_);
+    mapCurrent_ = true;
     distanceAxisLabel_->setCaption(distanceAxisText(mapView_->width(), metresPerPixel_));
     heightAxisLabel_->setCaption(heightAxisText(mapView_->height(), metresPerPixel_));
-    refreshReadoutUnderPointer();
+    refreshReadout();
 }
 
-void MainWindow::refreshReadoutUnderPointer() {
+void MainWindow::refreshReadout() {
     // The readout must describe the map on screen: a pointer resting on the map gets what a
-    // mouse move at that pixel would give.
+    // mouse move at that pixel would give, otherwise the point it names gets its new value.
     if (const std::optional<QPoint> at = mapView_->pointerOver()) {
-        onPointerMoved(*at);
+        showReadout(distanceAtColumn(at->x(), metresPerPixel_),
+                    heightAtRow(at->y(), mapView_->height(), metresPerPixel_));
+    } else if (readoutPoint_) {
+        showReadout(readoutPoint_->first, readoutPoint_->second);
     }
+}
+
+void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
+    const double voltage = voltageAt(a, b);
+    voltageReadout_->setCaption(voltageReadoutText(voltage));
+    distanceReadout_->setCaption(distanceReadoutText(a));
+    heightReadout_->setCaption(heightReadoutText(b));
+    readoutPoint_ = std::make_pair(a, b);
+    // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void MainWindow::onPointerMoved(QPoint at) {
     const std::int32_t a = distanceAtColumn(at.x(), metresPerPixel_);
     const std::int32_t b = heightAtRow(at.y(), mapView_->height(), metresPerPixel_);
-    const double voltage = voltageAt(a, b);
-    voltageReadout_->setCaption(voltageReadoutText(voltage));
-    distanceReadout_->setCaption(distanceReadoutText(a));
-    heightReadout_->setCaption(heightReadoutText(b));
-    // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    showEvaluationErrorOnce([&] { showReadout(a, b); });
+}
+
+QImage MainWindow::currentMap() {
+    if (!mapCurrent_) {
+        redrawTimer_->stop();
+        redrawMap();
+    }
+    if (!mapCurrent_) {
+        throw Error("Die Karte ist noch nicht gezeichnet");
+    }
+    QImage map = mapImage_.copy();
+    map.setDotsPerMeterX(kMapDotsPerMetre);
+    map.setDotsPerMeterY(kMapDotsPerMetre);
+    return map;
+}
+
+FigureSettings MainWindow::figureSettings() const {
+    FigureSettings settings;
+    settings.scenario = scenario_;
+    settings.bandText =
+        std::string(kBands.at(static_cast<std::size_t>(bandGroup_->itemIndex())).label);
+    settings.scaleIndex = scaleGroup_->itemIndex();
+    settings.width = mapImage_.width();
+    settings.height = mapImage_.height();
+    if (readoutPoint_) {
+        settings.profileHeights.push_back(readoutPoint_->second);
+    }
+    return settings;
+}
+
+QString MainWindow::settingsName() const {
+    const auto squeezed = [](std::string_view label) {
+        return fromView(label).remove(QLatin1Char(' '));
+    };
+    return QStringLiteral("tamvela-%1-%2")
+        .arg(squeezed(kBands.at(static_cast<std::size_t>(bandGroup_->itemIndex())).label),
+             squeezed(kMapScales.at(static_cast<std::size_t>(scaleGroup_->itemIndex())).label));
 }
 
 void MainWindow::onHeightChanged(int position) {
@@ -423,12 +491,16 @@ void MainWindow::onHeightChanged(int position) {
 
 void MainWindow::onPowerEdited(const QString& text) {
     // A text beyond a double's range throws here, before anything is stored.
-    scenario_.P = textToNumber(text.toStdString());
+    const FieldReading reading = readPowerField(text.toStdString());
+    scenario_.P = reading.value;
+    markFieldReading(*powerEdit_, reading, QStringLiteral(" W"));
     scheduleRedraw();
 }
 
 void MainWindow::onGainEdited(const QString& text) {
-    scenario_.Gt = textToNumber(text.toStdString());
+    const FieldReading reading = readGainField(text.toStdString());
+    scenario_.Gt = reading.value;
+    markFieldReading(*gainEdit_, reading, QString());
     scheduleRedraw();
 }
 
@@ -478,7 +550,7 @@ void MainWindow::onEchoOnlyToggled(bool on) {
 
 void MainWindow::onRedrawTimeout() {
     redrawTimer_->stop(); // one tick per start
-    redrawMap();
+    showEvaluationErrorOnce([this] { redrawMap(); });
 }
 
 } // namespace tamvela

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/figure_settings.h"
 #include "model/scenario.h"
 
 #include <QImage>
@@ -7,6 +8,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +20,7 @@ class QTimer;
 namespace tamvela {
 
 class Label;
+class MapSaving;
 class MapView;
 class RadioGroup;
 class TrackBar;
@@ -53,9 +57,20 @@ public:
 
     // Asks for a redraw 200 ms from now; a further call before then moves it on.
     void scheduleRedraw();
-    // Renders the whole map and then shows it in one piece; a pointer resting on the map then
-    // gets the readout of the new map. Does nothing before start-up.
+    // Renders the whole map and then shows it in one piece; the readout then shows the new
+    // map's values: under a pointer resting on the map, else at the distance and height it
+    // names. Does nothing before start-up.
     void redrawMap();
+
+    // The map of the current settings as shown, drawn first if a change has not reached it
+    // yet; raises the model's error when it cannot be drawn.
+    QImage currentMap();
+    // The settings a figure of the current map shows, with a profile at the readout's height
+    // once the readout names one.
+    FigureSettings figureSettings() const;
+    // A file name for the current settings without extension: "tamvela-35MHz-1km".
+    QString settingsName() const;
+    MapSaving* mapSaving() const { return mapSaving_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -81,13 +96,19 @@ private:
     void connectControls();
     void start();
     void refreshAntennaLabels();
-    void refreshReadoutUnderPointer();
+    void refreshReadout();
+    void showReadout(std::int32_t a, std::int32_t b);
+    template <class Evaluation> void showEvaluationErrorOnce(Evaluation&& evaluation);
     void adjustClientSizeToFrame();
 
     Scenario scenario_;
     std::int32_t metresPerPixel_ = kStartMetresPerPixel;
     QImage mapImage_; // drawn off screen, then shown at once
     bool started_ = false;
+    bool mapCurrent_ = false;           // the map shown was drawn with the current settings
+    bool evaluationErrorShown_ = false; // since the last change of a setting
+    // The distance and height in metres the readout names; nothing before the first move.
+    std::optional<std::pair<std::int32_t, std::int32_t>> readoutPoint_;
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* clientArea_ = nullptr;
@@ -111,6 +132,7 @@ private:
     QCheckBox* isotropicCheckBox_ = nullptr;
     QCheckBox* echoOnlyCheckBox_ = nullptr;
     QTimer* redrawTimer_ = nullptr;
+    MapSaving* mapSaving_ = nullptr;
 
     QSize outerSize_; // frame included; smaller than laid out only on a small screen
     bool frameAdjusted_ = false;

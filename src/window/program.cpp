@@ -136,6 +136,9 @@ int runWindowProgram(const char* programPath) {
     }
     replayHeldMessages(previousHandler);
 
+    // Past a file size limit (ulimit -f) saving then fails with "File too large", which the
+    // error box shows, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     MainWindow window;
     closeOnTermination(window);
     window.show();

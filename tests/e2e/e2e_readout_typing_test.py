@@ -3,7 +3,7 @@
 
 1. The readout follows the map: with the pointer resting on the map, a new power redraws the
    map and the "Kursor" readout then shows exactly what a mouse move to that pixel shows;
-   with the pointer off the map, a redraw leaves the readout as it was.
+   with the pointer off the map, the readout shows the new value at the point it names.
 2. Typing into the power field key by key: after every key the map (or the error box) shows
    the value the text reads as, compared with tamvela-map --power for that value.
 
@@ -95,13 +95,14 @@ def readout_follows_redraw(window):
     check(differing_pixels(after_redraw, after_move) == 0,
           "after the redraw the readout equals what a mouse move to that pixel shows")
 
-    # The pointer off the map: a redraw leaves the readout alone.
+    # The pointer off the map: the readout names the same point, with the new value.
     window.move_to(300, 12)
     type_power(window, "0.1")
     check(wait_for_map(window, "r4-map-power-0.1", expected_map("0.1")),
           "the pointer off the map, power 0.1 W: the map is redrawn")
-    check(differing_pixels(window.readout_shot("r4-readout"), after_move) == 0,
-          "with the pointer off the map the redraw leaves the readout as it was")
+    check(differing_pixels(window.readout_shot("r4-readout"), before) == 0,
+          "with the pointer off the map the redraw brings the readout of the same point up "
+          "to date")
 
 
 def error_box_says(window, text, name):

@@ -73,8 +73,9 @@ struct Case {
 
 // How the field reads what a user types or pastes. A character that does not fit ends the
 // reading; the number read up to there keeps its sign, its point and a complete exponent, so
-// a stray blank from a paste costs nothing. The field follows the text key by key, so every
-// prefix of what is typed is read too.
+// a stray blank from a paste costs nothing. "," is the decimal point as much as ".", the first
+// of them counts. The field follows the text key by key, so every prefix of what is typed is
+// read too.
 TEST(TextToNumber, ReadsTextsByItsRules) {
     struct NotedCase {
         std::string text;
@@ -126,9 +127,15 @@ TEST(TextToNumber, ReadsTextsByItsRules) {
         {"inf", 0, "no words for infinity"},
         {"nan", 0, "nor for not-a-number"},
         // Characters that stop the reading.
-        {"0,5", 0, "a comma is no decimal point"},
-        {"2,5", 2, "the digits before a comma count"},
-        {"1,000", 1, "nor a thousands separator"},
+        {"0,5", 0.5, "a comma is the decimal point as much as a point"},
+        {"2,5", 2.5, "decimals after a comma"},
+        {",5", 0.5, "no digit before the comma"},
+        {"1,5e-3", 0.0015, "a comma and an exponent"},
+        {"1,5,3", 1.5, "a second comma ends the number"},
+        {"1.5,3", 1.5, "a comma after a point ends it"},
+        {"1,5.3", 1.5, "and so does a point after a comma"},
+        {"1,000", 1, "a thousands separator is read as the decimal comma"},
+        {"1,000,000", 1, "and only its first"},
         {"0.1x", 0.1, "a letter after the number"},
         {"-3x", -3, "the sign read before the stop counts"},
         {"1.5e2x", 150, "a complete exponent before the stop counts"},
@@ -188,19 +195,42 @@ TEST(TextToNumber, ReadsTextsByItsRules) {
 
 // Whether the reading takes the whole text: what a strict reader (the map tool) accepts.
 TEST(TextToNumber, AWholeTextIsOneTheReadingTakesToItsEnd) {
-    const Case whole[] = {{"0.1", 0.1}, {"  -2.5e-3", -0.0025}, {"+5", 5},   {".5", 0.5},
-                          {"5.", 5},    {"1E+2", 100},          {"-0", -0.0}};
+    const Case whole[] = {{"0.1", 0.1}, {"  -2.5e-3", -0.0025}, {"+5", 5},       {".5", 0.5},
+                          {"5.", 5},    {"0,5", 0.5},           {"-2,5e1", -25}, {"1E+2", 100},
+                          {"-0", -0.0}};
     for (const Case& c : whole) {
         const auto value = tamvela::wholeTextToNumber(c.text);
         ASSERT_TRUE(value.has_value()) << printable(c.text);
         EXPECT_EQ(*value, c.value) << printable(c.text);
     }
-    for (const char* text : {"", " ", "-", ".", "e5", "0.1 ", "0,5", "1e", "1e+", "2.5e-", "1e5x",
+    for (const char* text : {"", " ", "-", ".", "e5", "0.1 ", "0,5,", "1e", "1e+", "2.5e-", "1e5x",
                              "100mW", "1.2.3", "1e400x"}) {
         EXPECT_FALSE(tamvela::wholeTextToNumber(text).has_value()) << printable(text);
     }
     EXPECT_THAT([] { tamvela::wholeTextToNumber("1e400"); },
                 ThrowsMessage<Error>(StrEq(tamvela::kOverflowMessage)));
+}
+
+// The leading number of a text with a unit after it, shifted by a power of ten and rounded once.
+TEST(TextToNumber, TheLeadingNumberAndWhereItEnds) {
+    struct ShiftCase {
+        std::string text;
+        int powerOfTen;
+        double value;
+        std::size_t end;
+        bool anyDigit;
+    };
+    const ShiftCase cases[] = {
+        {"100mW", -3, 0.1, 3, true},    {" 0,3 mW", -3, 0.0003, 4, true},
+        {"2.15 dBi", 0, 2.15, 4, true}, {"mW", -3, 0, 0, false},
+        {"-1e2x", 1, -1000, 4, true},   {"", 0, 0, 0, false},
+    };
+    for (const ShiftCase& c : cases) {
+        const tamvela::LeadingNumber got = tamvela::readLeadingNumber(c.text, c.powerOfTen);
+        EXPECT_EQ(got.value, c.value) << printable(c.text);
+        EXPECT_EQ(got.end, c.end) << printable(c.text);
+        EXPECT_EQ(got.anyDigit, c.anyDigit) << printable(c.text);
+    }
 }
 
 TEST(TextToNumber, ValuesBeyondTheRangeOfADoubleOverflow) {
@@ -263,7 +293,7 @@ private:
     std::string saved_;
 };
 
-TEST(TextToNumber, ThePointIsTheSeparatorInAGermanLocale) {
+TEST(TextToNumber, BothSeparatorsReadTheSameInAGermanLocale) {
     NumericLocale locale;
     bool german = false;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro", "de_AT.UTF-8"}) {
@@ -277,7 +307,8 @@ TEST(TextToNumber, ThePointIsTheSeparatorInAGermanLocale) {
                         "the conversion cannot be run under one";
     }
     const Case cases[] = {
-        {"0,5", 0}, {"2,5", 2}, {"0.1", 0.1}, {"1.5e3", 1500}, {" -2.75", -2.75}, {"1.000,5", 1},
+        {"0,5", 0.5},    {"2,5", 2.5},      {"0.1", 0.1},
+        {"1.5e3", 1500}, {" -2.75", -2.75}, {"1.000,5", 1},
     };
     for (const Case& c : cases) {
         expectValue(c.text, c.value);
@@ -311,12 +342,12 @@ Reading readByTheRules(std::string_view t) {
     for (; i < t.size(); ++i) {
         if (isDigit(t[i])) {
             anyDigit = true;
-        } else if (t[i] == '.' && !point) {
+        } else if ((t[i] == '.' || t[i] == ',') && !point) {
             point = true;
         } else {
             break;
         }
-        number += t[i];
+        number += t[i] == ',' ? '.' : t[i];
     }
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         std::size_t j = i + 1;
@@ -375,7 +406,7 @@ std::string wellFormedText(std::mt19937& rng) {
     }
     std::string body = randomDigits(rng, chance(0.2) ? upTo(3) : upTo(25));
     if (chance(0.6)) {
-        body += '.' + randomDigits(rng, upTo(25));
+        body += (chance(0.7) ? '.' : ',') + randomDigits(rng, upTo(25));
     }
     if (chance(0.6)) {
         body += chance(0.5) ? 'e' : 'E';

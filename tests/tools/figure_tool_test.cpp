@@ -1,7 +1,7 @@
 // --figure: the tool's part of a figure (the map, the caption, the profiles, the file). How the
 // figure itself is drawn is the display module's and tested there.
 
-#include "figure_caption.h"
+#include "figure_output.h"
 #include "map_options.h"
 #include "tool_run.h"
 
@@ -41,7 +41,7 @@ FigureInput figureInputFor(const MapOptions& o, const QImage& map) {
     input.txHeightM = o.scenario.txHeight;
     input.tiltDeg = o.scenario.tiltDeg;
     input.isotropic = o.scenario.isotropic;
-    input.caption = figureCaption(o);
+    input.caption = figureCaption(figureSettings(o));
     input.title = QString::fromStdString(o.title);
     for (const std::int32_t h : o.profileHeights) {
         input.profiles.push_back(
@@ -159,7 +159,7 @@ TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
     const MapOptions secondOptions =
         optionsFor({"--size", "300x180", "--band", "433", "--height", "3", "--profile", "10"});
     versus.profiles = figureInputFor(secondOptions, secondMap).profiles;
-    const VersusCaption caption = versusCaption(o, secondOptions);
+    const VersusCaption caption = versusCaption(figureSettings(o), figureSettings(secondOptions));
     versus.firstName = caption.firstName;
     versus.secondName = caption.secondName;
     input.caption = caption.caption;
@@ -182,9 +182,11 @@ TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
     EXPECT_TRUE(caption.caption.contains(QStringLiteral("right: ") + caption.secondName));
     // Only the right map samples a pattern finer than its pixels.
     EXPECT_EQ(caption.caption.filter(QStringLiteral("interference pattern")),
-              QStringList{QStringLiteral("right map: ") + figureCaption(secondOptions).back()});
-    const VersusCaption tilt =
-        versusCaption(o, optionsFor({"--size", "300x180", "--profile", "10", "--tilt", "0"}));
+              QStringList{QStringLiteral("right map: ") +
+                          figureCaption(figureSettings(secondOptions)).back()});
+    const VersusCaption tilt = versusCaption(
+        figureSettings(o),
+        figureSettings(optionsFor({"--size", "300x180", "--profile", "10", "--tilt", "0"})));
     EXPECT_EQ(tilt.firstName, QString::fromUtf8("tilt 30°"));
     EXPECT_EQ(tilt.secondName, QString::fromUtf8("tilt 0°"));
 }
@@ -244,7 +246,7 @@ TEST(FigureTool, RefusesWhatItCannotDraw) {
 }
 
 TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
-    const QStringList start = figureCaption(optionsFor({}));
+    const QStringList start = figureCaption(figureSettings(optionsFor({})));
     const QString text = start.join(QLatin1Char('\n'));
     for (const char* expected :
          {"band 35 MHz (wavelength 8.57 m)", "power 0.1 W", "gain 0.3", "antenna height 1 m",
@@ -254,10 +256,10 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
                                                                 << text.toStdString();
     }
     const QString changed =
-        figureCaption(
-            optionsFor({"--frequency", "915.5", "--power", "2.5e-3", "--gain", "3", "--height",
-                        "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
-                        "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x60"}))
+        figureCaption(figureSettings(optionsFor(
+                          {"--frequency", "915.5", "--power", "2.5e-3", "--gain", "3", "--height",
+                           "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
+                           "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x60"})))
             .join(QLatin1Char('\n'));
     for (const char* expected :
          {"frequency 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain 3",
@@ -269,8 +271,8 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
     }
 
     EXPECT_FALSE(changed.contains(QStringLiteral("tilt"))) << "an isotropic antenna has no tilt";
-    EXPECT_TRUE(
-        figureCaption(optionsFor({"--tilt", "-100"})).contains(QString::fromUtf8("tilt -100°")));
+    EXPECT_TRUE(figureCaption(figureSettings(optionsFor({"--tilt", "-100"})))
+                    .contains(QString::fromUtf8("tilt -100°")));
 
     // The note appears exactly where the pattern is finer than the pixels.
     struct Case {
@@ -289,7 +291,7 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
         {{"--band", "2400", "--reflectivity", "0"}, false},
     };
     for (const Case& c : cases) {
-        const bool note = figureCaption(optionsFor(c.settings))
+        const bool note = figureCaption(figureSettings(optionsFor(c.settings)))
                               .join(QLatin1Char('\n'))
                               .contains(QLatin1String("samples it at its"));
         EXPECT_EQ(note, c.note) << (c.settings.empty() ? "start" : c.settings[1]);

@@ -95,7 +95,7 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--frequency 35MHz -o x.png", "--frequency"},
         {"--scale 5 -o x.png", "--scale"},
         {"--height -0.2 -o x.png", "--height"},
-        {"--height 1,5 -o x.png", "--height"},
+        {"--height 1,5,0 -o x.png", "--height"},
         {"--height inf -o x.png", "--height"},
         {"--tilt 1.5 -o x.png", "--tilt"},
         {"--tilt 99999999999 -o x.png", "--tilt"},
@@ -234,35 +234,79 @@ TEST(MapOptions, LaterOptionsOverrideEarlierOnes) {
     EXPECT_EQ(parsed.options->scenario.tiltDeg, 20);
 }
 
-TEST(MapOptions, PowerAndGainAreWholeNumbersOnly) {
-    // The window reads "0.1 " or "-3x" as far as it fits; on a command line a slip must stop
-    // the run instead of drawing a map for another power.
-    const std::vector<std::pair<std::string, double>> accepted{
-        {"0.1", 0.1},    {" 0.1 ", 0.1}, {"\t2.5\t", 2.5}, {"0", 0.0},  {"+2", 2.0},
-        {"1e3", 1000.0}, {"5E-1", 0.5},  {"2.", 2.0},      {".5", 0.5}, {"1e-400", 0.0},
+TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
+    // The window reads "0.1 " or "-3x" as far as it fits and marks the field; on a command line
+    // a slip must stop the run instead of drawing a map for another power.
+    struct Case {
+        std::string option;
+        std::string text;
+        double value;
     };
-    for (const char* option : {"--power", "--gain"}) {
-        for (const auto& [text, value] : accepted) {
-            const auto parsed = parseMapOptions({option, text, "--at", "1,1"});
-            ASSERT_TRUE(parsed.options) << option << " '" << text << "': " << parsed.error;
-            const auto& s = parsed.options->scenario;
-            EXPECT_EQ(std::string(option) == "--power" ? s.P : s.Gt, value) << text;
+    std::vector<Case> accepted;
+    for (const std::string option : {"--power", "--gain"}) {
+        for (const auto& [text, value] : std::vector<std::pair<std::string, double>>{
+                 {"0.1", 0.1},
+                 {" 0.1 ", 0.1},
+                 {"\t2.5\t", 2.5},
+                 {"0", 0.0},
+                 {"+2", 2.0},
+                 {"1e3", 1000.0},
+                 {"5E-1", 0.5},
+                 {"2.", 2.0},
+                 {".5", 0.5},
+                 {"1e-400", 0.0},
+                 {"0,5", 0.5},
+                 {"1,5e-3", 0.0015},
+             }) {
+            accepted.push_back({option, text, value});
         }
     }
+    accepted.insert(accepted.end(), {{"--power", "100mW", 0.1},
+                                     {"--power", "100 mW", 0.1},
+                                     {"--power", "0.5 W", 0.5},
+                                     {"--power", "10MW", 0.01},
+                                     {"--gain", "0 dBi", 1.0},
+                                     {"--gain", "10dBi", 10.0}});
+    for (const Case& c : accepted) {
+        const auto parsed = parseMapOptions({c.option, c.text, "--at", "1,1"});
+        ASSERT_TRUE(parsed.options) << c.option << " '" << c.text << "': " << parsed.error;
+        const auto& s = parsed.options->scenario;
+        EXPECT_EQ(c.option == "--power" ? s.P : s.Gt, c.value) << c.text;
+    }
+    const auto dbi = parseMapOptions({"--gain", "2.15 dBi", "--at", "1,1"});
+    ASSERT_TRUE(dbi.options) << dbi.error;
+    EXPECT_NEAR(dbi.options->scenario.Gt, 1.6406, 5e-5);
+
     const std::vector<std::string> refused{
-        "0,5", "100mW", "-3x",  "1.5e2x", "2.5e", "2.5e-", "",    "  ",
-        ".",   "e5",    "0x10", "1.2.3",  "--1",  "1 000", "inf", "nan",
+        "1,5,3", "-3x",  "1.5e2x", "2.5e", "2.5e-", "",    "  ",  ".",
+        "e5",    "0x10", "1.2.3",  "--1",  "1 000", "inf", "nan", "100 mV",
     };
-    for (const char* option : {"--power", "--gain"}) {
-        for (const std::string& text : refused) {
+    for (const std::string option : {"--power", "--gain"}) {
+        std::vector<std::string> texts = refused;
+        texts.push_back(option == "--power" ? "2 dBi" : "100mW");
+        for (const std::string& text : texts) {
             const auto parsed = parseMapOptions({option, text, "--at", "1,1"});
             EXPECT_FALSE(parsed.options) << option << " '" << text << "'";
-            EXPECT_NE(parsed.error.find(std::string(option) + " '" + text + "'"), std::string::npos)
-                << parsed.error;
-            EXPECT_NE(parsed.error.find("\".\" as the decimal point"), std::string::npos)
-                << parsed.error;
+            EXPECT_NE(parsed.error.find(option + " must be "), std::string::npos) << parsed.error;
+            EXPECT_NE(parsed.error.find("not '" + text + "'"), std::string::npos) << parsed.error;
         }
     }
+    // Below 0 the model has no voltage to give, in whatever unit the value is written.
+    for (const auto& [option, text] :
+         std::vector<std::pair<std::string, std::string>>{{"--power", "-0.5"},
+                                                          {"--power", "-0,5"},
+                                                          {"--power", "-100mW"},
+                                                          {"--gain", "-0.3"},
+                                                          {"--gain", "-1e-3"}}) {
+        const auto parsed = parseMapOptions({option, text, "--at", "1,1"});
+        EXPECT_FALSE(parsed.options) << option << " '" << text << "'";
+        EXPECT_NE(parsed.error.find(option + " must be 0 or more, not '" + text + "'"),
+                  std::string::npos)
+            << parsed.error;
+    }
+    const auto negativeDbi = parseMapOptions({"--gain", "-3 dBi", "--at", "1,1"});
+    ASSERT_TRUE(negativeDbi.options) << negativeDbi.error;
+    EXPECT_NEAR(negativeDbi.options->scenario.Gt, 0.5012, 5e-5);
     const auto overflow = parseMapOptions({"--gain", "1e400", "--at", "1,1"});
     EXPECT_FALSE(overflow.options);
     EXPECT_NE(overflow.error.find("--gain '1e400': floating-point overflow"), std::string::npos)
@@ -320,6 +364,7 @@ TEST(MapOptions, ThresholdInMicrovoltsDbuvOrDbm) {
         {"10µV", 10.0},   {"20dBuV", 10.0},        {"20 dBµV", 10.0},
         {"0dBuV", 1.0},   {"6dBUV", 1.9952623150}, {"-95dBm", 3.9810717055},
         {"-107dBm", 1.0}, {"0dBm", 223872.1139},   {"0", 0.0},
+        {"10,5uV", 10.5},
     };
     for (const auto& [text, microvolts] : accepted) {
         const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
@@ -337,7 +382,7 @@ TEST(MapOptions, ThresholdInMicrovoltsDbuvOrDbm) {
         EXPECT_EQ(parsed.options->threshold.text, expected);
         EXPECT_TRUE(parsed.options->thresholdGiven);
     }
-    for (const std::string text : {"-5uV", "10mV", "dBm", "10 dB", "1e400dBuV", "ten", "10,5"}) {
+    for (const std::string text : {"-5uV", "10mV", "dBm", "10 dB", "1e400dBuV", "ten", "10,5,5"}) {
         const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
         EXPECT_FALSE(parsed.options) << text;
         EXPECT_NE(parsed.error.find("--threshold '" + text + "'"), std::string::npos)

@@ -1,5 +1,5 @@
 #include "coverage_map.h"
-#include "map_image_format.h"
+#include "display/map_image_format.h"
 #include "map_tool.h"
 #include "report_lines.h"
 #include "tool_run.h"

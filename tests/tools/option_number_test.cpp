@@ -59,25 +59,11 @@ TEST(OptionNumber, RealNumbers) {
         std::optional<double> value;
     };
     const std::vector<Case> cases{
-        {"0.1", 0.1},
-        {"+0.1", 0.1},
-        {" 0.1 ", 0.1},
-        {"\t2.5\t", 2.5},
-        {"-0.5", -0.5},
-        {"1e3", 1000.0},
-        {"5E-1", 0.5},
-        {".5", 0.5},
-        {"2.", 2.0},
-        {"1e-400", 0.0},
-        {"+-1", std::nullopt},
-        {"++1", std::nullopt},
-        {"0,5", std::nullopt},
-        {"inf", std::nullopt},
-        {"nan", std::nullopt},
-        {"", std::nullopt},
-        {"1 000", std::nullopt},
-        {"2.5e", std::nullopt},
-        {"0x10", std::nullopt},
+        {"0.1", 0.1},       {"+0.1", 0.1},           {" 0.1 ", 0.1},         {"\t2.5\t", 2.5},
+        {"-0.5", -0.5},     {"1e3", 1000.0},         {"5E-1", 0.5},          {".5", 0.5},
+        {"2.", 2.0},        {"1e-400", 0.0},         {"+-1", std::nullopt},  {"++1", std::nullopt},
+        {"0,5", 0.5},       {"0,5,", std::nullopt},  {"inf", std::nullopt},  {"nan", std::nullopt},
+        {"", std::nullopt}, {"1 000", std::nullopt}, {"2.5e", std::nullopt}, {"0x10", std::nullopt},
     };
     for (const Case& c : cases) {
         std::string problem;

@@ -206,14 +206,12 @@ private slots:
 
     void theReadoutFollowsTheRedraw_data() {
         QTest::addColumn<QPoint>("pointer"); // in image pixels
-        QTest::addColumn<bool>("follows");
-        QTest::newRow("pointer resting on the map") << QPoint(250, 150) << true;
-        QTest::newRow("pointer outside the map") << QPoint(-30, 150) << false;
+        QTest::newRow("pointer resting on the map") << QPoint(250, 150);
+        QTest::newRow("pointer outside the map: the point the readout names") << QPoint(-30, 150);
     }
 
     void theReadoutFollowsTheRedraw() {
         QFETCH(QPoint, pointer);
-        QFETCH(bool, follows);
         Program program;
         QVERIFY(program.settle());
         MainWindow& form = *program.form;
@@ -229,7 +227,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
         const QString newVoltage = readout(pointVoltage(form.scenario(), 500, 300));
         QVERIFY(newVoltage != oldVoltage);
-        QCOMPARE(controls(form).voltageReadout->text(), follows ? newVoltage : oldVoltage);
+        QCOMPARE(controls(form).voltageReadout->text(), newVoltage);
         QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"));
         QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 300m"));
     }
@@ -313,7 +311,13 @@ private slots:
             "100%");
         row("tilt waits for the render", "tiltSlider", "Right", "tiltLabel", "30°");
         row("power", "powerEdit", "2.5", "P", "2.5");
-        row("power with a comma", "powerEdit", "2,5", "P", "2");
+        row("power with a comma", "powerEdit", "2,5", "P", "2.5");
+        row("power with a second comma", "powerEdit", "1,5,3", "P", "1.5");
+        row("power in mW", "powerEdit", "100mW", "P", "0.1");
+        row("power in W with a blank", "powerEdit", "0,5 W", "P", "0.5");
+        row("power in mV is read without the unit", "powerEdit", "100 mV", "P", "100");
+        row("gain in dBi", "gainEdit", "2.15 dBi", "Gt", "1.64059");
+        row("gain of 10 dBi", "gainEdit", "10 DBI", "Gt", "10");
         row("power emptied", "powerEdit", "", "P", "0");
         row("power 0.1x", "powerEdit", "0.1x", "P", "0.1");
         row("power pasted with a trailing blank", "powerEdit", "0.1 ", "P", "0.1");
@@ -483,6 +487,122 @@ private slots:
         QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 7500m"));
         QCOMPARE(controls(form).voltageReadout->text(),
                  readout(pointVoltage(form.scenario(), 12500, 7500)));
+    }
+
+    void theReadoutAfterABandClick() {
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        program.moveOverImage(QPoint(50, 295)); // 100 m, 10 m
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).heightReadout->text(), QStringLiteral("h: 10m"),
+                                  kPatienceMs);
+        const QString at35 = controls(form).voltageReadout->text();
+        program.ticks->clear();
+        QRadioButton* band433 = controls(form).bandGroup->button(3);
+        QTest::mouseMove(band433);
+        QTest::mouseClick(band433, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
+        QCOMPARE(form.scenario().lambda, 0.693);
+        const QString at433 = readout(pointVoltage(form.scenario(), 100, 10));
+        QVERIFY(at433 != at35);
+        QCOMPARE(controls(form).voltageReadout->text(), at433);
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 100m"));
+        QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 10m"));
+    }
+
+    void aMisreadFieldShowsInRed_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("description"); // empty: read whole, not marked
+        QTest::newRow("power read whole") << "powerEdit"
+                                          << "0.5"
+                                          << "";
+        QTest::newRow("power with a stray letter") << "powerEdit"
+                                                   << "0.1x"
+                                                   << "gelesen als 0.1 W";
+        QTest::newRow("power in mV") << "powerEdit"
+                                     << "100 mV"
+                                     << "gelesen als 100 W";
+        QTest::newRow("power in mW") << "powerEdit"
+                                     << "100mW"
+                                     << "";
+        QTest::newRow("power with two commas") << "powerEdit"
+                                               << "1,5,3"
+                                               << "gelesen als 1.5 W";
+        QTest::newRow("gain in dBi") << "gainEdit"
+                                     << "2.15 dBi"
+                                     << "";
+        QTest::newRow("gain in dB") << "gainEdit"
+                                    << "2.15 dB"
+                                    << "gelesen als 2.15";
+        QTest::newRow("gain emptied") << "gainEdit"
+                                      << ""
+                                      << "gelesen als 0";
+    }
+
+    void aMisreadFieldShowsInRed() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, description);
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        auto* edit = form.findChild<QLineEdit*>(field);
+        QVERIFY(edit != nullptr);
+        const QColor normal = edit->palette().color(QPalette::Text);
+        QVERIFY(normal != QColor(255, 0, 0));
+        program.typeInto(edit, text);
+        if (text.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Delete);
+        }
+        QCOMPARE(edit->accessibleDescription(), description);
+        QCOMPARE(edit->palette().color(QPalette::Text),
+                 description.isEmpty() ? normal : QColor(255, 0, 0));
+        // Mended, it looks as it always did.
+        program.typeInto(edit, QStringLiteral("0.3"));
+        QCOMPARE(edit->palette().color(QPalette::Text), normal);
+        QCOMPARE(edit->accessibleDescription(), QString());
+        QVERIFY(!edit->testAttribute(Qt::WA_SetPalette));
+    }
+
+    void anEvaluationErrorShowsOncePerSetting_data() {
+        QTest::addColumn<bool>("moveBeforeTheRedraw");
+        QTest::newRow("the redraw fails first") << false;
+        QTest::newRow("the readout fails first") << true;
+    }
+
+    void anEvaluationErrorShowsOncePerSetting() {
+        QFETCH(bool, moveBeforeTheRedraw);
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        program.moveOverImage(QPoint(250, 150));
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"),
+                                  kPatienceMs);
+        const QString voltage = controls(form).voltageReadout->text();
+        DialogWatcher& watcher = program.dialogs;
+        program.ticks->clear();
+        program.typeInto(controls(form).powerEdit, QStringLiteral("-1"));
+        if (moveBeforeTheRedraw) {
+            program.moveOverImage(QPoint(100, 100));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 1, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, kPatienceMs);
+        for (int i = 0; i < 5; ++i) {
+            program.moveOverImage(QPoint(200 + 10 * i, 100));
+        }
+        QTest::qWait(300);
+        QCOMPARE(watcher.count(), 1);
+        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
+        QCOMPARE(controls(form).voltageReadout->text(), voltage); // the last values stay
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"));
+
+        // The next change of a setting may show it again, once.
+        QTest::mouseClick(controls(form).echoOnlyCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 2, kPatienceMs);
+        program.moveOverImage(QPoint(300, 100));
+        QTest::qWait(300);
+        QCOMPARE(watcher.count(), 2);
     }
 
     void aFailingReadoutLeavesTheLabels() {

@@ -1,6 +1,8 @@
-#include "figure_caption.h"
+#include "figure_settings.h"
 
+#include "model/error.h"
 #include "model/interference_period.h"
+#include "model/profile.h"
 
 #include <QString>
 
@@ -22,7 +24,7 @@ QString shortNumber(double value) {
 namespace {
 
 // Every setting, one item each.
-QStringList settingItems(const MapOptions& options) {
+QStringList settingItems(const FigureSettings& options) {
     const Scenario& s = options.scenario;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
@@ -57,7 +59,7 @@ QStringList settingItems(const MapOptions& options) {
 
 // The note where the map samples an interference pattern finer than its pixels; empty where
 // it does not.
-QString samplingNote(const MapOptions& options) {
+QString samplingNote(const FigureSettings& options) {
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     const auto period = finestInterferencePeriodM(options.scenario, metresPerPixel);
     if (!period || *period >= metresPerPixel) {
@@ -72,7 +74,7 @@ QString samplingNote(const MapOptions& options) {
 
 } // namespace
 
-QStringList figureCaption(const MapOptions& options) {
+QStringList figureCaption(const FigureSettings& options) {
     QStringList caption = settingItems(options);
     if (const QString note = samplingNote(options); !note.isEmpty()) {
         caption << note;
@@ -80,7 +82,7 @@ QStringList figureCaption(const MapOptions& options) {
     return caption;
 }
 
-VersusCaption versusCaption(const MapOptions& first, const MapOptions& second) {
+VersusCaption versusCaption(const FigureSettings& first, const FigureSettings& second) {
     const QStringList a = settingItems(first);
     const QStringList b = settingItems(second);
     VersusCaption result;
@@ -112,6 +114,30 @@ VersusCaption versusCaption(const MapOptions& first, const MapOptions& second) {
         }
     }
     return result;
+}
+
+std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const QImage& map,
+                                          ProfileProblem& problem) {
+    const std::int32_t metresPerPixel =
+        *metresPerPixelForScale(settings.scaleIndex, settings.width);
+    FigureInput input;
+    input.map = map;
+    input.metresPerPixel = metresPerPixel;
+    input.txHeightM = settings.scenario.txHeight;
+    input.tiltDeg = settings.scenario.tiltDeg;
+    input.isotropic = settings.scenario.isotropic;
+    input.caption = figureCaption(settings);
+    input.title = QString::fromStdString(settings.title);
+    const std::int32_t widthM = settings.width * metresPerPixel;
+    for (const std::int32_t h : settings.profileHeights) {
+        try {
+            input.profiles.push_back({h, profileMicrovolts(settings.scenario, h, widthM)});
+        } catch (const Error& e) {
+            problem = {h, e.what()};
+            return std::nullopt;
+        }
+    }
+    return input;
 }
 
 } // namespace tamvela

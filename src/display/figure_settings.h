@@ -1,0 +1,54 @@
+#pragma once
+
+#include "figure_input.h"
+#include "model/scenario.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamvela {
+
+// The settings a figure shows, from the window or from the tool's options alike, so that both
+// draw the same figure for the same settings.
+struct FigureSettings {
+    Scenario scenario;
+    std::string bandText = "35 MHz"; // the band or frequency as the caption names it
+    bool frequencyGiven = false;     // bandText is a frequency rather than a band
+    int scaleIndex = 0;              // in kMapScales
+    int width = 500;                 // the map's size in pixels
+    int height = 300;
+    std::string title;                        // empty: no title
+    std::vector<std::int32_t> profileHeights; // whole metres
+};
+
+// The figure's caption: every setting, one item each, and a note where the map samples an
+// interference pattern finer than its pixels.
+QStringList figureCaption(const FigureSettings& settings);
+
+// The caption of a figure of two settings side by side: what both share, then what the left
+// and the right map each have that the other has not; and those differences as the maps'
+// names ("tilt 30°", "tilt 0°").
+struct VersusCaption {
+    QStringList caption;
+    QString firstName;
+    QString secondName;
+};
+VersusCaption versusCaption(const FigureSettings& first, const FigureSettings& second);
+
+// A profile that could not be computed: its height and the model's message.
+struct ProfileProblem {
+    std::int32_t heightM = 0;
+    std::string message;
+};
+
+// Everything the figure of map (the coverage map of settings) shows; nothing, and the profile
+// that failed in problem, when a profile cannot be computed.
+std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const QImage& map,
+                                          ProfileProblem& problem);
+
+} // namespace tamvela

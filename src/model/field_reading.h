@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace tamvela {
+
+// What the power or gain field's text gives: the value and whether the whole text was that
+// value (the number with its unit, blanks aside). A text that is not whole still gives the
+// number as textToNumber reads it, without any unit.
+struct FieldReading {
+    double value = 0;
+    bool whole = false;
+};
+
+// The power field: a number of W, or the number with "W" or "mW" after it (any case, blanks
+// before and after allowed): "0.5", "0,5 W", "100mW" (0.1 W). Raises the overflow error for a
+// number beyond a double's range, as textToNumber does.
+FieldReading readPowerField(std::string_view text);
+
+// The gain field: a linear factor, or a value with "dBi" after it (any case, blanks as for
+// power): "0.3", "2.15 dBi" (10^(2.15/10) = 1.6406). Raises the overflow error for a number, or
+// a gain in dBi, beyond a double's range.
+FieldReading readGainField(std::string_view text);
+
+} // namespace tamvela

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""The power and gain fields, errors, the readout and keeping what the window shows, in the
+real window under an X server (xvfb-run):
+
+1. "0,5", "100mW" and "2.15 dBi" give tamvela-map's maps for the same texts; a text that is
+   not wholly a number ("0.1x") is drawn in red, a whole one is not.
+2. Power "-1", then five mouse moves over the map: exactly one error box.
+3. Pointer on the map, then a click on "433 MHz" with the pointer left on the radio button:
+   after the redraw the readout is what a mouse move to that pixel shows at 433 MHz.
+4. Ctrl+S, a path typed into Qt's dialog, Return: the file is tamvela-map's figure with a
+   profile at the readout's height; "Karte speichern…" from the map's menu likewise gives the
+   tool's map; "Karte kopieren" puts the map on the clipboard.
+
+usage: e2e_fields_and_saving_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
+                      differing_pixels, find_window, geometry, rgb_rows, run, screenshot,
+                      start_window, stop, visible_windows, wait_until_gone, xdo)
+
+TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
+EDIT_P = (624, 32, 33, 21)
+EDIT_GT = (624, 64, 33, 21)
+BAND_433 = (616 + 24, 96 + 70)
+READOUT = (616, 264, 73, 73)
+RESTING = (250, 150)  # map pixel: 500 m, 300 m at the start scale
+ERROR_BOX = "^tamvela$"
+check = Checks()
+
+
+class Window:
+    def __init__(self, wid):
+        self.x, self.y, _, _ = geometry(wid)
+
+    def move_to(self, cx, cy, pause=0.3):
+        xdo("mousemove", self.x + cx, self.y + cy)
+        time.sleep(pause)
+
+    def click(self, cx, cy, button=1):
+        self.move_to(cx, cy)
+        xdo("click", button)
+
+    def shot(self, name, rect):
+        screen = screenshot(os.path.join(OUT, f"{name}-screen.png"))
+        x, y, w, h = rect
+        return crop(screen, self.x + x, self.y + y, w, h, os.path.join(OUT, f"{name}.png"))
+
+    def map_shot(self, name):
+        return self.shot(name, (MAP_LEFT, MAP_TOP, MAP_W, MAP_H))
+
+
+def tool_file(name, *args):
+    path = os.path.join(OUT, name)
+    run(TAMVELA_MAP, *args, path)
+    return path
+
+
+def wait_for_map(window, name, expected):
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        diff = differing_pixels(window.map_shot(name), expected)
+        if diff == 0 or time.monotonic() > deadline:
+            return check(diff == 0, f"{name}: the map equals tamvela-map's ({diff} pixels differ)")
+        time.sleep(0.3)
+
+
+def type_into(window, field, text):
+    window.click(field[0] + 16, field[1] + 10)
+    xdo("key", "ctrl+a")
+    xdo("type", "--delay", 40, "--", text)
+
+
+def red_pixels(window, name, field):
+    rows = rgb_rows(window.shot(name, field))
+    return sum(1 for row in rows for i in range(0, len(row), 3)
+               if row[i] > 200 and row[i + 1] < 80 and row[i + 2] < 80)
+
+
+def same_bytes(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read() == fb.read()
+
+
+def wait_for_file(path):
+    deadline = time.monotonic() + TIMEOUT_S
+    while time.monotonic() < deadline:
+        if os.path.exists(path):
+            time.sleep(0.5)  # written through a temporary file, complete once it is there
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def answer_save_dialog(title, path):
+    dialog = find_window(f"^{title}$")
+    if not check(dialog is not None, f"the dialog {title!r} opens"):
+        return False
+    time.sleep(0.5)
+    xdo("key", "ctrl+a")
+    xdo("type", "--delay", 20, "--", path)
+    xdo("key", "Return")
+    return check(wait_until_gone(f"^{title}$"), f"Return closes {title!r}")
+
+
+def map_menu(window, downs):
+    """Opens the map's menu with a right click and chooses its item number `downs`."""
+    window.click(MAP_LEFT + 100, MAP_TOP + 100, button=3)
+    time.sleep(0.5)
+    for _ in range(downs):
+        xdo("key", "Down")
+    xdo("key", "Return")
+
+
+def fields(window):
+    type_into(window, EDIT_P, "0,5")
+    wait_for_map(window, "f1-power-0,5", tool_file("f1-expected.png", "--power", "0.5", "-o"))
+    type_into(window, EDIT_P, "100mW")
+    wait_for_map(window, "f2-power-100mW", tool_file("f2-expected.png", "--power", "0.1", "-o"))
+    check(red_pixels(window, "f2-field", EDIT_P) == 0, "'100mW' is read whole: not red")
+    type_into(window, EDIT_GT, "2.15 dBi")
+    settings = ["--gain", "2.15 dBi"]
+    wait_for_map(window, "f3-gain-2.15dBi", tool_file("f3-expected.png", *settings, "-o"))
+    type_into(window, EDIT_P, "0.1x")
+    time.sleep(0.6)
+    check(red_pixels(window, "f4-field-0.1x", EDIT_P) > 5, "'0.1x' is drawn in red")
+    wait_for_map(window, "f4-power-0.1x", tool_file("f3-expected.png", *settings, "-o"))
+    type_into(window, EDIT_P, "0.1")
+    time.sleep(0.6)
+    check(red_pixels(window, "f5-field-0.1", EDIT_P) == 0, "'0.1' is black again")
+    return settings
+
+
+def one_error_box(window):
+    type_into(window, EDIT_P, "-1")
+    box = find_window(ERROR_BOX)
+    check(box is not None, "power -1: an error box appears")
+    xdo("key", "Return")
+    check(wait_until_gone(ERROR_BOX), "OK closes the box")
+    boxes = 0
+    for i in range(5):
+        window.move_to(MAP_LEFT + 100 + 40 * i, MAP_TOP + 120, pause=0.6)
+        if visible_windows(ERROR_BOX):
+            boxes += 1
+            xdo("key", "Return")
+            wait_until_gone(ERROR_BOX)
+    check(boxes == 0, f"five mouse moves over the map bring no further box ({boxes} did)")
+    type_into(window, EDIT_P, "0.1")
+    check(not visible_windows(ERROR_BOX), "power 0.1 again: no box")
+
+
+def readout_after_band_click(window, settings):
+    window.move_to(MAP_LEFT + RESTING[0], MAP_TOP + RESTING[1])
+    at_35 = window.shot("r1-readout-35MHz", READOUT)
+    window.click(*BAND_433)  # the pointer stays on the radio button
+    settings += ["--band", "433"]
+    wait_for_map(window, "r2-map-433", tool_file("r2-expected.png", *settings, "-o"))
+    after_click = window.shot("r2-readout-after-click", READOUT)
+    check(differing_pixels(after_click, at_35) > 0, "the readout changed with the band")
+    window.move_to(MAP_LEFT + RESTING[0] + 30, MAP_TOP + RESTING[1])
+    window.move_to(MAP_LEFT + RESTING[0], MAP_TOP + RESTING[1])
+    by_move = window.shot("r3-readout-by-move", READOUT)
+    check(differing_pixels(after_click, by_move) == 0,
+          "after the click the readout is what a move to that pixel shows at 433 MHz")
+    print("readout at 500 m, 300 m by tamvela-map:",
+          run(TAMVELA_MAP, *settings, "--at", "500,300").strip(), flush=True)
+    window.move_to(300, 12)  # off the map, so that the figure's profile stays at 300 m
+
+
+def saving(window, settings):
+    figure = os.path.join(OUT, "s1-window-figure.png")
+    window.click(300, 12)  # the window has the keyboard; Ctrl+S works wherever the focus is
+    xdo("key", "ctrl+s")
+    if answer_save_dialog("Abbildung speichern", figure):
+        expected = tool_file("s1-tool-figure.png", *settings, "--profile", "300", "--figure")
+        check(wait_for_file(figure) and same_bytes(figure, expected),
+              "Ctrl+S: the saved figure is tamvela-map's, byte for byte")
+
+    saved_map = os.path.join(OUT, "s2-window-map.bmp")
+    map_menu(window, 1)
+    if answer_save_dialog("Karte speichern", saved_map):
+        expected = tool_file("s2-tool-map.bmp", *settings, "-o")
+        check(wait_for_file(saved_map) and same_bytes(saved_map, expected),
+              "'Karte speichern…': the saved map is tamvela-map's, byte for byte")
+
+    map_menu(window, 3)
+    time.sleep(0.5)
+    copied = os.path.join(OUT, "s3-clipboard.png")
+    with open(copied, "wb") as f:
+        got = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"],
+                             stdout=f, stderr=subprocess.PIPE)
+    check(got.returncode == 0, "the clipboard holds a PNG image")
+    expected = tool_file("s3-tool-map.png", *settings, "-o")
+    check(differing_pixels(copied, expected) == 0, "'Karte kopieren': the clipboard's image is the map")
+
+
+def main():
+    # A file left by an earlier run would make the dialogs ask before overwriting it.
+    shutil.rmtree(OUT, ignore_errors=True)
+    os.makedirs(OUT, exist_ok=True)
+    env_home = os.path.join(OUT, "home")
+    os.makedirs(env_home, exist_ok=True)
+    os.environ["HOME"] = env_home  # the dialogs start in a folder of the test's own
+    process, wid = start_window([TAMVELA])
+    try:
+        if not check(wid is not None, "the window opens"):
+            return
+        window = Window(wid)
+        wait_for_map(window, "0-start", tool_file("0-expected.png", "-o"))
+        settings = fields(window)
+        one_error_box(window)
+        readout_after_band_click(window, settings)
+        saving(window, settings)
+    finally:
+        stop(process)
+    check.exit(OUT)
+
+
+main()

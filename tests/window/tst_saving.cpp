@@ -1,0 +1,304 @@
+// Keeping what the window shows: the map and the figure saved through the map's menu and its
+// dialogs are the files tamvela-map writes for the same settings, and the copied map is the map.
+#include "model/error.h"
+#include "tool_run.h"
+#include "window/mainwindow.h"
+#include "window/map_saving.h"
+#include "window_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include <sys/resource.h>
+
+using namespace tamvela;
+using tamvela::testing::controls;
+using tamvela::testing::DialogWatcher;
+
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file tamvela-map writes with these arguments and "-o" or "--figure" path.
+QByteArray toolFile(std::vector<std::string> args, const std::string& option, const QString& path) {
+    args.insert(args.end(), {option, path.toStdString()});
+    const ToolRun run = runTool(args);
+    if (run.status != 0) {
+        qWarning("tamvela-map: %s", run.err.c_str());
+    }
+    return contentsOf(path);
+}
+
+// A PDF names the moment it was made; everything else must be the same.
+QByteArray withoutCreationDate(QByteArray bytes) {
+    const qsizetype at = bytes.indexOf("/CreationDate (");
+    if (at >= 0) {
+        const qsizetype end = bytes.indexOf(')', at);
+        bytes.remove(at, end + 1 - at);
+    }
+    return bytes;
+}
+
+// Types a path into the dialog's name field, as a user does.
+void typeFileName(QFileDialog& dialog, const QString& path) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, path);
+}
+
+// Runs action while a poll answers the first modal file dialog with answer. The answer comes
+// once the dialog has shown for a while, as a user's would: until its folder is read, the
+// dialog may still put the proposed name back into its name field.
+void answerFileDialog(const std::function<void()>& action,
+                      const std::function<void(QFileDialog&)>& answer) {
+    QTimer poll;
+    bool answered = false;
+    int pollsSeen = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && !answered && ++pollsSeen > 25) {
+            answered = true;
+            answer(*dialog);
+        }
+    });
+    poll.start(20);
+    action();
+    QVERIFY(answered);
+}
+
+} // namespace
+
+class TestSaving : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindow> form_;
+    std::unique_ptr<DialogWatcher> dialogs_;
+    QTemporaryDir folder_;
+
+    QString pathFor(const QString& name) const { return folder_.filePath(name); }
+
+    // A started window whose first map is drawn, with some settings changed from the start.
+    void openWindow() {
+        dialogs_ = std::make_unique<DialogWatcher>();
+        form_ = std::make_unique<MainWindow>();
+        QSignalSpy ticks(controls(*form_).redrawTimer, &QTimer::timeout);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, kPatienceMs);
+    }
+
+    void change(const char* powerText, int bandIndex) {
+        controls(*form_).powerEdit->setText(QString::fromUtf8(powerText));
+        controls(*form_).bandGroup->button(bandIndex)->click();
+    }
+
+private slots:
+    void init() {
+        QVERIFY(folder_.isValid());
+        openWindow();
+    }
+    void cleanup() {
+        form_.reset();
+        dialogs_.reset();
+    }
+
+    void theSavedMapIsTheToolsMap_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << "map.png";
+        QTest::newRow("BMP") << "map.bmp";
+        QTest::newRow("PPM") << "map.PPM";
+    }
+
+    void theSavedMapIsTheToolsMap() {
+        QFETCH(QString, name);
+        // Saved at once after the changes: the map is drawn for them first.
+        change("100mW", 3);
+        form_->mapSaving()->saveMap(pathFor(name));
+        const QByteArray expected = toolFile({"--power", "0.1", "--band", "433"}, "-o",
+                                             pathFor(QStringLiteral("tool-") + name));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(contentsOf(pathFor(name)), expected);
+    }
+
+    void theSavedFigureIsTheToolsFigure_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readout");
+        QTest::newRow("PNG before the first move: no profile") << "figure.png" << false;
+        QTest::newRow("PNG with the readout's height") << "figure.png" << true;
+        QTest::newRow("SVG with the readout's height") << "figure.svg" << true;
+        QTest::newRow("PDF with the readout's height") << "figure.pdf" << true;
+    }
+
+    void theSavedFigureIsTheToolsFigure() {
+        QFETCH(QString, name);
+        QFETCH(bool, readout);
+        change("0,5", 0);
+        controls(*form_).gainEdit->setText(QStringLiteral("2.15 dBi"));
+        std::vector<std::string> args{"--power", "0.5", "--band", "27", "--gain", "2.15dBi"};
+        if (readout) {
+            QTest::mouseMove(form_->windowHandle(), QPoint(1, 1));
+            QTest::mouseMove(form_->windowHandle(),
+                             controls(*form_).map->mapTo(form_.get(), QPoint(250, 290)));
+            QTRY_COMPARE_WITH_TIMEOUT(controls(*form_).heightReadout->text(),
+                                      QStringLiteral("h: 20m"), kPatienceMs);
+            args.insert(args.end(), {"--profile", "20"});
+        }
+        form_->mapSaving()->saveFigure(pathFor(name));
+        const QByteArray expected =
+            toolFile(args, "--figure", pathFor(QStringLiteral("tool-") + name));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(withoutCreationDate(contentsOf(pathFor(name))), withoutCreationDate(expected));
+    }
+
+    void theCopiedMapIsTheMap() {
+        change("2.5", 2);
+        form_->mapSaving()->copyMap();
+        const QImage copied = QApplication::clipboard()->image();
+        toolFile({"--power", "2.5", "--band", "40"}, "-o", pathFor(QStringLiteral("tool.png")));
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+                 QImage(pathFor(QStringLiteral("tool.png"))).convertToFormat(QImage::Format_RGB32));
+    }
+
+    void aFailedSaveSaysWhy_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full disk") << "/dev/full"
+                                     << "No space left on device";
+        QTest::newRow("a folder that is missing") << "missing/map.png"
+                                                  << "No such file";
+        QTest::newRow("a format the map is not saved in") << "map.jpg"
+                                                          << ".jpg";
+    }
+
+    void aFailedSaveSaysWhy() {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        const QString target = path.startsWith(QLatin1Char('/')) ? path : pathFor(path);
+        try {
+            form_->mapSaving()->saveMap(target);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(reason), e.what());
+        }
+    }
+
+    void aFailedSaveThroughTheMenuShowsWhyAndKeepsTheOldFile() {
+        const QString kept = pathFor(QStringLiteral("kept.png"));
+        {
+            QFile file(kept);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("old");
+        }
+        // A file size limit fails the write even for root; the signal it raises is ignored, as
+        // the program does.
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit small = previous;
+        small.rlim_cur = 16;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        answerFileDialog([&] { form_->mapSaving()->saveMapAction()->trigger(); },
+                         [&](QFileDialog& dialog) {
+                             dialog.setOption(QFileDialog::DontConfirmOverwrite);
+                             typeFileName(dialog, kept);
+                             QMetaObject::invokeMethod(&dialog, "accept");
+                         });
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+        QCOMPARE(dialogs_->count(), 1);
+        QVERIFY2(dialogs_->dialogs().first().text.contains(QLatin1String("File too large")),
+                 qPrintable(dialogs_->dialogs().first().text));
+        QVERIFY2(dialogs_->dialogs().first().text.contains(kept),
+                 qPrintable(dialogs_->dialogs().first().text + QLatin1String(" / ") + kept));
+        QCOMPARE(contentsOf(kept), QByteArray("old"));
+        QCOMPARE(QDir(folder_.path())
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .filter(QStringLiteral("kept")),
+                 QStringList{QStringLiteral("kept.png")}); // no temporary file left behind
+    }
+
+    void theDialogsStartInThePicturesFolderWithANameFromTheSettings() {
+        change("0.1", 3);
+        controls(*form_).scaleGroup->button(1)->click();
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const QString start = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+        QString figurePath;
+        // Ctrl+S opens the figure's dialog wherever the focus is.
+        controls(*form_).powerEdit->setFocus();
+        QApplication::setActiveWindow(form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        answerFileDialog(
+            [&] { QTest::keyClick(controls(*form_).powerEdit, Qt::Key_S, Qt::ControlModifier); },
+            [&](QFileDialog& dialog) {
+                QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(start).canonicalPath());
+                const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name != nullptr);
+                QCOMPARE(name->text(), QStringLiteral("tamvela-433MHz-10km-abbildung.png"));
+                QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+                figurePath = pathFor(QStringLiteral("by-ctrl-s.png"));
+                typeFileName(dialog, figurePath);
+                QMetaObject::invokeMethod(&dialog, "accept");
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(figurePath), kPatienceMs);
+        // The next dialog starts in the folder of the last file saved.
+        answerFileDialog([&] { form_->mapSaving()->saveMapAction()->trigger(); },
+                         [&](QFileDialog& dialog) {
+                             const auto* name =
+                                 dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                             QVERIFY(name != nullptr);
+                             QCOMPARE(name->text(), QStringLiteral("tamvela-433MHz-10km.png"));
+                             QCOMPARE(QDir(dialog.directory()).canonicalPath(),
+                                      QDir(folder_.path()).canonicalPath());
+                             dialog.reject();
+                         });
+        QCOMPARE(dialogs_->count(), 0);
+    }
+
+    void theMapsMenu() {
+        QMenu* menu = form_->mapSaving()->menu();
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            texts << action->text();
+        }
+        QCOMPARE(texts, QStringList({QStringLiteral("Karte speichern…"),
+                                     QStringLiteral("Abbildung speichern…"),
+                                     QStringLiteral("Karte kopieren")}));
+        QCOMPARE(form_->mapSaving()->saveFigureAction()->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_S));
+        MapView* map = controls(*form_).map;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(100, 100),
+                                map->mapToGlobal(QPoint(100, 100)));
+        QApplication::sendEvent(map, &event);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kPatienceMs);
+        menu->hide();
+    }
+};
+
+int main(int argc, char** argv) {
+    return tamvela::testing::runWindowTest<TestSaving>(argc, argv);
+}
+
+#include "tst_saving.moc"
