@@ -19,6 +19,7 @@ awk -F, '
     $1 ~ /_median$/ {
         name = $1
         sub(/_median$/, "", name)
+        sub(/\/real_time$/, "", name)
         # CPU time: on a busy machine it still tells the work of one redraw, where wall time
         # would add the waits for the processor. Every benchmark reports milliseconds.
         ms[name] = $4
@@ -30,7 +31,7 @@ awk -F, '
         eval = ms["BM_PointVoltageStartMap"]
         render = ms["BM_RenderStartMap"]
         plain = ms["BM_StraightforwardDouble"]
-        if (eval == "" || render == "" || plain == "") {
+        if (eval == "" || render == "" || plain == "" || wall["BM_RenderStartMapAllCores"] == "") {
             print "benchmark results incomplete" > "/dev/stderr"
             exit 1
         }

@@ -51,6 +51,18 @@ inline QRgb* mapPixels(QImage& image) {
     return reinterpret_cast<QRgb*>(image.bits());
 }
 
+// Qt's AVX code (QImage::fill, the painter's blends) can leave the upper halves of the vector
+// registers in use. The model's SSE code then pays a state change at every call into the
+// AVX-built maths library, which made a whole render ten times slower; clearing them before
+// the loop costs one instruction.
+inline void clearUpperVectorState() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx")) {
+        asm volatile("vzeroupper" ::: "memory");
+    }
+#endif
+}
+
 } // namespace detail
 
 // Colours the rows [rowBegin, rowEnd) of image (clamped to the image) from
@@ -69,6 +81,7 @@ void renderMapRows(QImage& image, std::int32_t metresPerPixel, Eval&& eval, int 
         return;
     }
     QRgb* const pixels = detail::mapPixels(image);
+    detail::clearUpperVectorState();
     const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
     // Heights fall monotonically from the bottom row up, so when both ends of the range fit
     // 32 bits every row does, and the per-pixel check can go. Otherwise the checked form keeps
