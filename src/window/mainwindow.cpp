@@ -51,70 +51,70 @@ QString fromView(std::string_view text) {
 }
 
 // The control's parent as the layout names it: a group already built, or the client area.
-QWidget* parentFor(const layout::Control& spec, QWidget* clientArea) {
-    if (spec.parent.empty()) {
+QWidget* parentFor(const layout::Control& layoutEntry, QWidget* clientArea) {
+    if (layoutEntry.parent.empty()) {
         return clientArea;
     }
-    return clientArea->findChild<QWidget*>(fromView(spec.parent));
+    return clientArea->findChild<QWidget*>(fromView(layoutEntry.parent));
 }
 
 // Gives a new control its layout name and hint.
-template <class Widget> Widget* named(Widget* widget, const layout::Control& spec) {
-    widget->setObjectName(fromView(spec.name));
-    if (!spec.hint.empty()) {
-        widget->setToolTip(fromView(spec.hint));
+template <class Widget> Widget* named(Widget* widget, const layout::Control& layoutEntry) {
+    widget->setObjectName(fromView(layoutEntry.name));
+    if (!layoutEntry.hint.empty()) {
+        widget->setToolTip(fromView(layoutEntry.hint));
     }
     return widget;
 }
 
-Label* makeLabel(const layout::Control& spec, QWidget* clientArea) {
-    return named(new Label(fromView(spec.text), spec.rect.left(), spec.rect.top(),
-                           parentFor(spec, clientArea)),
-                 spec);
+Label* makeLabel(const layout::Control& layoutEntry, QWidget* clientArea) {
+    return named(new Label(fromView(layoutEntry.text), layoutEntry.rect.left(),
+                           layoutEntry.rect.top(), parentFor(layoutEntry, clientArea)),
+                 layoutEntry);
 }
 
-QGroupBox* makeGroupBox(const layout::Control& spec, QWidget* clientArea) {
-    auto* box = new QGroupBox(fromView(spec.text), parentFor(spec, clientArea));
-    box->setGeometry(spec.rect);
-    return named(box, spec);
+QGroupBox* makeGroupBox(const layout::Control& layoutEntry, QWidget* clientArea) {
+    auto* box = new QGroupBox(fromView(layoutEntry.text), parentFor(layoutEntry, clientArea));
+    box->setGeometry(layoutEntry.rect);
+    return named(box, layoutEntry);
 }
 
-QLineEdit* makeEdit(const layout::Control& spec, QWidget* clientArea) {
-    auto* edit = new QLineEdit(parentFor(spec, clientArea));
-    edit->setGeometry(spec.rect);
+QLineEdit* makeEdit(const layout::Control& layoutEntry, QWidget* clientArea) {
+    auto* edit = new QLineEdit(parentFor(layoutEntry, clientArea));
+    edit->setGeometry(layoutEntry.rect);
     edit->setMaxLength(std::numeric_limits<int>::max()); // any text of any length
-    edit->setText(fromView(spec.text));
+    edit->setText(fromView(layoutEntry.text));
     edit->setCursorPosition(0);
-    return named(edit, spec);
+    return named(edit, layoutEntry);
 }
 
-QCheckBox* makeCheckBox(const layout::Control& spec, bool checked, QWidget* clientArea) {
-    auto* box = new QCheckBox(fromView(spec.text), parentFor(spec, clientArea));
-    box->setGeometry(spec.rect);
+QCheckBox* makeCheckBox(const layout::Control& layoutEntry, bool checked, QWidget* clientArea) {
+    auto* box = new QCheckBox(fromView(layoutEntry.text), parentFor(layoutEntry, clientArea));
+    box->setGeometry(layoutEntry.rect);
     box->setTristate(false);
     box->setChecked(checked);
     box->setFocusPolicy(Qt::StrongFocus);
-    return named(box, spec);
+    return named(box, layoutEntry);
 }
 
-TrackBar* makeTrackBar(const layout::Control& spec, Qt::Orientation orientation,
+TrackBar* makeTrackBar(const layout::Control& layoutEntry, Qt::Orientation orientation,
                        layout::SliderRange range, QWidget* clientArea) {
     auto* bar = new TrackBar(orientation, range.minimum, range.maximum, range.position,
-                             parentFor(spec, clientArea));
-    bar->setGeometry(spec.rect);
-    return named(bar, spec);
+                             parentFor(layoutEntry, clientArea));
+    bar->setGeometry(layoutEntry.rect);
+    return named(bar, layoutEntry);
 }
 
 template <class Table>
-RadioGroup* makeRadioGroup(const layout::Control& spec, const Table& items, int count, int selected,
-                           QWidget* clientArea) {
+RadioGroup* makeRadioGroup(const layout::Control& layoutEntry, const Table& items, int count,
+                           int selected, QWidget* clientArea) {
     QStringList labels;
     for (int i = 0; i < count; ++i) {
         labels.append(fromView(items[static_cast<std::size_t>(i)].label));
     }
-    return named(new RadioGroup(fromView(spec.text), labels, selected, spec.rect,
-                                parentFor(spec, clientArea)),
-                 spec);
+    return named(new RadioGroup(fromView(layoutEntry.text), labels, selected, layoutEntry.rect,
+                                parentFor(layoutEntry, clientArea)),
+                 layoutEntry);
 }
 
 void makeRed(Label* label) {

@@ -112,19 +112,20 @@ private slots:
 
     void controlTable() {
         QFETCH(int, entry);
-        const layout::Control& spec = layout::kControls[static_cast<std::size_t>(entry)];
-        const QString text = fromView(spec.text);
+        const layout::Control& layoutEntry = layout::kControls[static_cast<std::size_t>(entry)];
+        const QString text = fromView(layoutEntry.text);
         MainWindow form(MainWindow::Start::LayoutOnly);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        QWidget* const widget = control(form, fromView(spec.name));
+        QWidget* const widget = control(form, fromView(layoutEntry.name));
         QVERIFY(widget != nullptr);
-        QWidget* const expectedParent =
-            spec.parent.empty() ? form.clientArea() : control(form, fromView(spec.parent));
+        QWidget* const expectedParent = layoutEntry.parent.empty()
+                                            ? form.clientArea()
+                                            : control(form, fromView(layoutEntry.parent));
         QCOMPARE(widget->parentWidget(), expectedParent);
 
-        QRect expected = spec.rect;
+        QRect expected = layoutEntry.rect;
         if (qobject_cast<Label*>(widget) != nullptr) { // the size of its text on one line
             const QFontMetrics metrics(widget->font());
             expected.setSize(QSize(metrics.horizontalAdvance(text), metrics.height()));
@@ -132,7 +133,8 @@ private slots:
         QCOMPARE(widget->geometry(), expected);
         QVERIFY(widget->isVisible());
         QVERIFY(widget->isEnabled());
-        if (spec.parent.empty()) { // the window's own controls: from the client area's corner
+        if (layoutEntry.parent
+                .empty()) { // the window's own controls: from the client area's corner
             QCOMPARE(widget->mapTo(&form, QPoint(0, 0)), expected.topLeft());
         }
 
@@ -154,8 +156,8 @@ private slots:
         // picture: each parent's controls come in the order of the layout's table.
         MainWindow form(MainWindow::Start::LayoutOnly);
         QHash<QString, QStringList> expected;
-        for (const layout::Control& spec : layout::kControls) {
-            expected[fromView(spec.parent)].append(fromView(spec.name));
+        for (const layout::Control& layoutEntry : layout::kControls) {
+            expected[fromView(layoutEntry.parent)].append(fromView(layoutEntry.name));
         }
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const QWidget* parent =
@@ -513,8 +515,8 @@ private slots:
     void hintTexts_data() {
         QTest::addColumn<QString>("hint");
         QTest::newRow("mainWindow") << QString();
-        for (const layout::Control& spec : layout::kControls) {
-            QTest::newRow(spec.name.data()) << fromView(spec.hint);
+        for (const layout::Control& layoutEntry : layout::kControls) {
+            QTest::newRow(layoutEntry.name.data()) << fromView(layoutEntry.hint);
         }
     }
 
