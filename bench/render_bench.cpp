@@ -99,16 +99,16 @@ void BM_StraightforwardDouble(benchmark::State& state) {
     evaluateStartMap(state, straightforwardVoltage);
 }
 
-// A whole redraw as the window makes it: every pixel, the antenna line, and the copy of the
-// finished map into the picture on screen.
-void BM_RenderStartMap(benchmark::State& state) {
+// A whole redraw as the window makes it: every pixel (coloured by render), the antenna line,
+// and the copy of the finished map into the picture on screen.
+template <class Render> void redrawStartMap(benchmark::State& state, Render render) {
     Scenario scenario;
     QImage mapBitmap(kWidth, kHeight, QImage::Format_RGB32);
     QImage shown(kWidth, kHeight, QImage::Format_RGB32);
     shown.fill(Qt::white);
     runPerPoint(state, [&] {
         benchmark::DoNotOptimize(scenario);
-        tamvela::renderMap(mapBitmap, kMetresPerPixel, [&](std::int32_t a, std::int32_t b) {
+        render(mapBitmap, [&](std::int32_t a, std::int32_t b) {
             return tamvela::pointVoltage(scenario, a, b);
         });
         if (!scenario.isotropic) {
@@ -124,28 +124,16 @@ void BM_RenderStartMap(benchmark::State& state) {
     });
 }
 
+void BM_RenderStartMap(benchmark::State& state) {
+    redrawStartMap(state, [](QImage& image, const auto& eval) {
+        tamvela::renderMap(image, kMetresPerPixel, eval);
+    });
+}
+
 // The same redraw with its rows shared out among every core, as the window renders.
 void BM_RenderStartMapAllCores(benchmark::State& state) {
-    Scenario scenario;
-    QImage mapBitmap(kWidth, kHeight, QImage::Format_RGB32);
-    QImage shown(kWidth, kHeight, QImage::Format_RGB32);
-    shown.fill(Qt::white);
-    runPerPoint(state, [&] {
-        benchmark::DoNotOptimize(scenario);
-        tamvela::renderMapInRowBlocks(
-            mapBitmap, kMetresPerPixel,
-            [&](std::int32_t a, std::int32_t b) { return tamvela::pointVoltage(scenario, a, b); },
-            0);
-        if (!scenario.isotropic) {
-            tamvela::drawAntennaLine(mapBitmap,
-                                     tamvela::antennaLine(scenario.txHeight, scenario.tiltDeg,
-                                                          kMetresPerPixel, mapBitmap.height()));
-        }
-        QPainter painter(&shown);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, mapBitmap);
-        painter.end();
-        benchmark::DoNotOptimize(shown.constBits());
+    redrawStartMap(state, [](QImage& image, const auto& eval) {
+        tamvela::renderMapInRowBlocks(image, kMetresPerPixel, eval, 0);
     });
 }
 
