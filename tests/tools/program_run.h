@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -35,15 +36,43 @@ inline std::string fileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The program as nobody can start it: the build tree may lie in a folder only its owner may
+// enter (mktemp -d makes such), so nobody runs a copy in a folder of its own that all may read.
+inline const std::string& programForNobody() {
+    struct Copy {
+        Copy() {
+            char folder[] = "/tmp/tamvela-for-nobody-XXXXXX";
+            if (::mkdtemp(folder) == nullptr) {
+                return;
+            }
+            directory = folder;
+            path = directory + "/tamvela-map";
+            std::error_code error;
+            std::filesystem::permissions(directory, std::filesystem::perms(0755), error);
+            std::filesystem::copy_file(TAMVELA_MAP_PROGRAM, path, error);
+            std::filesystem::permissions(path, std::filesystem::perms(0755), error);
+        }
+        ~Copy() {
+            std::error_code error;
+            std::filesystem::remove_all(directory, error);
+        }
+        std::string directory;
+        std::string path = TAMVELA_MAP_PROGRAM;
+    };
+    static const Copy copy;
+    return copy.path;
+}
+
 // Starts the program with args; returns its process id, its output going to outPath and
 // errPath.
 inline pid_t startProgram(const std::vector<std::string>& args, const ProgramSetting& setting,
                           const std::string& outPath, const std::string& errPath) {
     std::vector<std::string> command;
     if (setting.asNobody) {
-        command = {"/usr/sbin/runuser", "-u", "nobody", "--"};
+        command = {"/usr/sbin/runuser", "-u", "nobody", "--", programForNobody()};
+    } else {
+        command.push_back(TAMVELA_MAP_PROGRAM);
     }
-    command.push_back(TAMVELA_MAP_PROGRAM);
     command.insert(command.end(), args.begin(), args.end());
     const pid_t pid = ::fork();
     if (pid != 0) {
