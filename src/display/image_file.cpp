@@ -1,26 +1,42 @@
 #include "image_file.h"
 
+#include "strip_image_writer.h"
+
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tamvela {
 
-namespace {
-
-// Qt maps PNG quality to zlib's level inversely; 80 gives a fast level. With the default,
-// compression took most of the time of a map or a figure.
-constexpr int kPngQuality = 80;
-
-} // namespace
-
 QByteArray encodedImage(const QImage& image, const char* format) {
     QByteArray bytes;
+    if (writableInStrips(format)) {
+        // The encoder the tool writes large maps with, so that a picture's file is the same
+        // whichever program writes it.
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        const auto copyRows = [&rgb](QImage& strip, int firstRow) {
+            for (int y = 0; y < strip.height(); ++y) {
+                std::memcpy(
+                    strip.scanLine(y), rgb.constScanLine(firstRow + y),
+                    static_cast<std::size_t>(std::min(strip.bytesPerLine(), rgb.bytesPerLine())));
+            }
+        };
+        const auto append = [&bytes](std::string_view data) {
+            bytes.append(data.data(), static_cast<qsizetype>(data.size()));
+            return true;
+        };
+        std::string problem;
+        if (rgb.isNull() || !writeImageInStrips(append, format, rgb.size(), rgb.dotsPerMeterX(), 0,
+                                                copyRows, problem)) {
+            return {};
+        }
+        return bytes;
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    const int quality = std::strcmp(format, "png") == 0 ? kPngQuality : -1;
-    if (!image.save(&buffer, format, quality)) {
+    if (!image.save(&buffer, format)) {
         return {};
     }
     return bytes;

@@ -12,8 +12,8 @@ namespace tamvela {
 inline constexpr int kMapDotsPerMetre = 3937;
 
 // The picture as the bytes of an image file in format ("png", "bmp", "ppm", "tiff"), lossless
-// in each. PNG uses a fast compression level: a large map's file is a little larger, but
-// encoding it takes less time than computing it. Empty when Qt cannot encode the picture.
+// in each, with the picture's resolution. PNG, BMP and PPM are encoded as the tool writes its
+// maps strip by strip, on every core; others by Qt. Empty when the picture cannot be encoded.
 QByteArray encodedImage(const QImage& image, const char* format);
 
 } // namespace tamvela

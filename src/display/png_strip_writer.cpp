@@ -1,12 +1,17 @@
 #include "png_strip_writer.h"
 
-#include "output_file.h"
-
 #include <QImage>
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -14,27 +19,110 @@ namespace tamvela {
 
 namespace {
 
-// zlib's level 1, as Qt's PNG writer uses at the quality the tool asks of it.
+// zlib's fastest level: a large map's file is a little larger, but encoding it takes far less
+// time than computing it.
 constexpr int kCompressionLevel = 1;
+// The zlib stream header for that level: deflate with a 32 KiB window, the fastest level.
+constexpr std::array<unsigned char, 2> kStreamHeader = {0x78, 0x01};
+// The largest chunk written; PNG allows up to 2^31 - 1 bytes.
+constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
+constexpr int kBytesPerPixel = 3;
+
+enum Filter : std::uint8_t { None, Sub, Up, Average, Paeth };
+
+std::uint8_t paethPredictor(int left, int above, int aboveLeft) {
+    const int estimate = left + above - aboveLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toAbove = std::abs(estimate - above);
+    const int toAboveLeft = std::abs(estimate - aboveLeft);
+    if (toLeft <= toAbove && toLeft <= toAboveLeft) {
+        return static_cast<std::uint8_t>(left);
+    }
+    return static_cast<std::uint8_t>(toAbove <= toAboveLeft ? above : aboveLeft);
+}
+
+// One row filtered every way PNG allows, with libpng's choice among them: the filtered row
+// whose bytes, read as signed, have the smallest sum of magnitudes compresses best as a rule.
+// The row above is the strip's own, so a strip's first row uses only the filters that do not
+// look up: strips are then independent of each other.
+class RowFilter {
+public:
+    explicit RowFilter(std::size_t rowBytes) : rowBytes_(rowBytes) {
+        for (auto& candidate : candidates_) {
+            candidate.resize(rowBytes);
+        }
+    }
+
+    // Writes the filter type and the filtered row to out (rowBytes + 1 bytes).
+    void filter(const std::uint8_t* row, const std::uint8_t* above, std::uint8_t* out) {
+        const std::size_t n = rowBytes_;
+        const int filters = above != nullptr ? 5 : 2;
+        std::uint8_t* const sub = candidates_[Sub].data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const int left = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
+            sub[i] = static_cast<std::uint8_t>(row[i] - left);
+        }
+        if (above != nullptr) {
+            std::uint8_t* const up = candidates_[Up].data();
+            std::uint8_t* const average = candidates_[Average].data();
+            std::uint8_t* const paeth = candidates_[Paeth].data();
+            for (std::size_t i = 0; i < n; ++i) {
+                const int left = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
+                const int aboveLeft = i >= kBytesPerPixel ? above[i - kBytesPerPixel] : 0;
+                up[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+                average[i] = static_cast<std::uint8_t>(row[i] - (left + above[i]) / 2);
+                paeth[i] =
+                    static_cast<std::uint8_t>(row[i] - paethPredictor(left, above[i], aboveLeft));
+            }
+        }
+        const std::uint8_t* best = row;
+        std::uint8_t bestFilter = None;
+        std::uint64_t bestSum = magnitudes(row);
+        for (int f = Sub; f < filters; ++f) {
+            const std::uint64_t sum = magnitudes(candidates_[static_cast<std::size_t>(f)].data());
+            if (sum < bestSum) {
+                bestSum = sum;
+                best = candidates_[static_cast<std::size_t>(f)].data();
+                bestFilter = static_cast<std::uint8_t>(f);
+            }
+        }
+        out[0] = bestFilter;
+        std::copy_n(best, n, out + 1);
+    }
+
+private:
+    std::uint64_t magnitudes(const std::uint8_t* bytes) const {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < rowBytes_; ++i) {
+            sum += bytes[i] < 128 ? bytes[i] : 256u - bytes[i];
+        }
+        return sum;
+    }
+
+    std::size_t rowBytes_;
+    std::array<std::vector<std::uint8_t>, 5> candidates_;
+};
 
 } // namespace
 
 struct PngStripWriter::State {
-    OutputFile* file = nullptr;
+    ByteSink sink;
+    bool sinkFailed = false;
     png_structp png = nullptr;
     png_infop info = nullptr;
     int width = 0;
+    bool headerWritten = false;
     bool failed = false;
     std::string reason;
-    std::vector<png_byte> row;
+    uLong checksum = 1; // Adler-32 of nothing
 };
 
 namespace {
 
 extern "C" void writeToFile(png_structp png, png_bytep data, png_size_t length) {
     auto* state = static_cast<PngStripWriter::State*>(png_get_io_ptr(png));
-    if (!state->file->write(std::string_view(reinterpret_cast<const char*>(data), length))) {
-        state->reason = state->file->problem();
+    if (!state->sink(std::string_view(reinterpret_cast<const char*>(data), length))) {
+        state->sinkFailed = true;
         png_error(png, "write failed");
     }
 }
@@ -43,7 +131,7 @@ extern "C" void flushNothing(png_structp) {}
 
 extern "C" void recordError(png_structp png, png_const_charp message) {
     auto* state = static_cast<PngStripWriter::State*>(png_get_error_ptr(png));
-    if (state->reason.empty()) {
+    if (state->reason.empty() && !state->sinkFailed) {
         state->reason = message;
     }
     png_longjmp(png, 1);
@@ -58,7 +146,6 @@ bool startFile(PngStripWriter::State& s, int height, int dotsPerMetre) {
         return false;
     }
     png_set_write_fn(s.png, &s, writeToFile, flushNothing);
-    png_set_compression_level(s.png, kCompressionLevel);
     png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(height),
                  8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -68,28 +155,27 @@ bool startFile(PngStripWriter::State& s, int height, int dotsPerMetre) {
     return true;
 }
 
-bool writeRow(PngStripWriter::State& s, png_bytep row) {
+bool writeChunk(PngStripWriter::State& s, const char* name, const unsigned char* data,
+                std::size_t length) {
     if (setjmp(png_jmpbuf(s.png)) != 0) {
         return false;
     }
-    png_write_row(s.png, row);
+    png_write_chunk(s.png, reinterpret_cast<png_const_bytep>(name), data, length);
     return true;
 }
 
-bool endFile(PngStripWriter::State& s) {
-    if (setjmp(png_jmpbuf(s.png)) != 0) {
-        return false;
+void appendBigEndian(std::string& bytes, uLong value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<char>((value >> shift) & 0xff));
     }
-    png_write_end(s.png, s.info);
-    return true;
 }
 
 } // namespace
 
-PngStripWriter::PngStripWriter(OutputFile& file, int width, int height, int dotsPerMetre)
+PngStripWriter::PngStripWriter(ByteSink sink, int width, int height, int dotsPerMetre)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
-    s.file = &file;
+    s.sink = std::move(sink);
     s.width = width;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, recordError, ignoreWarning);
     s.info = s.png != nullptr ? png_create_info_struct(s.png) : nullptr;
@@ -98,7 +184,6 @@ PngStripWriter::PngStripWriter(OutputFile& file, int width, int height, int dots
         problem_ = "not enough memory for the PNG encoder";
         return;
     }
-    s.row.resize(static_cast<std::size_t>(width) * 3);
     if (!startFile(s, height, dotsPerMetre)) {
         s.failed = true;
         problem_ = s.reason;
@@ -111,31 +196,97 @@ PngStripWriter::~PngStripWriter() {
     }
 }
 
-bool PngStripWriter::write(const QImage& strip, int rows) {
-    State& s = *state_;
-    for (int y = 0; y < rows && !s.failed; ++y) {
+PngStrip PngStripWriter::encode(const QImage& strip, int rows, bool last) {
+    const auto width = static_cast<std::size_t>(strip.width());
+    const std::size_t rowBytes = width * kBytesPerPixel;
+    const std::size_t filteredBytes = (rowBytes + 1) * static_cast<std::size_t>(rows);
+    if (filteredBytes > std::numeric_limits<uInt>::max()) {
+        // zlib takes a strip in one piece; no strip of the programs' maps comes near this.
+        throw std::bad_alloc();
+    }
+    std::vector<std::uint8_t> filtered(filteredBytes);
+    std::vector<std::uint8_t> rgb[2] = {std::vector<std::uint8_t>(rowBytes),
+                                        std::vector<std::uint8_t>(rowBytes)};
+    RowFilter rowFilter(rowBytes);
+    for (int y = 0; y < rows; ++y) {
         const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
-        for (int x = 0; x < s.width; ++x) {
-            const auto at = static_cast<std::size_t>(x) * 3;
-            s.row[at] = static_cast<png_byte>(qRed(pixels[x]));
-            s.row[at + 1] = static_cast<png_byte>(qGreen(pixels[x]));
-            s.row[at + 2] = static_cast<png_byte>(qBlue(pixels[x]));
+        std::uint8_t* const row = rgb[y % 2].data();
+        for (std::size_t x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<std::uint8_t>(qRed(pixels[x]));
+            row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
+            row[x * 3 + 2] = static_cast<std::uint8_t>(qBlue(pixels[x]));
         }
-        if (!writeRow(s, s.row.data())) {
+        rowFilter.filter(row, y > 0 ? rgb[(y + 1) % 2].data() : nullptr,
+                         filtered.data() + (rowBytes + 1) * static_cast<std::size_t>(y));
+    }
+
+    PngStrip encoded;
+    encoded.length = static_cast<uLong>(filtered.size());
+    encoded.checksum =
+        adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
+    z_stream stream{};
+    // Raw deflate: the stream's header and checksum are written once, around all strips.
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        throw std::bad_alloc();
+    }
+    encoded.deflated.resize(deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);
+    stream.next_in = filtered.data();
+    stream.avail_in = static_cast<uInt>(filtered.size());
+    stream.next_out = reinterpret_cast<Bytef*>(encoded.deflated.data());
+    stream.avail_out = static_cast<uInt>(encoded.deflated.size());
+    // A sync flush ends the strip on a byte boundary without ending the stream.
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+    encoded.deflated.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (!complete) {
+        throw std::bad_alloc();
+    }
+    return encoded;
+}
+
+bool PngStripWriter::write(const PngStrip& strip) {
+    State& s = *state_;
+    if (s.failed) {
+        return false;
+    }
+    std::string_view data = strip.deflated;
+    std::string framed;
+    if (!s.headerWritten) {
+        framed.assign(kStreamHeader.begin(), kStreamHeader.end());
+        framed += data;
+        data = framed;
+        s.headerWritten = true;
+    }
+    s.checksum = adler32_combine(s.checksum, strip.checksum, static_cast<z_off_t>(strip.length));
+    while (!data.empty()) {
+        const std::size_t length = std::min(data.size(), kMaxChunk);
+        if (!writeChunk(s, "IDAT", reinterpret_cast<const unsigned char*>(data.data()), length)) {
             s.failed = true;
             problem_ = s.reason;
+            return false;
         }
+        data.remove_prefix(length);
     }
-    return !s.failed;
+    return true;
 }
 
 bool PngStripWriter::finish() {
     State& s = *state_;
-    if (!s.failed && !endFile(s)) {
+    if (s.failed) {
+        return false;
+    }
+    std::string trailer;
+    appendBigEndian(trailer, s.checksum);
+    if (!writeChunk(s, "IDAT", reinterpret_cast<const unsigned char*>(trailer.data()),
+                    trailer.size()) ||
+        !writeChunk(s, "IEND", nullptr, 0)) {
         s.failed = true;
         problem_ = s.reason;
+        return false;
     }
-    return !s.failed;
+    return true;
 }
 
 } // namespace tamvela

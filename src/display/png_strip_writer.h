@@ -1,5 +1,7 @@
 #pragma once
 
+#include "byte_sink.h"
+
 #include <memory>
 #include <string>
 
@@ -7,23 +9,34 @@ class QImage;
 
 namespace tamvela {
 
-class OutputFile;
+// A strip of a PNG picture's rows, filtered and compressed on its own, so that strips can be
+// encoded on several threads at once. Every strip ends on a byte boundary of the compressed
+// stream, which makes the strips of a picture, written one after the other, one valid stream.
+struct PngStrip {
+    std::string deflated;
+    unsigned long checksum = 0; // Adler-32 of the filtered rows
+    unsigned long length = 0;   // bytes of filtered rows
+};
 
-// A PNG file (8-bit RGB) written to an output file strip by strip as its rows come, so that a
-// large picture is never held whole. Compressed at a fast level, as the tool's other PNG
-// files; the pixels are those of the strips.
+// A PNG file (8-bit RGB) written to a sink strip by strip as the strips come, so that a large
+// picture is never held whole. libpng frames the file; the image data is compressed here,
+// strip by strip, because libpng compresses a picture as one stream on one thread.
 class PngStripWriter {
 public:
-    PngStripWriter(OutputFile& file, int width, int height, int dotsPerMetre);
+    PngStripWriter(ByteSink sink, int width, int height, int dotsPerMetre);
     ~PngStripWriter();
     PngStripWriter(const PngStripWriter&) = delete;
     PngStripWriter& operator=(const PngStripWriter&) = delete;
 
-    // Writes the first rows rows of strip (Format_RGB32, the picture's width) as the next rows.
-    bool write(const QImage& strip, int rows);
-    // Ends the file after its last row; the output file is then complete but not committed.
+    // The first rows rows of strip (Format_RGB32) filtered and compressed; last for the strip
+    // that ends the picture. Safe to call on several threads at once.
+    static PngStrip encode(const QImage& strip, int rows, bool last);
+
+    // Writes an encoded strip as the picture's next rows.
+    bool write(const PngStrip& strip);
+    // Ends the file after its last strip.
     bool finish();
-    // Why the last call failed: the output file's reason, or libpng's.
+    // Why the last call failed: libpng's reason; empty where the sink failed.
     const std::string& problem() const { return problem_; }
 
     struct State;

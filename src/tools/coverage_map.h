@@ -11,11 +11,12 @@ namespace tamvela {
 class OutputFile;
 class ProgressLine;
 
-// Computes the coverage map strip by strip and writes each strip to file as PNG or PPM
-// (options.mapFormat) while the next is computed, so that the map is never held whole;
-// commits the file. The pixels are those of renderCoverageMap. False with the reason in
-// problem when the file cannot be written; a model error leaves through the exception,
-// std::bad_alloc where there is no memory for two strips.
+// Computes the coverage map strip by strip on `threads` threads (0: every core) and writes the
+// strips to file as PNG, PPM or BMP (options.mapFormat) as they are done, so that the map is
+// never held whole; commits the file. The pixels are those of renderCoverageMap. False with the
+// reason in problem when the file cannot be written; a model error leaves through the
+// exception (that of the first failing strip in the file), std::bad_alloc where there is no memory
+// for the strips.
 bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, OutputFile& file,
                               std::string& problem, ProgressLine* progress = nullptr);
 

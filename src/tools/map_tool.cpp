@@ -3,6 +3,7 @@
 #include "coverage_map.h"
 #include "display/image_file.h"
 #include "display/output_file.h"
+#include "display/strip_image_writer.h"
 #include "failure_text.h"
 #include "figure_output.h"
 #include "map_options.h"
@@ -139,10 +140,10 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         status = 1;
     }
     try {
-        // A map alone, as PNG or PPM, is computed and written strip by strip, never held
+        // A map alone, as PNG, PPM or BMP, is computed and written strip by strip, never held
         // whole; with a figure the map is computed once for both.
         const bool inStrips = !options.mapPath.empty() && options.figurePath.empty() &&
-                              (options.mapFormat == "png" || options.mapFormat == "ppm");
+                              writableInStrips(options.mapFormat);
         if (inStrips) {
             std::string problem;
             if (!writeCoverageMapInStrips(options, options.threads, *files.at(&options.mapPath),

@@ -349,12 +349,12 @@ TEST(MapToolDeathTest, ShortOfMemoryTheToolReportsInsteadOfCrashing) {
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A 20000 x 20000 picture needs 1.6 GB, which a BMP file, written whole, must hold.
-    const std::string bmp = dir.filePath("huge.bmp").toStdString();
-    EXPECT_EXIT(
-        runToolShortOfMemory(256 << 20, {"--scale", "25", "--size", "20000x20000", "-o", bmp}),
-        testing::ExitedWithCode(1), "not enough memory for a 20000x20000 map");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(bmp)));
+    // A 20000 x 20000 picture needs 1.6 GB, which a PDF figure must hold.
+    const std::string pdf = dir.filePath("huge.pdf").toStdString();
+    EXPECT_EXIT(runToolShortOfMemory(256 << 20,
+                                     {"--scale", "25", "--size", "20000x20000", "--figure", pdf}),
+                testing::ExitedWithCode(1), "not enough memory for a 20000x20000 map");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 
     // A grid's text is never held whole, so a grid of 40 MB of text fits in far less.
     const std::string csv = dir.filePath("grid.csv").toStdString();

@@ -392,17 +392,19 @@ TEST(OutputFiles, AMapAloneIsNeverHeldWhole) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
     // The whole 7000 x 6000 picture alone needs 168 MB, more than the limit; strips of it fit.
-    // A BMP, written whole, shows that the limit bites.
+    // A PDF figure, which holds the map, shows that the limit bites.
     struct Case {
+        std::string output;
         std::string name;
         int status;
     };
-    const std::vector<Case> cases{{"m.png", 0}, {"m.ppm", 0}, {"m.bmp", 1}};
+    const std::vector<Case> cases{
+        {"-o", "m.png", 0}, {"-o", "m.ppm", 0}, {"-o", "m.bmp", 0}, {"--figure", "f.pdf", 1}};
     SharedFolder folder;
     ASSERT_TRUE(folder.valid());
     for (const Case& c : cases) {
         const ProgramRun run =
-            runProgram({"--scale", "25", "--size", "7000x6000", "-o", folder.file(c.name)},
+            runProgram({"--scale", "25", "--size", "7000x6000", c.output, folder.file(c.name)},
                        withAddressSpace(160L * 1024 * 1024));
         ASSERT_TRUE(run.exited) << c.name << ": ended by signal " << run.signal;
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;

@@ -1,0 +1,200 @@
+#include "strip_image_writer.h"
+
+#include "ordered_strips.h"
+#include "output_file.h"
+#include "png_strip_writer.h"
+#include "row_blocks.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+
+namespace tamvela {
+
+namespace {
+
+// Rows per strip: about sixteen strips, so that every thread has strips to take until near the
+// end, but no more than a few tens of megabytes a strip at the widest picture. It depends on
+// the height alone, so that a PNG file's bytes do not depend on the threads.
+int stripRowsFor(int height) {
+    return std::clamp((height + 15) / 16, 16, 256);
+}
+
+// A strip of the picture: rows [first, first + rows).
+struct StripRows {
+    int first = 0;
+    int rows = 0;
+};
+
+// The k-th strip in the file's order. A BMP file stores its rows bottom up, so its strips are
+// painted from the bottom of the picture up; any strip can be painted first.
+StripRows stripInFileOrder(int k, int height, bool bottomUp) {
+    const int start = k * stripRowsFor(height);
+    const int rows = std::min(stripRowsFor(height), height - start);
+    return {bottomUp ? height - start - rows : start, rows};
+}
+
+int stripCount(int height) {
+    return (height + stripRowsFor(height) - 1) / stripRowsFor(height);
+}
+
+QImage paintedStrip(const StripPainter& paintStrip, int width, StripRows rows) {
+    QImage strip(width, rows.rows, QImage::Format_RGB32);
+    if (strip.isNull()) {
+        throw std::bad_alloc();
+    }
+    paintStrip(strip, rows.first);
+    return strip;
+}
+
+std::string ppmHeader(QSize size) {
+    return "P6\n" + std::to_string(size.width()) + " " + std::to_string(size.height()) + "\n255\n";
+}
+
+std::string ppmRows(const QImage& strip) {
+    const auto width = static_cast<std::size_t>(strip.width());
+    std::string bytes(width * 3 * static_cast<std::size_t>(strip.height()), '\0');
+    std::size_t at = 0;
+    for (int y = 0; y < strip.height(); ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+        for (std::size_t x = 0; x < width; ++x) {
+            bytes[at++] = static_cast<char>(qRed(pixels[x]));
+            bytes[at++] = static_cast<char>(qGreen(pixels[x]));
+            bytes[at++] = static_cast<char>(qBlue(pixels[x]));
+        }
+    }
+    return bytes;
+}
+
+// A BMP row: blue, green, red, padded with zeros to a multiple of four bytes.
+std::size_t bmpRowBytes(int width) {
+    return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+}
+
+void appendLittleEndian(std::string& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+}
+
+// The file and information headers of a 24-bit BMP file, as Qt writes them for an RGB32
+// picture; no value where the file would pass the format's 2 GiB limit.
+std::optional<std::string> bmpHeader(QSize size, int dotsPerMetre) {
+    constexpr std::uint32_t kFileHeader = 14;
+    constexpr std::uint32_t kInfoHeader = 40;
+    const std::uint64_t pixelBytes =
+        bmpRowBytes(size.width()) * static_cast<std::uint64_t>(size.height());
+    const std::uint64_t fileBytes = kFileHeader + kInfoHeader + pixelBytes;
+    if (fileBytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        return std::nullopt;
+    }
+    std::string header = "BM";
+    appendLittleEndian(header, static_cast<std::uint32_t>(fileBytes), 4);
+    appendLittleEndian(header, 0, 4); // reserved
+    appendLittleEndian(header, kFileHeader + kInfoHeader, 4);
+    appendLittleEndian(header, kInfoHeader, 4);
+    appendLittleEndian(header, static_cast<std::uint32_t>(size.width()), 4);
+    appendLittleEndian(header, static_cast<std::uint32_t>(size.height()), 4);
+    appendLittleEndian(header, 1, 2);  // planes
+    appendLittleEndian(header, 24, 2); // bits per pixel
+    appendLittleEndian(header, 0, 4);  // no compression
+    appendLittleEndian(header, static_cast<std::uint32_t>(pixelBytes), 4);
+    appendLittleEndian(header, static_cast<std::uint32_t>(dotsPerMetre), 4);
+    appendLittleEndian(header, static_cast<std::uint32_t>(dotsPerMetre), 4);
+    appendLittleEndian(header, 0, 4); // colours used
+    appendLittleEndian(header, 0, 4); // colours important
+    return header;
+}
+
+// The strip's rows bottom up, as a BMP file stores them.
+std::string bmpRows(const QImage& strip) {
+    const auto width = static_cast<std::size_t>(strip.width());
+    const std::size_t rowBytes = bmpRowBytes(strip.width());
+    std::string bytes(rowBytes * static_cast<std::size_t>(strip.height()), '\0');
+    std::size_t rowStart = 0;
+    for (int y = strip.height() - 1; y >= 0; --y, rowStart += rowBytes) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+        std::size_t at = rowStart;
+        for (std::size_t x = 0; x < width; ++x) {
+            bytes[at++] = static_cast<char>(qBlue(pixels[x]));
+            bytes[at++] = static_cast<char>(qGreen(pixels[x]));
+            bytes[at++] = static_cast<char>(qRed(pixels[x]));
+        }
+    }
+    return bytes;
+}
+
+bool writePng(const ByteSink& sink, QSize size, int dotsPerMetre, unsigned threads,
+              const StripPainter& paintStrip, std::string& problem) {
+    PngStripWriter writer(sink, size.width(), size.height(), dotsPerMetre);
+    const int strips = stripCount(size.height());
+    const bool written = forStripsInOrder<PngStrip>(
+        strips, threads,
+        [&](int k) {
+            const StripRows rows = stripInFileOrder(k, size.height(), false);
+            return PngStripWriter::encode(paintedStrip(paintStrip, size.width(), rows), rows.rows,
+                                          k == strips - 1);
+        },
+        [&](int, PngStrip&& strip) { return writer.write(strip); });
+    if (!written || !writer.finish()) {
+        problem = writer.problem();
+        return false;
+    }
+    return true;
+}
+
+// PPM and BMP: a header, then each strip's rows as they are.
+bool writeRaw(const ByteSink& sink, const std::string& header, QSize size, bool bottomUp,
+              std::string (*encode)(const QImage&), unsigned threads,
+              const StripPainter& paintStrip) {
+    const int strips = stripCount(size.height());
+    return sink(header) &&
+           forStripsInOrder<std::string>(
+               strips, threads,
+               [&](int k) {
+                   return encode(paintedStrip(paintStrip, size.width(),
+                                              stripInFileOrder(k, size.height(), bottomUp)));
+               },
+               [&](int, std::string&& bytes) { return sink(bytes); });
+}
+
+} // namespace
+
+bool writableInStrips(const std::string& format) {
+    return format == "png" || format == "ppm" || format == "bmp";
+}
+
+bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize size,
+                        int dotsPerMetre, unsigned threads, const StripPainter& paintStrip,
+                        std::string& problem) {
+    const unsigned workers = rowThreadCount(threads, size.height());
+    if (format == "png") {
+        return writePng(sink, size, dotsPerMetre, workers, paintStrip, problem);
+    }
+    if (format == "bmp") {
+        const std::optional<std::string> header = bmpHeader(size, dotsPerMetre);
+        if (!header) {
+            problem = "the picture is too large for a BMP file";
+            return false;
+        }
+        return writeRaw(sink, *header, size, true, bmpRows, workers, paintStrip);
+    }
+    return writeRaw(sink, ppmHeader(size), size, false, ppmRows, workers, paintStrip);
+}
+
+bool writeImageInStrips(OutputFile& file, const std::string& format, QSize size, int dotsPerMetre,
+                        unsigned threads, const StripPainter& paintStrip, std::string& problem) {
+    const bool written =
+        writeImageInStrips([&file](std::string_view bytes) { return file.write(bytes); }, format,
+                           size, dotsPerMetre, threads, paintStrip, problem);
+    if (!written && problem.empty()) {
+        problem = file.problem();
+    }
+    return written;
+}
+
+} // namespace tamvela

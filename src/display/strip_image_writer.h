@@ -1,0 +1,38 @@
+#pragma once
+
+#include "byte_sink.h"
+
+#include <QSize>
+
+#include <functional>
+#include <string>
+
+class QImage;
+
+namespace tamvela {
+
+class OutputFile;
+
+// Paints the picture's rows from firstRow on into strip (Format_RGB32, the picture's width,
+// strip.height() rows). Called on several threads at once, each time for another strip.
+using StripPainter = std::function<void(QImage& strip, int firstRow)>;
+
+// Whether writeImageInStrips writes this format ("png", "ppm", "bmp").
+bool writableInStrips(const std::string& format);
+
+// Writes a picture of size in format to sink strip by strip: strips are painted and encoded on
+// up to threads threads (0: every core) and written in the file's order, so that only a few
+// strips are held at a time whatever the size. A PPM or BMP file's bytes are those Qt writes
+// for the whole picture; a PNG file holds the same pixels, and its bytes depend on the pixels
+// alone. Every file stores dotsPerMetre. False when the sink fails (problem left empty) or the
+// format cannot hold the picture (problem says why); an exception from paintStrip (the one of the
+// failing strip that comes first in the file) leaves once every thread has stopped.
+bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize size,
+                        int dotsPerMetre, unsigned threads, const StripPainter& paintStrip,
+                        std::string& problem);
+
+// The same into an output file, not committed; problem is the file's reason where it failed.
+bool writeImageInStrips(OutputFile& file, const std::string& format, QSize size, int dotsPerMetre,
+                        unsigned threads, const StripPainter& paintStrip, std::string& problem);
+
+} // namespace tamvela
