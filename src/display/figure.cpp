@@ -97,20 +97,35 @@ const char* figureFailureText(FigureFailure failure) {
         return "the vector file's generator could not start drawing";
     case FigureFailure::FileNotFinished:
         return "the vector file's generator could not complete the file";
+    case FigureFailure::NotWritten:
+        return "its file could not be written";
     }
     return "it cannot be drawn";
 }
 
-FigureFile renderFigure(const FigureInput& original, FigureFormat format) {
+std::optional<FigureFailure> writeFigure(const FigureInput& original, FigureFormat format,
+                                         const ByteSink& sink) {
     const FigureInput input = withPrintableTexts(original);
     if (const auto failure = unplannable(input)) {
-        return {QByteArray(), failure};
+        return failure;
     }
     const FigurePlan plan = figurePlan(input);
     if (tooLarge(plan)) {
-        return {QByteArray(), FigureFailure::TooLarge};
+        return FigureFailure::TooLarge;
     }
-    return figureFile(plan, input, shownMap(input, plan), format);
+    return writeFigureFile(plan, input, shownMap(input, plan), format, sink);
+}
+
+FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
+    QByteArray bytes;
+    const auto append = [&bytes](std::string_view data) {
+        bytes.append(data.data(), static_cast<qsizetype>(data.size()));
+        return true;
+    };
+    if (const auto failure = writeFigure(input, format, append)) {
+        return {QByteArray(), failure};
+    }
+    return {bytes, std::nullopt};
 }
 
 QImage renderFigureImage(const FigureInput& original) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byte_sink.h"
 #include "figure_input.h"
 #include "figure_layout.h"
 
@@ -28,6 +29,7 @@ enum class FigureFailure {
     PngNotEncoded,      // the picture could not be encoded as PNG
     PainterNotStarted,  // the SVG or PDF generator did not take the painter
     FileNotFinished,    // the SVG or PDF generator failed to complete its file
+    NotWritten,         // the sink refused the file's bytes
 };
 
 // The failure in a few words, to follow "cannot draw the figure FILE: ".
@@ -43,9 +45,15 @@ struct FigureFile {
 inline constexpr int kMinFigureMapWidth = 100;
 inline constexpr int kMinFigureMapHeight = 60;
 
-// The file of the figure in the given format: PNG, SVG (the map embedded as a PNG image of
-// its own size) or PDF (the map embedded losslessly at its own size, one map pixel per figure
-// unit, 96 units per inch). Texts need the fonts of a QGuiApplication, which must exist.
+// Writes the file of the figure in the given format to sink as it is made: PNG (painted and
+// encoded strip by strip on every core, never held whole), SVG (the map embedded as a PNG image
+// of its own size) or PDF (the map embedded losslessly at its own size, one map pixel per
+// figure unit, 96 units per inch). Texts need the fonts of a QGuiApplication, which must
+// exist. What went wrong, if anything.
+std::optional<FigureFailure> writeFigure(const FigureInput& input, FigureFormat format,
+                                         const ByteSink& sink);
+
+// The same file, whole.
 FigureFile renderFigure(const FigureInput& input, FigureFormat format);
 
 // The PNG figure's picture before it is encoded; a null image where renderFigure fails.

@@ -2,10 +2,10 @@
 
 #include "figure_layout.h"
 #include "figure_painter.h"
-#include "image_file.h"
 #include "safe_text.h"
+#include "strip_image_writer.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <string_view>
 
 namespace tamvela {
 
@@ -23,37 +25,72 @@ namespace {
 // so that a viewer at its usual 96 dpi shows the map at one screen pixel per map pixel.
 constexpr int kUnitsPerInch = 96;
 
+// A PNG figure's resolution: the same units per inch (3779.5 dots per metre, as Qt rounds it).
+constexpr int kFigureDotsPerMetre = 3780;
+
 // The longest side of a PDF page that common readers accept, in points.
 constexpr double kMaxPagePoints = 14400;
 
-FigureFile failed(FigureFailure failure) {
-    return {QByteArray(), failure};
+// The rows of a PNG figure painted at a time: a strip repeats the drawing of everything but
+// the map, so strips are taller than a map's.
+constexpr int kFigureStripRows = 512;
+
+std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput& input,
+                                      const QImage& map, const ByteSink& sink) {
+    const auto paintStrip = [&](QImage& strip, int firstRow) {
+        // White first: the figure's own white ground, clipped at a strip's lower edge, can
+        // leave its last row a shade short of covered.
+        strip.fill(Qt::white);
+        QPainter p(&strip);
+        p.translate(0, -firstRow);
+        paintFigure(p, plan, input, map);
+    };
+    std::string problem;
+    try {
+        if (!writeImageInStrips(sink, "png", plan.layout.size, kFigureDotsPerMetre, 0, paintStrip,
+                                problem, kFigureStripRows)) {
+            return problem.empty() ? FigureFailure::NotWritten : FigureFailure::PngNotEncoded;
+        }
+    } catch (const std::bad_alloc&) {
+        return FigureFailure::ImageNotAllocated;
+    }
+    return std::nullopt;
 }
 
-FigureFile pngFile(const FigurePlan& plan, const FigureInput& input, const QImage& map) {
-    const QImage image = figureImage(plan, input, map);
-    if (image.isNull()) {
-        return failed(FigureFailure::ImageNotAllocated);
-    }
-    QByteArray bytes = encodedImage(image, "png");
-    if (bytes.isEmpty()) {
-        return failed(FigureFailure::PngNotEncoded);
-    }
-    return {bytes, std::nullopt};
-}
+// A write-only device that passes what a generator writes on to a sink as it comes.
+class SinkDevice : public QIODevice {
+public:
+    explicit SinkDevice(const ByteSink& sink) : sink_(sink) { open(QIODevice::WriteOnly); }
+    bool failed() const { return failed_; }
 
-// Draws the figure on a vector device from begin to end; bytes is what the device wrote.
-FigureFile paintedFile(QPaintDevice& device, const QByteArray& bytes, const FigurePlan& plan,
-                       const FigureInput& input, const QImage& map) {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (failed_ || !sink_(std::string_view(data, static_cast<std::size_t>(length)))) {
+            failed_ = true;
+            return -1;
+        }
+        return length;
+    }
+
+private:
+    const ByteSink& sink_;
+    bool failed_ = false;
+};
+
+// Draws the figure on a vector device from begin to end, the device writing to out.
+std::optional<FigureFailure> paintedFile(QPaintDevice& device, const SinkDevice& out,
+                                         const FigurePlan& plan, const FigureInput& input,
+                                         const QImage& map) {
     QPainter p;
     if (!p.begin(&device)) {
-        return failed(FigureFailure::PainterNotStarted);
+        return out.failed() ? FigureFailure::NotWritten : FigureFailure::PainterNotStarted;
     }
     paintFigure(p, plan, input, map);
     if (!p.end()) {
-        return failed(FigureFailure::FileNotFinished);
+        return out.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
     }
-    return {bytes, std::nullopt};
+    return out.failed() ? std::optional(FigureFailure::NotWritten) : std::nullopt;
 }
 
 // The title a viewer shows for the file.
@@ -61,26 +98,24 @@ QString documentTitle(const FigureInput& input) {
     return input.title.isEmpty() ? QStringLiteral("Tamvela coverage map") : input.title;
 }
 
-FigureFile svgFile(const FigurePlan& plan, const FigureInput& input, const QImage& map) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput& input,
+                                      const QImage& map, const ByteSink& sink) {
+    SinkDevice out(sink);
     QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
+    generator.setOutputDevice(&out);
     generator.setSize(plan.layout.size);
     generator.setViewBox(QRect(QPoint(0, 0), plan.layout.size));
     generator.setResolution(kUnitsPerInch);
     // The generator writes both as they stand, inside XML elements.
     generator.setTitle(escapedXml(documentTitle(input)));
     generator.setDescription(escapedXml(input.caption.join(QStringLiteral(", "))));
-    return paintedFile(generator, bytes, plan, input, map);
+    return paintedFile(generator, out, plan, input, map);
 }
 
-FigureFile pdfFile(const FigurePlan& plan, const FigureInput& input, const QImage& map) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
+                                      const QImage& map, const ByteSink& sink) {
+    SinkDevice out(sink);
+    QPdfWriter writer(&out);
     // A page past kMaxPagePoints is refused by common readers; a larger figure gets a higher
     // resolution, which makes the page smaller and keeps every pixel of the map. Figure sizes
     // are multiples of 12 units, so at 96 per inch the page is a whole number of points.
@@ -95,7 +130,7 @@ FigureFile pdfFile(const FigurePlan& plan, const FigureInput& input, const QImag
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return paintedFile(writer, bytes, plan, input, map);
+    return paintedFile(writer, out, plan, input, map);
 }
 
 } // namespace
@@ -105,22 +140,25 @@ QImage figureImage(const FigurePlan& plan, const FigureInput& input, const QImag
     if (image.isNull()) {
         return {};
     }
+    image.setDotsPerMeterX(kFigureDotsPerMetre);
+    image.setDotsPerMeterY(kFigureDotsPerMetre);
     QPainter p(&image);
     paintFigure(p, plan, input, map);
     return image;
 }
 
-FigureFile figureFile(const FigurePlan& plan, const FigureInput& input, const QImage& map,
-                      FigureFormat format) {
+std::optional<FigureFailure> writeFigureFile(const FigurePlan& plan, const FigureInput& input,
+                                             const QImage& map, FigureFormat format,
+                                             const ByteSink& sink) {
     switch (format) {
     case FigureFormat::Png:
-        return pngFile(plan, input, map);
+        return writePng(plan, input, map, sink);
     case FigureFormat::Svg:
-        return svgFile(plan, input, map);
+        return writeSvg(plan, input, map, sink);
     case FigureFormat::Pdf:
-        return pdfFile(plan, input, map);
+        return writePdf(plan, input, map, sink);
     }
-    return {};
+    return FigureFailure::FileNotFinished;
 }
 
 } // namespace tamvela

@@ -17,10 +17,11 @@ namespace tamvela {
 
 namespace {
 
-// Rows per strip: about sixteen strips, so that every thread has strips to take until near the
-// end, but no more than a few tens of megabytes a strip at the widest picture. It depends on
-// the height alone, so that a PNG file's bytes do not depend on the threads.
-int stripRowsFor(int height) {
+// Rows per strip, unless the caller chooses: about sixteen strips, so that every thread has
+// strips to take until near the end, but no more than a few tens of megabytes a strip at the
+// widest picture. It depends on the height alone, so that a PNG file's bytes do not depend on
+// the threads.
+int defaultStripRows(int height) {
     return std::clamp((height + 15) / 16, 16, 256);
 }
 
@@ -30,17 +31,20 @@ struct StripRows {
     int rows = 0;
 };
 
-// The k-th strip in the file's order. A BMP file stores its rows bottom up, so its strips are
-// painted from the bottom of the picture up; any strip can be painted first.
-StripRows stripInFileOrder(int k, int height, bool bottomUp) {
-    const int start = k * stripRowsFor(height);
-    const int rows = std::min(stripRowsFor(height), height - start);
-    return {bottomUp ? height - start - rows : start, rows};
-}
+// How a picture is cut into strips, in the file's order. A BMP file stores its rows bottom up,
+// so its strips are painted from the bottom of the picture up; any strip can be painted first.
+struct StripPlan {
+    int height = 0;
+    int rowsPerStrip = 0;
+    bool bottomUp = false;
 
-int stripCount(int height) {
-    return (height + stripRowsFor(height) - 1) / stripRowsFor(height);
-}
+    int count() const { return (height + rowsPerStrip - 1) / rowsPerStrip; }
+    StripRows strip(int k) const {
+        const int start = k * rowsPerStrip;
+        const int rows = std::min(rowsPerStrip, height - start);
+        return {bottomUp ? height - start - rows : start, rows};
+    }
+};
 
 QImage paintedStrip(const StripPainter& paintStrip, int width, StripRows rows) {
     QImage strip(width, rows.rows, QImage::Format_RGB32);
@@ -128,14 +132,14 @@ std::string bmpRows(const QImage& strip) {
     return bytes;
 }
 
-bool writePng(const ByteSink& sink, QSize size, int dotsPerMetre, unsigned threads,
-              const StripPainter& paintStrip, std::string& problem) {
+bool writePng(const ByteSink& sink, QSize size, const StripPlan& plan, int dotsPerMetre,
+              unsigned threads, const StripPainter& paintStrip, std::string& problem) {
     PngStripWriter writer(sink, size.width(), size.height(), dotsPerMetre);
-    const int strips = stripCount(size.height());
+    const int strips = plan.count();
     const bool written = forStripsInOrder<PngStrip>(
         strips, threads,
         [&](int k) {
-            const StripRows rows = stripInFileOrder(k, size.height(), false);
+            const StripRows rows = plan.strip(k);
             return PngStripWriter::encode(paintedStrip(paintStrip, size.width(), rows), rows.rows,
                                           k == strips - 1);
         },
@@ -148,17 +152,13 @@ bool writePng(const ByteSink& sink, QSize size, int dotsPerMetre, unsigned threa
 }
 
 // PPM and BMP: a header, then each strip's rows as they are.
-bool writeRaw(const ByteSink& sink, const std::string& header, QSize size, bool bottomUp,
+bool writeRaw(const ByteSink& sink, const std::string& header, int width, const StripPlan& plan,
               std::string (*encode)(const QImage&), unsigned threads,
               const StripPainter& paintStrip) {
-    const int strips = stripCount(size.height());
     return sink(header) &&
            forStripsInOrder<std::string>(
-               strips, threads,
-               [&](int k) {
-                   return encode(paintedStrip(paintStrip, size.width(),
-                                              stripInFileOrder(k, size.height(), bottomUp)));
-               },
+               plan.count(), threads,
+               [&](int k) { return encode(paintedStrip(paintStrip, width, plan.strip(k))); },
                [&](int, std::string&& bytes) { return sink(bytes); });
 }
 
@@ -170,10 +170,13 @@ bool writableInStrips(const std::string& format) {
 
 bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize size,
                         int dotsPerMetre, unsigned threads, const StripPainter& paintStrip,
-                        std::string& problem) {
-    const unsigned workers = rowThreadCount(threads, size.height());
+                        std::string& problem, int stripRows) {
+    const StripPlan plan{size.height(), stripRows > 0 ? stripRows : defaultStripRows(size.height()),
+                         format == "bmp"};
+    const unsigned workers =
+        std::min(rowThreadCount(threads, size.height()), static_cast<unsigned>(plan.count()));
     if (format == "png") {
-        return writePng(sink, size, dotsPerMetre, workers, paintStrip, problem);
+        return writePng(sink, size, plan, dotsPerMetre, workers, paintStrip, problem);
     }
     if (format == "bmp") {
         const std::optional<std::string> header = bmpHeader(size, dotsPerMetre);
@@ -181,9 +184,9 @@ bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize s
             problem = "the picture is too large for a BMP file";
             return false;
         }
-        return writeRaw(sink, *header, size, true, bmpRows, workers, paintStrip);
+        return writeRaw(sink, *header, size.width(), plan, bmpRows, workers, paintStrip);
     }
-    return writeRaw(sink, ppmHeader(size), size, false, ppmRows, workers, paintStrip);
+    return writeRaw(sink, ppmHeader(size), size.width(), plan, ppmRows, workers, paintStrip);
 }
 
 bool writeImageInStrips(OutputFile& file, const std::string& format, QSize size, int dotsPerMetre,

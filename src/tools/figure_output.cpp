@@ -3,11 +3,11 @@
 #include "coverage_map.h"
 #include "display/figure.h"
 #include "display/output_file.h"
+#include "display/row_blocks.h"
 #include "failure_text.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/profile.h"
-#include "display/row_blocks.h"
 #include "shown_text.h"
 
 #include <QByteArray>
@@ -111,26 +111,29 @@ bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
             << ": a figure is written as .png, .svg or .pdf\n";
         return false;
     }
-    const FigureFile figure = renderFigure(*input, *format);
-    if (figure.failure) {
-        if (*figure.failure == FigureFailure::ImageNotAllocated) {
+    const auto failure =
+        writeFigure(*input, *format, [&file](std::string_view bytes) { return file.write(bytes); });
+    if (failure == FigureFailure::NotWritten) {
+        err << "tamvela-map: cannot write " << shownPath << ": " << file.problem() << '\n';
+        return false;
+    }
+    if (failure) {
+        if (*failure == FigureFailure::ImageNotAllocated) {
             throw std::bad_alloc();
         }
         err << "tamvela-map: cannot draw the figure " << shownPath << ": "
-            << figureFailureText(*figure.failure);
-        if (*figure.failure == FigureFailure::TooLarge) {
+            << figureFailureText(*failure);
+        if (*failure == FigureFailure::TooLarge) {
             err << "; try a smaller --size";
         }
-        if (*figure.failure == FigureFailure::MapTooSmall) {
+        if (*failure == FigureFailure::MapTooSmall) {
             err << "; give --size " << kMinFigureMapWidth << "x" << kMinFigureMapHeight
                 << " or more";
         }
         err << '\n';
         return false;
     }
-    const QByteArray& bytes = figure.bytes;
-    if (!file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
-        !file.commit()) {
+    if (!file.commit()) {
         err << "tamvela-map: cannot write " << shownPath << ": " << file.problem() << '\n';
         return false;
     }

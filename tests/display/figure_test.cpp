@@ -297,9 +297,10 @@ TEST_P(FigureFiles, PdfEmbedsTheMapLosslesslyAndRenders) {
     EXPECT_EQ(page.size(), layout.size) << "one figure unit is one pixel at 96 dpi";
 }
 
+// A tall map makes a PNG figure of several strips, painted apart.
 INSTANTIATE_TEST_SUITE_P(Maps, FigureFiles,
                          ::testing::Values(SizeCase{500, 300, 2}, SizeCase{500, 300, 50},
-                                           SizeCase{100, 60, 17}));
+                                           SizeCase{100, 60, 17}, SizeCase{300, 1400, 5}));
 
 TEST(FigureLegend, SwatchesAndBarsHaveTheColourRulesColours) {
     // At 433 MHz and 3 m the start map shows bands up to about 4200 uV: two bars.
