@@ -1,6 +1,7 @@
 #include "figure.h"
 
 #include "figure_file.h"
+#include "figure_painter.h"
 #include "safe_text.h"
 
 #include <QGuiApplication>
@@ -33,11 +34,19 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
     return std::nullopt;
 }
 
-// The first map as the figure shows it, with the threshold's contour where one is asked for.
-QImage shownMap(const FigureInput& input, const FigurePlan& plan) {
-    const QImage map = input.map.convertToFormat(QImage::Format_RGB32);
-    return input.threshold ? mapWithContour(map, input.threshold->holds, plan.thresholdColour)
-                           : map;
+// The maps as the figure shows them, with the threshold's contour where one is asked for.
+ShownMaps shownMaps(const FigureInput& input, const FigurePlan& plan) {
+    const auto shown = [&](const QImage& original, const std::vector<std::uint8_t>& holds) {
+        const QImage map = original.convertToFormat(QImage::Format_RGB32);
+        return input.threshold ? mapWithContour(map, holds, plan.thresholdColour) : map;
+    };
+    ShownMaps maps;
+    maps.map =
+        shown(input.map, input.threshold ? input.threshold->holds : std::vector<std::uint8_t>{});
+    if (input.versus) {
+        maps.versusMap = shown(input.versus->map, input.versus->thresholdHolds);
+    }
+    return maps;
 }
 
 // The input with its texts as every format can hold them: a control character has no glyph,
@@ -113,7 +122,7 @@ std::optional<FigureFailure> writeFigure(const FigureInput& original, FigureForm
     if (tooLarge(plan)) {
         return FigureFailure::TooLarge;
     }
-    return writeFigureFile(plan, input, shownMap(input, plan), format, sink);
+    return writeFigureFile(plan, input, shownMaps(input, plan), format, sink);
 }
 
 FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
@@ -137,7 +146,7 @@ QImage renderFigureImage(const FigureInput& original) {
     if (tooLarge(plan)) {
         return {};
     }
-    return figureImage(plan, input, shownMap(input, plan));
+    return figureImage(plan, input, shownMaps(input, plan));
 }
 
 } // namespace tamvela

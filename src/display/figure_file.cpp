@@ -36,14 +36,14 @@ constexpr double kMaxPagePoints = 14400;
 constexpr int kFigureStripRows = 512;
 
 std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput& input,
-                                      const QImage& map, const ByteSink& sink) {
+                                      const ShownMaps& maps, const ByteSink& sink) {
     const auto paintStrip = [&](QImage& strip, int firstRow) {
         // White first: the figure's own white ground, clipped at a strip's lower edge, can
         // leave its last row a shade short of covered.
         strip.fill(Qt::white);
         QPainter p(&strip);
         p.translate(0, -firstRow);
-        paintFigure(p, plan, input, map);
+        paintFigure(p, plan, input, maps);
     };
     std::string problem;
     try {
@@ -81,12 +81,12 @@ private:
 // Draws the figure on a vector device from begin to end, the device writing to out.
 std::optional<FigureFailure> paintedFile(QPaintDevice& device, const SinkDevice& out,
                                          const FigurePlan& plan, const FigureInput& input,
-                                         const QImage& map) {
+                                         const ShownMaps& maps) {
     QPainter p;
     if (!p.begin(&device)) {
         return out.failed() ? FigureFailure::NotWritten : FigureFailure::PainterNotStarted;
     }
-    paintFigure(p, plan, input, map);
+    paintFigure(p, plan, input, maps);
     if (!p.end()) {
         return out.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
     }
@@ -99,7 +99,7 @@ QString documentTitle(const FigureInput& input) {
 }
 
 std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput& input,
-                                      const QImage& map, const ByteSink& sink) {
+                                      const ShownMaps& maps, const ByteSink& sink) {
     SinkDevice out(sink);
     QSvgGenerator generator;
     generator.setOutputDevice(&out);
@@ -109,11 +109,11 @@ std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput&
     // The generator writes both as they stand, inside XML elements.
     generator.setTitle(escapedXml(documentTitle(input)));
     generator.setDescription(escapedXml(input.caption.join(QStringLiteral(", "))));
-    return paintedFile(generator, out, plan, input, map);
+    return paintedFile(generator, out, plan, input, maps);
 }
 
 std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
-                                      const QImage& map, const ByteSink& sink) {
+                                      const ShownMaps& maps, const ByteSink& sink) {
     SinkDevice out(sink);
     QPdfWriter writer(&out);
     // A page past kMaxPagePoints is refused by common readers; a larger figure gets a higher
@@ -130,12 +130,12 @@ std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput&
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return paintedFile(writer, out, plan, input, map);
+    return paintedFile(writer, out, plan, input, maps);
 }
 
 } // namespace
 
-QImage figureImage(const FigurePlan& plan, const FigureInput& input, const QImage& map) {
+QImage figureImage(const FigurePlan& plan, const FigureInput& input, const ShownMaps& maps) {
     QImage image(plan.layout.size, QImage::Format_RGB32);
     if (image.isNull()) {
         return {};
@@ -143,20 +143,20 @@ QImage figureImage(const FigurePlan& plan, const FigureInput& input, const QImag
     image.setDotsPerMeterX(kFigureDotsPerMetre);
     image.setDotsPerMeterY(kFigureDotsPerMetre);
     QPainter p(&image);
-    paintFigure(p, plan, input, map);
+    paintFigure(p, plan, input, maps);
     return image;
 }
 
 std::optional<FigureFailure> writeFigureFile(const FigurePlan& plan, const FigureInput& input,
-                                             const QImage& map, FigureFormat format,
+                                             const ShownMaps& maps, FigureFormat format,
                                              const ByteSink& sink) {
     switch (format) {
     case FigureFormat::Png:
-        return writePng(plan, input, map, sink);
+        return writePng(plan, input, maps, sink);
     case FigureFormat::Svg:
-        return writeSvg(plan, input, map, sink);
+        return writeSvg(plan, input, maps, sink);
     case FigureFormat::Pdf:
-        return writePdf(plan, input, map, sink);
+        return writePdf(plan, input, maps, sink);
     }
     return FigureFailure::FileNotFinished;
 }

@@ -444,14 +444,11 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
 }
 
 // The second setting's map right of the first, on the same axes, and each map's name.
-void drawVersusMap(QPainter& p, const FigurePlan& plan, const FigureInput& input) {
+void drawVersusMap(QPainter& p, const FigurePlan& plan, const FigureInput& input, const QImage& map,
+                   const MapDrawing& drawMap) {
     const FigureVersus& versus = *input.versus;
     const QRect& rect = plan.layout.versusMap;
-    QImage map = versus.map.convertToFormat(QImage::Format_RGB32);
-    if (input.threshold) {
-        map = mapWithContour(map, versus.thresholdHolds, plan.thresholdColour);
-    }
-    p.drawImage(rect.topLeft(), map);
+    drawMap(p, rect.topLeft(), map);
     p.setPen(linePen(kFigureFrameColour, 1));
     p.setBrush(Qt::NoBrush);
     frameAround(p, rect);
@@ -478,7 +475,12 @@ void drawLines(QPainter& p, const QFont& font, const QRect& box, const QStringLi
 
 } // namespace
 
-void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input, const QImage& map) {
+void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input,
+                 const ShownMaps& maps, const MapDrawing& customDrawMap) {
+    const MapDrawing drawMap =
+        customDrawMap ? customDrawMap : [](QPainter& painter, QPoint topLeft, const QImage& map) {
+            painter.drawImage(topLeft, map);
+        };
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -488,11 +490,11 @@ void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input, 
     const FigureLayout& layout = plan.layout;
     p.setPen(kInk);
     drawLines(p, plan.fonts.title, layout.title, plan.titleLines);
-    p.drawImage(layout.map.topLeft(), map);
+    drawMap(p, layout.map.topLeft(), maps.map);
     drawMapAxes(p, plan, input);
     drawTransmitterMarker(p, transmitterTip(plan, input));
     if (input.versus) {
-        drawVersusMap(p, plan, input);
+        drawVersusMap(p, plan, input, maps.versusMap, drawMap);
     }
     drawLegend(p, plan, plan.legend);
     if (!input.profiles.empty()) {
