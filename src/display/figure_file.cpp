@@ -4,6 +4,7 @@
 #include "figure_painter.h"
 #include "safe_text.h"
 #include "strip_image_writer.h"
+#include "svg_image_splice.h"
 
 #include <QIODevice>
 #include <QPageLayout>
@@ -60,7 +61,7 @@ std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput&
 // A write-only device that passes what a generator writes on to a sink as it comes.
 class SinkDevice : public QIODevice {
 public:
-    explicit SinkDevice(const ByteSink& sink) : sink_(sink) { open(QIODevice::WriteOnly); }
+    explicit SinkDevice(ByteSink sink) : sink_(std::move(sink)) { open(QIODevice::WriteOnly); }
     bool failed() const { return failed_; }
 
 protected:
@@ -74,19 +75,19 @@ protected:
     }
 
 private:
-    const ByteSink& sink_;
+    ByteSink sink_;
     bool failed_ = false;
 };
 
 // Draws the figure on a vector device from begin to end, the device writing to out.
 std::optional<FigureFailure> paintedFile(QPaintDevice& device, const SinkDevice& out,
                                          const FigurePlan& plan, const FigureInput& input,
-                                         const ShownMaps& maps) {
+                                         const ShownMaps& maps, const MapDrawing& drawMap = {}) {
     QPainter p;
     if (!p.begin(&device)) {
         return out.failed() ? FigureFailure::NotWritten : FigureFailure::PainterNotStarted;
     }
-    paintFigure(p, plan, input, maps);
+    paintFigure(p, plan, input, maps, drawMap);
     if (!p.end()) {
         return out.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
     }
@@ -100,7 +101,8 @@ QString documentTitle(const FigureInput& input) {
 
 std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput& input,
                                       const ShownMaps& maps, const ByteSink& sink) {
-    SinkDevice out(sink);
+    SvgImageSplice splice(sink);
+    SinkDevice out([&splice](std::string_view bytes) { return splice.write(bytes); });
     QSvgGenerator generator;
     generator.setOutputDevice(&out);
     generator.setSize(plan.layout.size);
@@ -109,7 +111,16 @@ std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput&
     // The generator writes both as they stand, inside XML elements.
     generator.setTitle(escapedXml(documentTitle(input)));
     generator.setDescription(escapedXml(input.caption.join(QStringLiteral(", "))));
-    return paintedFile(generator, out, plan, input, maps);
+    const auto drawStandIn = [&splice](QPainter& p, QPoint topLeft, const QImage& map) {
+        p.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
+    };
+    if (const auto failure = paintedFile(generator, out, plan, input, maps, drawStandIn)) {
+        return failure;
+    }
+    if (!splice.finish()) {
+        return splice.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
+    }
+    return std::nullopt;
 }
 
 std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,

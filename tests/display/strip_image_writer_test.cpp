@@ -1,9 +1,11 @@
 #include "display/image_file.h"
 #include "display/ordered_strips.h"
 #include "display/strip_image_writer.h"
+#include "display/svg_image_splice.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,57 @@ TEST(OrderedStrips, ARefusedResultStopsTheRun) {
         });
     EXPECT_FALSE(done);
     EXPECT_EQ(consumed.size(), 11u);
+}
+
+} // namespace
+
+namespace {
+
+// What a generator writes for a stand-in: its PNG file in base64, as Qt's own writer makes it.
+QByteArray generatorData(const QImage& standIn) {
+    return qtFile(standIn, "PNG").toBase64();
+}
+
+TEST(SvgImageSplice, EachStandInsDataBecomesItsMapWhereverTheWritesSplitIt) {
+    const QImage first = busyPicture(30, 40);
+    const QImage second = busyPicture(17, 90).mirrored();
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{100000}}) {
+        QByteArray out;
+        SvgImageSplice splice([&out](std::string_view bytes) {
+            out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            return true;
+        });
+        const QByteArray text = "<svg><image href=\"data:image/png;base64," +
+                                generatorData(splice.standIn(first)) +
+                                "\"/>\n<image href=\"data:image/png;base64," +
+                                generatorData(splice.standIn(second)) + "\"/></svg>\n";
+        for (qsizetype at = 0; at < text.size(); at += static_cast<qsizetype>(piece)) {
+            const QByteArray part = text.mid(at, static_cast<qsizetype>(piece));
+            ASSERT_TRUE(splice.write(
+                std::string_view(part.constData(), static_cast<std::size_t>(part.size()))));
+        }
+        ASSERT_TRUE(splice.finish()) << piece;
+        const QRegularExpression data(QStringLiteral("base64,([^\"]*)\""));
+        QList<QImage> images;
+        for (const auto& match : data.globalMatch(QString::fromLatin1(out))) {
+            images.append(
+                QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG"));
+        }
+        ASSERT_EQ(images.size(), 2) << piece;
+        EXPECT_EQ(images[0].convertToFormat(QImage::Format_RGB32), first) << piece;
+        EXPECT_EQ(images[1].convertToFormat(QImage::Format_RGB32), second) << piece;
+        EXPECT_TRUE(out.startsWith("<svg><image href=\"data:image/png;base64,"));
+        EXPECT_TRUE(out.endsWith("\"/></svg>\n"));
+    }
+}
+
+TEST(SvgImageSplice, AStandInThatNeverComesFailsTheFile) {
+    const QImage map = busyPicture(10, 10);
+    SvgImageSplice splice([](std::string_view) { return true; });
+    splice.standIn(map);
+    EXPECT_TRUE(splice.write("<svg></svg>"));
+    EXPECT_FALSE(splice.finish());
+    EXPECT_FALSE(splice.failed());
 }
 
 } // namespace
