@@ -7,6 +7,7 @@
 #include <csignal>
 #include <iostream>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,10 @@ int main(int argc, char* argv[]) {
     // Past a file size limit (ulimit -f) a write then fails with "File too large", which the
     // tool reports, instead of the signal ending it half-way through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The map's threads make few allocations, strips of megabytes. Every further malloc arena
+    // reserves 64 MB of address space up front; with one, a run under a memory limit
+    // (ulimit -v, a container) reserves what its strips use and gets as far as they allow.
+    mallopt(M_ARENA_MAX, 1);
     tamvela::removeTemporaryFileOnSignals();
     // A figure's fonts need a GUI application; the tool runs without a display, so on the
     // offscreen platform whatever the environment names, and Qt sees none of the tool's
