@@ -1,68 +1,51 @@
-#include "coverage_map.h"
-#include "display/figure.h"
+#include "map_tool.h"
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
-using tamvela::FigureFormat;
-
-// The start map as tamvela-map computes it, on one thread: the work a figure is measured
-// against.
-void BM_StartMapRender(benchmark::State& state) {
-    const tamvela::MapOptions options;
+// The tool end to end, as a user runs it: the map computed on every core and written as a PNG
+// map (-o) or as a figure in one of the three formats, to a file in a temporary folder.
+void toolRun(benchmark::State& state, std::vector<std::string> args) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tamvela::renderCoverageMap(options, 1));
+        std::ostringstream out;
+        std::ostringstream err;
+        if (tamvela::runMapTool(args, out, err) != 0) {
+            state.SkipWithError(err.str().c_str());
+            break;
+        }
     }
 }
 
-tamvela::FigureInput startFigureInput() {
-    const tamvela::MapOptions options;
-    tamvela::FigureInput input;
-    input.map = tamvela::renderCoverageMap(options, 1);
-    input.metresPerPixel = 2;
-    input.txHeightM = options.scenario.txHeight;
-    input.tiltDeg = options.scenario.tiltDeg;
-    input.isotropic = options.scenario.isotropic;
-    input.caption = {"band 35 MHz",   "power 0.1 W",        "gain 0.3",     "antenna height 1.0 m",
-                     "tilt 30 deg",   "reflectivity 100 %", "ground on",    "echo only off",
-                     "isotropic off", "scale 1 km",         "map 500 x 300"};
-    return input;
+std::vector<std::string> withSize(const char* size, std::vector<std::string> output) {
+    std::vector<std::string> args{"--scale", "25", "--size", size};
+    args.insert(args.end(), output.begin(), output.end());
+    return args;
 }
 
-// The figure of that map, file bytes complete: layout, axes, legend, caption, encoding.
-void figure(benchmark::State& state, FigureFormat format) {
-    const tamvela::FigureInput input = startFigureInput();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(tamvela::renderFigure(input, format).bytes);
+void registerRuns(const QTemporaryDir& folder, const char* name, const char* size) {
+    const std::string prefix = std::string("BM_") + name;
+    const auto file = [&](const std::string& base) {
+        return folder.filePath(QString::fromStdString(base)).toStdString();
+    };
+    const auto add = [&](const char* what, std::vector<std::string> output) {
+        benchmark::RegisterBenchmark((prefix + what).c_str(), toolRun,
+                                     withSize(size, std::move(output)))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    add("MapPng", {"-o", file("map.png")});
+    for (const std::string format : {"png", "svg", "pdf"}) {
+        add(("Figure_" + format).c_str(), {"--figure", file("figure." + format)});
     }
 }
-
-void BM_StartMapFigurePng(benchmark::State& state) {
-    figure(state, FigureFormat::Png);
-}
-void BM_StartMapFigureSvg(benchmark::State& state) {
-    figure(state, FigureFormat::Svg);
-}
-void BM_StartMapFigurePdf(benchmark::State& state) {
-    figure(state, FigureFormat::Pdf);
-}
-
-// The PNG figure's drawing alone, without the compression of the file.
-void BM_StartMapFigureImage(benchmark::State& state) {
-    const tamvela::FigureInput input = startFigureInput();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(tamvela::renderFigureImage(input));
-    }
-}
-
-BENCHMARK(BM_StartMapRender)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartMapFigureImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartMapFigurePng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartMapFigureSvg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartMapFigurePdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -72,6 +55,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        return 1;
+    }
+    registerRuns(folder, "Large", "5000x3000");
+    registerRuns(folder, "Start", "500x300");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

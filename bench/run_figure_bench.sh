@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds the figure benchmark in Release, runs it nine times and prints the medians: the
-# figure of the start map, file bytes complete, against computing the map on one thread.
-# The drawing itself costs a fraction of the map; most of a file's time is the compression
-# that Qt's PNG, SVG and PDF writers apply to the pixels.
+# Builds the figure benchmark in Release, runs it nine times and prints the medians (wall
+# time): the tool end to end, writing a figure in each format against writing the PNG map of
+# the same settings (-o), on a 5000 x 3000 map and on the start map's 500 x 300. A figure is
+# held to at most 1.2 x the map on the large map.
 # Usage: bench/run_figure_bench.sh [build-dir]   (default: build-bench beside the sources)
 set -eu
 
@@ -10,30 +10,38 @@ set -eu
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-bench_run tamvela_figure_bench 9 "${1:-}" "$results" --benchmark_min_time=0.3
+bench_run tamvela_figure_bench 9 "${1:-}" "$results"
 
 awk -F, '
     { gsub(/"/, "", $1) }
-    $1 ~ /_median$/ { name = $1; sub(/_median$/, "", name); ms[name] = $4 }
-    END {
-        map = ms["BM_StartMapRender"]
-        png = ms["BM_StartMapFigurePng"]
-        svg = ms["BM_StartMapFigureSvg"]
-        pdf = ms["BM_StartMapFigurePdf"]
-        image = ms["BM_StartMapFigureImage"]
-        if (image == "" || map == "" || png == "" || svg == "" || pdf == "") {
+    $1 ~ /_median$/ { name = $1; sub(/_median$/, "", name); sub(/\/real_time$/, "", name); ms[name] = $3 }
+    function verdict(ok) { return ok ? "met" : "MISSED" }
+    function report(size, label, judged,    map, format, t, ratio) {
+        map = ms["BM_" size "MapPng"]
+        if (map == "") {
             print "benchmark results incomplete" > "/dev/stderr"
             exit 1
         }
-        printf "median of 9 runs (CPU time), start map 500 x 300\n"
-        printf "  %-28s %8.3f ms\n", "map render, 1 thread", map
-        printf "  %-28s %8.3f ms\n", "figure drawn, not encoded", image
-        printf "  %-28s %8.3f ms\n", "figure, PNG", png
-        printf "  %-28s %8.3f ms\n", "figure, SVG", svg
-        printf "  %-28s %8.3f ms\n", "figure, PDF", pdf
-        printf "figure drawing / map render    %5.3f\n", image / map
-        printf "figure PNG / map render        %5.3f\n", png / map
-        printf "figure SVG / map render        %5.3f\n", svg / map
-        printf "figure PDF / map render        %5.3f\n", pdf / map
+        printf "%s map, median of 9 runs (wall time)\n", label
+        printf "  %-22s %9.1f ms\n", "map, PNG (-o)", map
+        split("png svg pdf", formats, " ")
+        for (i = 1; i <= 3; i++) {
+            format = formats[i]
+            t = ms["BM_" size "Figure_" format]
+            if (t == "") {
+                print "benchmark results incomplete" > "/dev/stderr"
+                exit 1
+            }
+            ratio = t / map
+            if (judged) {
+                printf "  %-22s %9.1f ms  %5.2f x the map  (target <= 1.2: %s)\n", "figure, " toupper(format), t, ratio, verdict(ratio <= 1.2)
+            } else {
+                printf "  %-22s %9.1f ms  %5.2f x the map\n", "figure, " toupper(format), t, ratio
+            }
+        }
+    }
+    END {
+        report("Large", "5000 x 3000", 1)
+        report("Start", "500 x 300 (start)", 0)
     }
 ' "$results"

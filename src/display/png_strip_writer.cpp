@@ -9,7 +9,6 @@
 #include <array>
 #include <csetjmp>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -28,80 +27,15 @@ constexpr std::array<unsigned char, 2> kStreamHeader = {0x78, 0x01};
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 constexpr int kBytesPerPixel = 3;
 
-enum Filter : std::uint8_t { None, Sub, Up, Average, Paeth };
+enum Filter : std::uint8_t { None, Sub, Up };
 
-std::uint8_t paethPredictor(int left, int above, int aboveLeft) {
-    const int estimate = left + above - aboveLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toAbove = std::abs(estimate - above);
-    const int toAboveLeft = std::abs(estimate - aboveLeft);
-    if (toLeft <= toAbove && toLeft <= toAboveLeft) {
-        return static_cast<std::uint8_t>(left);
+std::uint64_t magnitudes(const std::uint8_t* bytes, std::size_t count) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        sum += bytes[i] < 128 ? bytes[i] : 256u - bytes[i];
     }
-    return static_cast<std::uint8_t>(toAbove <= toAboveLeft ? above : aboveLeft);
+    return sum;
 }
-
-// One row filtered every way PNG allows, with libpng's choice among them: the filtered row
-// whose bytes, read as signed, have the smallest sum of magnitudes compresses best as a rule.
-// The row above is the strip's own, so a strip's first row uses only the filters that do not
-// look up: strips are then independent of each other.
-class RowFilter {
-public:
-    explicit RowFilter(std::size_t rowBytes) : rowBytes_(rowBytes) {
-        for (auto& candidate : candidates_) {
-            candidate.resize(rowBytes);
-        }
-    }
-
-    // Writes the filter type and the filtered row to out (rowBytes + 1 bytes).
-    void filter(const std::uint8_t* row, const std::uint8_t* above, std::uint8_t* out) {
-        const std::size_t n = rowBytes_;
-        const int filters = above != nullptr ? 5 : 2;
-        std::uint8_t* const sub = candidates_[Sub].data();
-        for (std::size_t i = 0; i < n; ++i) {
-            const int left = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
-            sub[i] = static_cast<std::uint8_t>(row[i] - left);
-        }
-        if (above != nullptr) {
-            std::uint8_t* const up = candidates_[Up].data();
-            std::uint8_t* const average = candidates_[Average].data();
-            std::uint8_t* const paeth = candidates_[Paeth].data();
-            for (std::size_t i = 0; i < n; ++i) {
-                const int left = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
-                const int aboveLeft = i >= kBytesPerPixel ? above[i - kBytesPerPixel] : 0;
-                up[i] = static_cast<std::uint8_t>(row[i] - above[i]);
-                average[i] = static_cast<std::uint8_t>(row[i] - (left + above[i]) / 2);
-                paeth[i] =
-                    static_cast<std::uint8_t>(row[i] - paethPredictor(left, above[i], aboveLeft));
-            }
-        }
-        const std::uint8_t* best = row;
-        std::uint8_t bestFilter = None;
-        std::uint64_t bestSum = magnitudes(row);
-        for (int f = Sub; f < filters; ++f) {
-            const std::uint64_t sum = magnitudes(candidates_[static_cast<std::size_t>(f)].data());
-            if (sum < bestSum) {
-                bestSum = sum;
-                best = candidates_[static_cast<std::size_t>(f)].data();
-                bestFilter = static_cast<std::uint8_t>(f);
-            }
-        }
-        out[0] = bestFilter;
-        std::copy_n(best, n, out + 1);
-    }
-
-private:
-    std::uint64_t magnitudes(const std::uint8_t* bytes) const {
-        std::uint64_t sum = 0;
-        for (std::size_t i = 0; i < rowBytes_; ++i) {
-            sum += bytes[i] < 128 ? bytes[i] : 256u - bytes[i];
-        }
-        return sum;
-    }
-
-    std::size_t rowBytes_;
-    std::array<std::vector<std::uint8_t>, 5> candidates_;
-};
 
 } // namespace
 
@@ -196,49 +130,84 @@ PngStripWriter::~PngStripWriter() {
     }
 }
 
-PngStrip PngStripWriter::encode(const QImage& strip, int rows, bool last) {
+PngStripEncoder::PngStripEncoder() = default;
+PngStripEncoder::~PngStripEncoder() = default;
+
+// Each row is filtered as libpng chooses among the filters it tries: the filtered row whose
+// bytes, read as signed, have the smallest sum of magnitudes compresses best as a rule. Only
+// None, Sub and Up are tried: on maps, smooth across and down, Average and Paeth made files
+// no smaller and cost as much again. A strip's first row is not filtered Up, so that strips
+// do not depend on each other.
+void PngStripEncoder::filterRows(const QImage& strip) {
     const auto width = static_cast<std::size_t>(strip.width());
     const std::size_t rowBytes = width * kBytesPerPixel;
-    const std::size_t filteredBytes = (rowBytes + 1) * static_cast<std::size_t>(rows);
-    if (filteredBytes > std::numeric_limits<uInt>::max()) {
-        // zlib takes a strip in one piece; no strip of the programs' maps comes near this.
-        throw std::bad_alloc();
+    const auto rows = static_cast<std::size_t>(strip.height());
+    filtered_.resize((rowBytes + 1) * rows);
+    for (auto& row : rgb_) {
+        row.resize(rowBytes);
     }
-    std::vector<std::uint8_t> filtered(filteredBytes);
-    std::vector<std::uint8_t> rgb[2] = {std::vector<std::uint8_t>(rowBytes),
-                                        std::vector<std::uint8_t>(rowBytes)};
-    RowFilter rowFilter(rowBytes);
-    for (int y = 0; y < rows; ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
-        std::uint8_t* const row = rgb[y % 2].data();
+    sub_.resize(rowBytes);
+    up_.resize(rowBytes);
+    for (std::size_t y = 0; y < rows; ++y) {
+        const auto* pixels =
+            reinterpret_cast<const QRgb*>(strip.constScanLine(static_cast<int>(y)));
+        std::uint8_t* const row = rgb_[y % 2].data();
+        const std::uint8_t* const above = rgb_[(y + 1) % 2].data();
         for (std::size_t x = 0; x < width; ++x) {
             row[x * 3] = static_cast<std::uint8_t>(qRed(pixels[x]));
             row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
             row[x * 3 + 2] = static_cast<std::uint8_t>(qBlue(pixels[x]));
         }
-        rowFilter.filter(row, y > 0 ? rgb[(y + 1) % 2].data() : nullptr,
-                         filtered.data() + (rowBytes + 1) * static_cast<std::size_t>(y));
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const std::uint8_t left = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
+            sub_[i] = static_cast<std::uint8_t>(row[i] - left);
+            up_[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+        }
+        const std::uint8_t* best = row;
+        std::uint8_t filter = None;
+        std::uint64_t bestSum = magnitudes(row, rowBytes);
+        if (const std::uint64_t sum = magnitudes(sub_.data(), rowBytes); sum < bestSum) {
+            best = sub_.data();
+            filter = Sub;
+            bestSum = sum;
+        }
+        if (y > 0) {
+            if (const std::uint64_t sum = magnitudes(up_.data(), rowBytes); sum < bestSum) {
+                best = up_.data();
+                filter = Up;
+            }
+        }
+        std::uint8_t* const out = filtered_.data() + (rowBytes + 1) * y;
+        out[0] = filter;
+        std::copy_n(best, rowBytes, out + 1);
     }
+}
 
+PngStrip PngStripEncoder::encode(const QImage& strip, bool last) {
+    filterRows(strip);
+    if (filtered_.size() > std::numeric_limits<uInt>::max()) {
+        // zlib takes a strip in one piece; no strip of the programs' pictures comes near this.
+        throw std::bad_alloc();
+    }
     PngStrip encoded;
-    encoded.length = static_cast<uLong>(filtered.size());
+    encoded.length = static_cast<uLong>(filtered_.size());
     encoded.checksum =
-        adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
+        adler32(adler32(0, nullptr, 0), filtered_.data(), static_cast<uInt>(filtered_.size()));
     z_stream stream{};
     // Raw deflate: the stream's header and checksum are written once, around all strips.
     if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
         Z_OK) {
         throw std::bad_alloc();
     }
-    encoded.deflated.resize(deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);
-    stream.next_in = filtered.data();
-    stream.avail_in = static_cast<uInt>(filtered.size());
-    stream.next_out = reinterpret_cast<Bytef*>(encoded.deflated.data());
-    stream.avail_out = static_cast<uInt>(encoded.deflated.size());
+    deflated_.resize(deflateBound(&stream, static_cast<uLong>(filtered_.size())) + 16);
+    stream.next_in = filtered_.data();
+    stream.avail_in = static_cast<uInt>(filtered_.size());
+    stream.next_out = deflated_.data();
+    stream.avail_out = static_cast<uInt>(deflated_.size());
     // A sync flush ends the strip on a byte boundary without ending the stream.
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-    encoded.deflated.resize(stream.total_out);
+    encoded.deflated.assign(reinterpret_cast<const char*>(deflated_.data()), stream.total_out);
     deflateEnd(&stream);
     if (!complete) {
         throw std::bad_alloc();

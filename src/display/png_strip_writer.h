@@ -2,8 +2,10 @@
 
 #include "byte_sink.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QImage;
 
@@ -18,6 +20,26 @@ struct PngStrip {
     unsigned long length = 0;   // bytes of filtered rows
 };
 
+// Filters and compresses strips of a PNG picture, one at a time; its buffers serve strip after
+// strip. One encoder per thread.
+class PngStripEncoder {
+public:
+    PngStripEncoder();
+    ~PngStripEncoder();
+
+    // The rows of strip (Format_RGB32); last for the strip that ends the picture.
+    PngStrip encode(const QImage& strip, bool last);
+
+private:
+    void filterRows(const QImage& strip);
+
+    std::vector<std::uint8_t> rgb_[2];
+    std::vector<std::uint8_t> sub_;
+    std::vector<std::uint8_t> up_;
+    std::vector<std::uint8_t> filtered_;
+    std::vector<std::uint8_t> deflated_;
+};
+
 // A PNG file (8-bit RGB) written to a sink strip by strip as the strips come, so that a large
 // picture is never held whole. libpng frames the file; the image data is compressed here,
 // strip by strip, because libpng compresses a picture as one stream on one thread.
@@ -27,10 +49,6 @@ public:
     ~PngStripWriter();
     PngStripWriter(const PngStripWriter&) = delete;
     PngStripWriter& operator=(const PngStripWriter&) = delete;
-
-    // The first rows rows of strip (Format_RGB32) filtered and compressed; last for the strip
-    // that ends the picture. Safe to call on several threads at once.
-    static PngStrip encode(const QImage& strip, int rows, bool last);
 
     // Writes an encoded strip as the picture's next rows.
     bool write(const PngStrip& strip);

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace tamvela {
 
@@ -46,13 +49,55 @@ struct StripPlan {
     }
 };
 
-QImage paintedStrip(const StripPainter& paintStrip, int width, StripRows rows) {
-    QImage strip(width, rows.rows, QImage::Format_RGB32);
-    if (strip.isNull()) {
-        throw std::bad_alloc();
+// What a thread needs for a strip, kept from strip to strip: fresh buffers of megabytes for
+// every strip cost as much in page faults as the encoding itself.
+struct StripScratch {
+    std::vector<uchar> pixels;
+    PngStripEncoder encoder;
+
+    // The strip's picture, painted, in the scratch's pixels.
+    QImage painted(const StripPainter& paintStrip, int width, StripRows rows) {
+        const auto bytesPerLine = static_cast<qsizetype>(width) * 4;
+        pixels.resize(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(rows.rows));
+        QImage strip(pixels.data(), width, rows.rows, bytesPerLine, QImage::Format_RGB32);
+        if (strip.isNull()) {
+            throw std::bad_alloc();
+        }
+        paintStrip(strip, rows.first);
+        return strip;
     }
-    paintStrip(strip, rows.first);
-    return strip;
+};
+
+// The scratches of a file's threads: a thread takes one for a strip and gives it back after.
+class ScratchPool {
+public:
+    std::unique_ptr<StripScratch> take() {
+        const std::lock_guard lock(mutex_);
+        if (free_.empty()) {
+            return std::make_unique<StripScratch>();
+        }
+        std::unique_ptr<StripScratch> scratch = std::move(free_.back());
+        free_.pop_back();
+        return scratch;
+    }
+    void giveBack(std::unique_ptr<StripScratch> scratch) {
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(scratch));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<StripScratch>> free_;
+};
+
+// Runs work(scratch) with a scratch of the pool, given back however work ends.
+template <class Work> auto withScratch(ScratchPool& pool, Work work) {
+    struct Lease {
+        ScratchPool& pool;
+        std::unique_ptr<StripScratch> scratch;
+        ~Lease() { pool.giveBack(std::move(scratch)); }
+    } lease{pool, pool.take()};
+    return work(*lease.scratch);
 }
 
 std::string ppmHeader(QSize size) {
@@ -136,12 +181,14 @@ bool writePng(const ByteSink& sink, QSize size, const StripPlan& plan, int dotsP
               unsigned threads, const StripPainter& paintStrip, std::string& problem) {
     PngStripWriter writer(sink, size.width(), size.height(), dotsPerMetre);
     const int strips = plan.count();
+    ScratchPool pool;
     const bool written = forStripsInOrder<PngStrip>(
         strips, threads,
         [&](int k) {
-            const StripRows rows = plan.strip(k);
-            return PngStripWriter::encode(paintedStrip(paintStrip, size.width(), rows), rows.rows,
-                                          k == strips - 1);
+            return withScratch(pool, [&](StripScratch& scratch) {
+                return scratch.encoder.encode(
+                    scratch.painted(paintStrip, size.width(), plan.strip(k)), k == strips - 1);
+            });
         },
         [&](int, PngStrip&& strip) { return writer.write(strip); });
     if (!written || !writer.finish()) {
@@ -155,10 +202,15 @@ bool writePng(const ByteSink& sink, QSize size, const StripPlan& plan, int dotsP
 bool writeRaw(const ByteSink& sink, const std::string& header, int width, const StripPlan& plan,
               std::string (*encode)(const QImage&), unsigned threads,
               const StripPainter& paintStrip) {
+    ScratchPool pool;
     return sink(header) &&
            forStripsInOrder<std::string>(
                plan.count(), threads,
-               [&](int k) { return encode(paintedStrip(paintStrip, width, plan.strip(k))); },
+               [&](int k) {
+                   return withScratch(pool, [&](StripScratch& scratch) {
+                       return encode(scratch.painted(paintStrip, width, plan.strip(k)));
+                   });
+               },
                [&](int, std::string&& bytes) { return sink(bytes); });
 }
 
