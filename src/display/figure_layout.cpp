@@ -3,10 +3,12 @@
 #include "antenna_line.h"
 #include "colour_rule.h"
 #include "model/error.h"
+#include "row_blocks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 
 namespace tamvela {
@@ -496,25 +498,35 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
             // A line whose end points do not fit the image's coordinates lies far outside it.
         }
     }
+    // Each block of rows finds its own highest band; a large map's rows are read on every core.
+    std::mutex mutex;
     std::optional<std::int64_t> highest;
-    for (int y = 0; y < map.height(); ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(map.constScanLine(y));
-        const int lineRow = y - lineOrigin.y();
-        const auto* linePixels = lineRow >= 0 && lineRow < line.height()
-                                     ? reinterpret_cast<const QRgb*>(line.constScanLine(lineRow))
-                                     : nullptr;
-        for (int x = 0; x < map.width(); ++x) {
-            const int lineColumn = x - lineOrigin.x();
-            if (linePixels != nullptr && lineColumn >= 0 && lineColumn < line.width() &&
-                (linePixels[lineColumn] & 0xFFFFFFU) != 0) {
-                continue;
-            }
-            const auto band = mapPixelBand(pixels[x]);
-            if (band && (!highest || *band > *highest)) {
-                highest = band;
+    forRowBlocks(map.height(), rowThreadCount(0, map.height()), [&](int first, int end) {
+        std::optional<std::int64_t> blockHighest;
+        for (int y = first; y < end; ++y) {
+            const auto* pixels = reinterpret_cast<const QRgb*>(map.constScanLine(y));
+            const int lineRow = y - lineOrigin.y();
+            const auto* linePixels =
+                lineRow >= 0 && lineRow < line.height()
+                    ? reinterpret_cast<const QRgb*>(line.constScanLine(lineRow))
+                    : nullptr;
+            for (int x = 0; x < map.width(); ++x) {
+                const int lineColumn = x - lineOrigin.x();
+                if (linePixels != nullptr && lineColumn >= 0 && lineColumn < line.width() &&
+                    (linePixels[lineColumn] & 0xFFFFFFU) != 0) {
+                    continue;
+                }
+                const auto band = mapPixelBand(pixels[x]);
+                if (band && (!blockHighest || *band > *blockHighest)) {
+                    blockHighest = band;
+                }
             }
         }
-    }
+        const std::lock_guard lock(mutex);
+        if (blockHighest && (!highest || *blockHighest > *highest)) {
+            highest = blockHighest;
+        }
+    });
     return highest;
 }
 
