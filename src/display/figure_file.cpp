@@ -2,6 +2,7 @@
 
 #include "figure_layout.h"
 #include "figure_painter.h"
+#include "pdf_image_splice.h"
 #include "safe_text.h"
 #include "strip_image_writer.h"
 #include "svg_image_splice.h"
@@ -125,7 +126,8 @@ std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput&
 
 std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
                                       const ShownMaps& maps, const ByteSink& sink) {
-    SinkDevice out(sink);
+    PdfImageSplice splice(sink);
+    SinkDevice out([&splice](std::string_view bytes) { return splice.write(bytes); });
     QPdfWriter writer(&out);
     // A page past kMaxPagePoints is refused by common readers; a larger figure gets a higher
     // resolution, which makes the page smaller and keeps every pixel of the map. Figure sizes
@@ -141,7 +143,16 @@ std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput&
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return paintedFile(writer, out, plan, input, maps);
+    const auto drawStandIn = [&splice](QPainter& p, QPoint topLeft, const QImage& map) {
+        p.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
+    };
+    if (const auto failure = paintedFile(writer, out, plan, input, maps, drawStandIn)) {
+        return failure;
+    }
+    if (!splice.finish()) {
+        return splice.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
+    }
+    return std::nullopt;
 }
 
 } // namespace

@@ -45,10 +45,9 @@ struct PngStripWriter::State {
     png_structp png = nullptr;
     png_infop info = nullptr;
     int width = 0;
-    bool headerWritten = false;
     bool failed = false;
     std::string reason;
-    uLong checksum = 1; // Adler-32 of nothing
+    StripStream stream;
 };
 
 namespace {
@@ -96,12 +95,6 @@ bool writeChunk(PngStripWriter::State& s, const char* name, const unsigned char*
     }
     png_write_chunk(s.png, reinterpret_cast<png_const_bytep>(name), data, length);
     return true;
-}
-
-void appendBigEndian(std::string& bytes, uLong value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.push_back(static_cast<char>((value >> shift) & 0xff));
-    }
 }
 
 } // namespace
@@ -215,6 +208,23 @@ PngStrip PngStripEncoder::encode(const QImage& strip, bool last) {
     return encoded;
 }
 
+std::string_view StripStream::before(const PngStrip& strip) {
+    checksum_ = adler32_combine(checksum_, strip.checksum, static_cast<z_off_t>(strip.length));
+    if (started_) {
+        return {};
+    }
+    started_ = true;
+    return {reinterpret_cast<const char*>(kStreamHeader.data()), kStreamHeader.size()};
+}
+
+std::string StripStream::end() const {
+    std::string checksum;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        checksum.push_back(static_cast<char>((checksum_ >> shift) & 0xff));
+    }
+    return checksum;
+}
+
 bool PngStripWriter::write(const PngStrip& strip) {
     State& s = *state_;
     if (s.failed) {
@@ -222,13 +232,10 @@ bool PngStripWriter::write(const PngStrip& strip) {
     }
     std::string_view data = strip.deflated;
     std::string framed;
-    if (!s.headerWritten) {
-        framed.assign(kStreamHeader.begin(), kStreamHeader.end());
-        framed += data;
+    if (const std::string_view header = s.stream.before(strip); !header.empty()) {
+        framed = std::string(header) + strip.deflated;
         data = framed;
-        s.headerWritten = true;
     }
-    s.checksum = adler32_combine(s.checksum, strip.checksum, static_cast<z_off_t>(strip.length));
     while (!data.empty()) {
         const std::size_t length = std::min(data.size(), kMaxChunk);
         if (!writeChunk(s, "IDAT", reinterpret_cast<const unsigned char*>(data.data()), length)) {
@@ -246,8 +253,7 @@ bool PngStripWriter::finish() {
     if (s.failed) {
         return false;
     }
-    std::string trailer;
-    appendBigEndian(trailer, s.checksum);
+    const std::string trailer = s.stream.end();
     if (!writeChunk(s, "IDAT", reinterpret_cast<const unsigned char*>(trailer.data()),
                     trailer.size()) ||
         !writeChunk(s, "IEND", nullptr, 0)) {

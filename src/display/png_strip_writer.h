@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QImage;
@@ -38,6 +39,21 @@ private:
     std::vector<std::uint8_t> up_;
     std::vector<std::uint8_t> filtered_;
     std::vector<std::uint8_t> deflated_;
+};
+
+// Joins encoded strips into the one zlib stream they make: its header before the first strip,
+// the checksum of them all after the last. A PNG file's image data is that stream, and so is a
+// PDF image's data compressed with FlateDecode and PNG's predictors.
+class StripStream {
+public:
+    // What goes before strip: the stream's header before the first, nothing later.
+    std::string_view before(const PngStrip& strip);
+    // What ends the stream after the last strip.
+    std::string end() const;
+
+private:
+    bool started_ = false;
+    unsigned long checksum_ = 1; // Adler-32 of nothing
 };
 
 // A PNG file (8-bit RGB) written to a sink strip by strip as the strips come, so that a large

@@ -198,6 +198,27 @@ bool writePng(const ByteSink& sink, QSize size, const StripPlan& plan, int dotsP
     return true;
 }
 
+bool writeStripStream(const ByteSink& sink, QSize size, const StripPlan& plan, unsigned threads,
+                      const StripPainter& paintStrip) {
+    StripStream stream;
+    ScratchPool pool;
+    const int strips = plan.count();
+    return forStripsInOrder<PngStrip>(
+               strips, threads,
+               [&](int k) {
+                   return withScratch(pool, [&](StripScratch& scratch) {
+                       return scratch.encoder.encode(
+                           scratch.painted(paintStrip, size.width(), plan.strip(k)),
+                           k == strips - 1);
+                   });
+               },
+               [&](int, PngStrip&& strip) {
+                   const std::string_view header = stream.before(strip);
+                   return (header.empty() || sink(header)) && sink(strip.deflated);
+               }) &&
+           sink(stream.end());
+}
+
 // PPM and BMP: a header, then each strip's rows as they are.
 bool writeRaw(const ByteSink& sink, const std::string& header, int width, const StripPlan& plan,
               std::string (*encode)(const QImage&), unsigned threads,
@@ -239,6 +260,14 @@ bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize s
         return writeRaw(sink, *header, size.width(), plan, bmpRows, workers, paintStrip);
     }
     return writeRaw(sink, ppmHeader(size), size.width(), plan, ppmRows, workers, paintStrip);
+}
+
+bool writeFilteredRows(const ByteSink& sink, QSize size, unsigned threads,
+                       const StripPainter& paintStrip) {
+    const StripPlan plan{size.height(), defaultStripRows(size.height()), false};
+    const unsigned workers =
+        std::min(rowThreadCount(threads, size.height()), static_cast<unsigned>(plan.count()));
+    return writeStripStream(sink, size, plan, workers, paintStrip);
 }
 
 bool writeImageInStrips(OutputFile& file, const std::string& format, QSize size, int dotsPerMetre,

@@ -37,4 +37,11 @@ bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize s
 bool writeImageInStrips(OutputFile& file, const std::string& format, QSize size, int dotsPerMetre,
                         unsigned threads, const StripPainter& paintStrip, std::string& problem);
 
+// Writes the picture's rows, filtered as in a PNG file, to sink as one zlib stream, strip by
+// strip on up to threads threads (0: every core): the image data of a PNG file, and what a PDF
+// image holds under FlateDecode with PNG's predictors. False when the sink fails; paintStrip's
+// exceptions leave as from writeImageInStrips.
+bool writeFilteredRows(const ByteSink& sink, QSize size, unsigned threads,
+                       const StripPainter& paintStrip);
+
 } // namespace tamvela

@@ -3,6 +3,7 @@
 #include "display/antenna_line.h"
 #include "display/colour_rule.h"
 #include "display/map_render.h"
+#include "display/pdf_image_splice.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
 
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -571,6 +574,111 @@ TEST(Figure, EachFailureHasAWordingOfItsOwn) {
 }
 
 } // namespace
+// --- Maps put into PDF files -----------------------------------------------------------------
+
+// Every object the cross-reference table lists starts where the table says, and the table is
+// where the file's last lines say; empty when so, else what is wrong.
+std::string crossReferenceProblems(const QByteArray& pdf) {
+    const qsizetype start = pdf.lastIndexOf("startxref\n");
+    if (start < 0) {
+        return "no startxref";
+    }
+    const qsizetype table = pdf.mid(start + 10).split('\n').first().trimmed().toLongLong();
+    if (!pdf.mid(table).startsWith("xref\n")) {
+        return "startxref does not point at the table";
+    }
+    const QList<QByteArray> lines = pdf.mid(table).split('\n');
+    const QList<QByteArray> range = lines[1].split(' ');
+    const int first = range[0].toInt();
+    const int count = range[1].toInt();
+    std::string problems;
+    for (int i = 0; i < count; ++i) {
+        const QList<QByteArray> entry = lines[2 + i].split(' ');
+        if (entry.size() >= 3 && entry[2] == "n" &&
+            !pdf.mid(entry[0].toLongLong()).startsWith(QByteArray::number(first + i) + " 0 obj")) {
+            problems += "object " + std::to_string(first + i) + " is not at its offset; ";
+        }
+    }
+    return problems;
+}
+
+TEST(PdfImageSplice, MapsReplaceTheirStandInsWhereverTheWritesSplitThem) {
+    const FigureInput first = figureInput(Scenario{}, 300, 200, 2, {});
+    const QImage second = first.map.mirrored(true, false);
+    QByteArray reference;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+        QByteArray original;
+        QBuffer buffer(&original);
+        buffer.open(QIODevice::WriteOnly);
+        QByteArray spliced;
+        PdfImageSplice splice([&spliced](std::string_view bytes) {
+            spliced.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            return true;
+        });
+        {
+            QPdfWriter writer(&buffer);
+            QPainter p(&writer);
+            // As the figure draws: the writer stores images losslessly only when asked to.
+            p.setRenderHint(QPainter::LosslessImageRendering, true);
+            p.drawImage(QRect(10, 10, 300, 200), splice.standIn(first.map));
+            p.drawText(20, 240, QStringLiteral("between the maps"));
+            p.drawImage(QRect(10, 260, 300, 200), splice.standIn(second));
+        }
+        for (qsizetype at = 0; at < original.size(); at += static_cast<qsizetype>(piece)) {
+            const QByteArray part = original.mid(at, static_cast<qsizetype>(piece));
+            ASSERT_TRUE(splice.write(
+                std::string_view(part.constData(), static_cast<std::size_t>(part.size()))));
+        }
+        ASSERT_TRUE(splice.finish()) << piece;
+        EXPECT_EQ(crossReferenceProblems(spliced), "") << piece;
+        if (reference.isEmpty()) {
+            reference = spliced;
+        } else {
+            // Only the creation date may differ between the writer's files.
+            EXPECT_EQ(spliced.size(), reference.size()) << piece;
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("s.pdf"));
+    ASSERT_TRUE(writeFile(path, reference));
+    QByteArray messages;
+    ASSERT_EQ(run("pdfimages", {"-png", path, dir.filePath(QStringLiteral("img"))}, &messages), 0)
+        << messages.data();
+    EXPECT_EQ(differingPixels(QImage(dir.filePath(QStringLiteral("img-000.png"))), first.map), 0);
+    EXPECT_EQ(differingPixels(QImage(dir.filePath(QStringLiteral("img-001.png"))), second), 0);
+}
+
+TEST(PdfImageSplice, AStandInThatNeverComesFailsTheFile) {
+    const QImage map(10, 10, QImage::Format_RGB32);
+    QByteArray original;
+    QBuffer buffer(&original);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter p(&writer);
+        p.drawText(20, 40, QStringLiteral("no map"));
+    }
+    PdfImageSplice splice([](std::string_view) { return true; });
+    splice.standIn(map);
+    EXPECT_TRUE(splice.write(
+        std::string_view(original.constData(), static_cast<std::size_t>(original.size()))));
+    EXPECT_FALSE(splice.finish());
+    EXPECT_FALSE(splice.failed());
+}
+
+TEST(FigurePdf, CrossReferencesHoldWithTwoMapsAndAThreshold) {
+    FigureInput input = figureInput(Scenario{}, 500, 300, 2, {20});
+    FigureVersus versus;
+    versus.map = input.map.mirrored(true, false);
+    versus.firstName = QStringLiteral("left");
+    versus.secondName = QStringLiteral("right");
+    input.versus = versus;
+    const QByteArray pdf = renderFigure(input, FigureFormat::Pdf).bytes;
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(crossReferenceProblems(pdf), "");
+}
+
 } // namespace tamvela
 
 int main(int argc, char** argv) {
