@@ -113,7 +113,8 @@ const char* figureFailureText(FigureFailure failure) {
 }
 
 std::optional<FigureFailure> writeFigure(const FigureInput& original, FigureFormat format,
-                                         const ByteSink& sink) {
+                                         const ByteSink& sink, WorkProgress* progress,
+                                         unsigned threads) {
     const FigureInput input = withPrintableTexts(original);
     if (const auto failure = unplannable(input)) {
         return failure;
@@ -122,7 +123,7 @@ std::optional<FigureFailure> writeFigure(const FigureInput& original, FigureForm
     if (tooLarge(plan)) {
         return FigureFailure::TooLarge;
     }
-    return writeFigureFile(plan, input, shownMaps(input, plan), format, sink);
+    return writeFigureFile(plan, input, shownMaps(input, plan), format, sink, progress, threads);
 }
 
 FigureFile renderFigure(const FigureInput& input, FigureFormat format) {

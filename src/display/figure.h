@@ -3,6 +3,7 @@
 #include "byte_sink.h"
 #include "figure_input.h"
 #include "figure_layout.h"
+#include "work_progress.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -50,8 +51,11 @@ inline constexpr int kMinFigureMapHeight = 60;
 // of its own size) or PDF (the map embedded losslessly at its own size, one map pixel per
 // figure unit, 96 units per inch). Texts need the fonts of a QGuiApplication, which must
 // exist. What went wrong, if anything.
+// Reports the rows encoded to progress, where given, as the stage "figure"; encodes on threads
+// threads (0: every core).
 std::optional<FigureFailure> writeFigure(const FigureInput& input, FigureFormat format,
-                                         const ByteSink& sink);
+                                         const ByteSink& sink, WorkProgress* progress = nullptr,
+                                         unsigned threads = 0);
 
 // The same file, whole.
 FigureFile renderFigure(const FigureInput& input, FigureFormat format);

@@ -38,7 +38,8 @@ constexpr double kMaxPagePoints = 14400;
 constexpr int kFigureStripRows = 512;
 
 std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput& input,
-                                      const ShownMaps& maps, const ByteSink& sink) {
+                                      const ShownMaps& maps, const ByteSink& sink,
+                                      const StripWork& work) {
     const auto paintStrip = [&](QImage& strip, int firstRow) {
         // White first: the figure's own white ground, clipped at a strip's lower edge, can
         // leave its last row a shade short of covered.
@@ -46,11 +47,12 @@ std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput&
         QPainter p(&strip);
         p.translate(0, -firstRow);
         paintFigure(p, plan, input, maps);
+        work.rowsDone(strip.height());
     };
     std::string problem;
     try {
-        if (!writeImageInStrips(sink, "png", plan.layout.size, kFigureDotsPerMetre, 0, paintStrip,
-                                problem, kFigureStripRows)) {
+        if (!writeImageInStrips(sink, "png", plan.layout.size, kFigureDotsPerMetre, work.threads,
+                                paintStrip, problem, kFigureStripRows)) {
             return problem.empty() ? FigureFailure::NotWritten : FigureFailure::PngNotEncoded;
         }
     } catch (const std::bad_alloc&) {
@@ -101,8 +103,9 @@ QString documentTitle(const FigureInput& input) {
 }
 
 std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput& input,
-                                      const ShownMaps& maps, const ByteSink& sink) {
-    SvgImageSplice splice(sink);
+                                      const ShownMaps& maps, const ByteSink& sink,
+                                      const StripWork& work) {
+    SvgImageSplice splice(sink, work);
     SinkDevice out([&splice](std::string_view bytes) { return splice.write(bytes); });
     QSvgGenerator generator;
     generator.setOutputDevice(&out);
@@ -125,8 +128,9 @@ std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput&
 }
 
 std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
-                                      const ShownMaps& maps, const ByteSink& sink) {
-    PdfImageSplice splice(sink);
+                                      const ShownMaps& maps, const ByteSink& sink,
+                                      const StripWork& work) {
+    PdfImageSplice splice(sink, work);
     SinkDevice out([&splice](std::string_view bytes) { return splice.write(bytes); });
     QPdfWriter writer(&out);
     // A page past kMaxPagePoints is refused by common readers; a larger figure gets a higher
@@ -171,16 +175,37 @@ QImage figureImage(const FigurePlan& plan, const FigureInput& input, const Shown
 
 std::optional<FigureFailure> writeFigureFile(const FigurePlan& plan, const FigureInput& input,
                                              const ShownMaps& maps, FigureFormat format,
-                                             const ByteSink& sink) {
+                                             const ByteSink& sink, WorkProgress* progress,
+                                             unsigned threads) {
+    // A PNG figure is encoded row by row; a vector file's time goes into its maps' rows.
+    const int rows =
+        format == FigureFormat::Png
+            ? plan.layout.size.height()
+            : maps.map.height() + (maps.versusMap.isNull() ? 0 : maps.versusMap.height());
+    const StripWork work{threads, [progress](int done) {
+                             if (progress != nullptr) {
+                                 progress->advance(done);
+                             }
+                         }};
+    if (progress != nullptr) {
+        progress->start("figure", rows);
+    }
+    std::optional<FigureFailure> failure = FigureFailure::FileNotFinished;
     switch (format) {
     case FigureFormat::Png:
-        return writePng(plan, input, maps, sink);
+        failure = writePng(plan, input, maps, sink, work);
+        break;
     case FigureFormat::Svg:
-        return writeSvg(plan, input, maps, sink);
+        failure = writeSvg(plan, input, maps, sink, work);
+        break;
     case FigureFormat::Pdf:
-        return writePdf(plan, input, maps, sink);
+        failure = writePdf(plan, input, maps, sink, work);
+        break;
     }
-    return FigureFailure::FileNotFinished;
+    if (progress != nullptr) {
+        progress->finish();
+    }
+    return failure;
 }
 
 } // namespace tamvela

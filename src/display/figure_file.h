@@ -16,9 +16,11 @@ QImage figureImage(const FigurePlan& plan, const FigureInput& input, const Shown
 
 // Writes the planned figure of the shown maps as a file of the format to sink; a PNG figure is
 // painted and encoded strip by strip on every core, never held whole. What went wrong, if
-// anything; FigureFailure::NotWritten where the sink failed.
+// anything; FigureFailure::NotWritten where the sink failed. Rows encoded go to progress, on
+// threads threads (0: every core).
 std::optional<FigureFailure> writeFigureFile(const FigurePlan& plan, const FigureInput& input,
                                              const ShownMaps& maps, FigureFormat format,
-                                             const ByteSink& sink);
+                                             const ByteSink& sink, WorkProgress* progress,
+                                             unsigned threads);
 
 } // namespace tamvela

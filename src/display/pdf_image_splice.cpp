@@ -37,7 +37,8 @@ std::optional<std::uint64_t> numberAt(const std::string& text, std::size_t at, s
 
 } // namespace
 
-PdfImageSplice::PdfImageSplice(ByteSink sink) : sink_(std::move(sink)) {}
+PdfImageSplice::PdfImageSplice(ByteSink sink, StripWork work)
+    : sink_(std::move(sink)), work_(std::move(work)) {}
 
 QImage PdfImageSplice::standIn(const QImage& map) {
     // A colour of its own for each map, by which its stand-in's object is known.
@@ -148,10 +149,13 @@ bool PdfImageSplice::replaceAt(std::size_t at, bool& incomplete) {
         return false;
     }
     std::uint64_t dataBytes = 0;
-    const auto copyRows = [&map](QImage& strip, int firstRow) {
+    const auto copyRows = [this, &map](QImage& strip, int firstRow) {
         for (int y = 0; y < strip.height(); ++y) {
             std::memcpy(strip.scanLine(y), map.constScanLine(firstRow + y),
                         static_cast<std::size_t>(strip.bytesPerLine()));
+        }
+        if (work_.rowsDone) {
+            work_.rowsDone(strip.height());
         }
     };
     if (!writeFilteredRows(
@@ -159,7 +163,7 @@ bool PdfImageSplice::replaceAt(std::size_t at, bool& incomplete) {
                 dataBytes += bytes.size();
                 return pass(bytes);
             },
-            map.size(), 0, copyRows) ||
+            map.size(), work_.threads, copyRows) ||
         !pass(kObjectEnd)) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "byte_sink.h"
+#include "strip_image_writer.h"
 
 #include <QImage>
 
@@ -19,7 +20,8 @@ namespace tamvela {
 // predictors), and corrects the byte offsets of the cross-reference table at the end.
 class PdfImageSplice {
 public:
-    explicit PdfImageSplice(ByteSink sink);
+    // The maps are encoded as work says.
+    explicit PdfImageSplice(ByteSink sink, StripWork work = {});
 
     // The stand-in for map (Format_RGB32), to be drawn over the map's rectangle. map must
     // outlive the splice.
@@ -53,6 +55,7 @@ private:
     bool correctCrossReferences();
 
     ByteSink sink_;
+    StripWork work_;
     std::vector<Replacement> replacements_;
     std::string held_;
     std::uint64_t heldFrom_ = 0; // the writer's offset of held_[0]

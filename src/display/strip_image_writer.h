@@ -17,6 +17,16 @@ class OutputFile;
 // strip.height() rows). Called on several threads at once, each time for another strip.
 using StripPainter = std::function<void(QImage& strip, int firstRow)>;
 
+// Told of rows done, from any thread; empty where nobody asks.
+using RowsDone = std::function<void(int rows)>;
+
+// How the strips of a file that holds pictures are made: on how many threads (0: every core),
+// and who is told of the rows done.
+struct StripWork {
+    unsigned threads = 0;
+    RowsDone rowsDone;
+};
+
 // Whether writeImageInStrips writes this format ("png", "ppm", "bmp").
 bool writableInStrips(const std::string& format);
 

@@ -44,7 +44,8 @@ private:
 
 } // namespace
 
-SvgImageSplice::SvgImageSplice(ByteSink sink) : sink_(std::move(sink)) {}
+SvgImageSplice::SvgImageSplice(ByteSink sink, StripWork work)
+    : sink_(std::move(sink)), work_(std::move(work)) {}
 
 QImage SvgImageSplice::standIn(const QImage& map) {
     // A colour of its own for each map, so that each stand-in's data differs from the others'.
@@ -121,16 +122,19 @@ bool SvgImageSplice::pass(std::string_view bytes) {
 bool SvgImageSplice::writeMap(const QImage& map) {
     const ByteSink out = [this](std::string_view bytes) { return pass(bytes); };
     Base64Sink base64(out);
-    const auto copyRows = [&map](QImage& strip, int firstRow) {
+    const auto copyRows = [this, &map](QImage& strip, int firstRow) {
         for (int y = 0; y < strip.height(); ++y) {
             std::memcpy(strip.scanLine(y), map.constScanLine(firstRow + y),
                         static_cast<std::size_t>(strip.bytesPerLine()));
+        }
+        if (work_.rowsDone) {
+            work_.rowsDone(strip.height());
         }
     };
     std::string problem;
     const bool written =
         writeImageInStrips([&base64](std::string_view bytes) { return base64.write(bytes); }, "png",
-                           map.size(), map.dotsPerMeterX(), 0, copyRows, problem);
+                           map.size(), map.dotsPerMeterX(), work_.threads, copyRows, problem);
     if (!written || !base64.finish()) {
         failed_ = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "byte_sink.h"
+#include "strip_image_writer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -18,7 +19,8 @@ namespace tamvela {
 // the map encoded strip by strip on every core.
 class SvgImageSplice {
 public:
-    explicit SvgImageSplice(ByteSink sink);
+    // The maps are encoded as work says.
+    explicit SvgImageSplice(ByteSink sink, StripWork work = {});
 
     // The stand-in for map (Format_RGB32), to be drawn over the map's rectangle. map must
     // outlive the splice.
@@ -43,6 +45,7 @@ private:
     bool writeMap(const QImage& map);
 
     ByteSink sink_;
+    StripWork work_;
     std::vector<Replacement> replacements_;
     std::string held_;
     bool failed_ = false;

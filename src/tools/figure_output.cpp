@@ -57,8 +57,8 @@ FigureSettings figureSettings(const MapOptions& options) {
     return settings;
 }
 
-bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
-                 std::ostream& err) {
+bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file, std::ostream& err,
+                 WorkProgress* progress) {
     ProfileProblem profileProblem;
     std::optional<FigureInput> input = figureInputFor(figureSettings(options), map, profileProblem);
     if (!input) {
@@ -111,8 +111,9 @@ bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
             << ": a figure is written as .png, .svg or .pdf\n";
         return false;
     }
-    const auto failure =
-        writeFigure(*input, *format, [&file](std::string_view bytes) { return file.write(bytes); });
+    const auto failure = writeFigure(
+        *input, *format, [&file](std::string_view bytes) { return file.write(bytes); }, progress,
+        options.threads);
     if (failure == FigureFailure::NotWritten) {
         err << "tamvela-map: cannot write " << shownPath << ": " << file.problem() << '\n';
         return false;

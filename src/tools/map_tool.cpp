@@ -176,7 +176,7 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             }
         }
         if (!options.figurePath.empty() &&
-            !writeFigure(options, image, *files.at(&options.figurePath), err)) {
+            !writeFigure(options, image, *files.at(&options.figurePath), err, &progress)) {
             status = 1;
         }
         if (!options.csvPath.empty()) {

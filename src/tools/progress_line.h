@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/work_progress.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -13,19 +15,19 @@ namespace tamvela {
 // in place ("map: 42 %, 0:12 left"). Nothing is shown for a run that ends within its first
 // second, nor at all when the line is off (standard error not a terminal, --quiet). Threads
 // may report their work at the same time.
-class ProgressLine {
+class ProgressLine : public WorkProgress {
 public:
     ProgressLine(std::ostream& terminal, bool on);
-    ~ProgressLine();
+    ~ProgressLine() override;
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
     // Begins a stage of total units of work, named what ("map", "grid").
-    void start(std::string what, std::int64_t total);
+    void start(std::string what, std::int64_t total) override;
     // Notes units more of the stage done.
-    void advance(std::int64_t units);
+    void advance(std::int64_t units) override;
     // Ends the stage and takes the line away.
-    void finish();
+    void finish() override;
 
 private:
     void show(std::int64_t done);

@@ -2,10 +2,10 @@
 
 #include "display/map_geometry.h"
 #include "display/output_file.h"
+#include "display/row_blocks.h"
 #include "model/point_voltage.h"
 #include "number_format.h"
 #include "progress_line.h"
-#include "display/row_blocks.h"
 
 #include <algorithm>
 #include <vector>

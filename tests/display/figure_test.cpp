@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -677,6 +678,45 @@ TEST(FigurePdf, CrossReferencesHoldWithTwoMapsAndAThreshold) {
     const QByteArray pdf = renderFigure(input, FigureFormat::Pdf).bytes;
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(crossReferenceProblems(pdf), "");
+}
+
+// What a figure tells of its progress.
+class RecordedProgress : public WorkProgress {
+public:
+    void start(std::string what, std::int64_t total) override {
+        stages.push_back(what);
+        totals.push_back(total);
+    }
+    void advance(std::int64_t units) override { done += units; }
+    void finish() override { ++finished; }
+
+    std::vector<std::string> stages;
+    std::vector<std::int64_t> totals;
+    std::atomic<std::int64_t> done{0};
+    int finished = 0;
+};
+
+TEST(FigureProgress, EveryFormatCountsItsRowsUpToTheTotal) {
+    FigureInput input = figureInput(Scenario{}, 400, 1200, 5, {10});
+    FigureVersus versus;
+    versus.map = input.map.mirrored(true, false);
+    input.versus = versus;
+    const int figureRows = figureLayout(input).size.height();
+    struct Case {
+        FigureFormat format;
+        std::int64_t rows; // a PNG file's rows are the figure's; a vector file's its maps'
+    };
+    for (const Case& c : {Case{FigureFormat::Png, figureRows}, Case{FigureFormat::Svg, 2400},
+                          Case{FigureFormat::Pdf, 2400}}) {
+        RecordedProgress progress;
+        const auto failure = writeFigure(
+            input, c.format, [](std::string_view) { return true; }, &progress, 2);
+        ASSERT_FALSE(failure.has_value());
+        ASSERT_EQ(progress.stages, std::vector<std::string>{"figure"});
+        EXPECT_EQ(progress.totals.front(), c.rows);
+        EXPECT_EQ(progress.done, c.rows);
+        EXPECT_EQ(progress.finished, 1);
+    }
 }
 
 } // namespace tamvela
