@@ -82,19 +82,25 @@ private:
     bool failed_ = false;
 };
 
-// Draws the figure on a vector device from begin to end, the device writing to out.
-std::optional<FigureFailure> paintedFile(QPaintDevice& device, const SinkDevice& out,
-                                         const FigurePlan& plan, const FigureInput& input,
-                                         const ShownMaps& maps, const MapDrawing& drawMap = {}) {
+// Draws the figure on a vector device from begin to end with a stand-in for each map; the
+// device writes to out, which passes its bytes through splice, which puts the maps in.
+template <class Splice>
+std::optional<FigureFailure> splicedFile(QPaintDevice& device, const SinkDevice& out,
+                                         Splice& splice, const FigurePlan& plan,
+                                         const FigureInput& input, const ShownMaps& maps) {
     QPainter p;
     if (!p.begin(&device)) {
         return out.failed() ? FigureFailure::NotWritten : FigureFailure::PainterNotStarted;
     }
-    paintFigure(p, plan, input, maps, drawMap);
-    if (!p.end()) {
-        return out.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
+    paintFigure(p, plan, input, maps,
+                [&splice](QPainter& painter, QPoint topLeft, const QImage& map) {
+                    painter.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
+                });
+    if (!p.end() || !splice.finish()) {
+        return out.failed() || splice.failed() ? FigureFailure::NotWritten
+                                               : FigureFailure::FileNotFinished;
     }
-    return out.failed() ? std::optional(FigureFailure::NotWritten) : std::nullopt;
+    return std::nullopt;
 }
 
 // The title a viewer shows for the file.
@@ -115,16 +121,7 @@ std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput&
     // The generator writes both as they stand, inside XML elements.
     generator.setTitle(escapedXml(documentTitle(input)));
     generator.setDescription(escapedXml(input.caption.join(QStringLiteral(", "))));
-    const auto drawStandIn = [&splice](QPainter& p, QPoint topLeft, const QImage& map) {
-        p.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
-    };
-    if (const auto failure = paintedFile(generator, out, plan, input, maps, drawStandIn)) {
-        return failure;
-    }
-    if (!splice.finish()) {
-        return splice.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
-    }
-    return std::nullopt;
+    return splicedFile(generator, out, splice, plan, input, maps);
 }
 
 std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
@@ -147,16 +144,7 @@ std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput&
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    const auto drawStandIn = [&splice](QPainter& p, QPoint topLeft, const QImage& map) {
-        p.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
-    };
-    if (const auto failure = paintedFile(writer, out, plan, input, maps, drawStandIn)) {
-        return failure;
-    }
-    if (!splice.finish()) {
-        return splice.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
-    }
-    return std::nullopt;
+    return splicedFile(writer, out, splice, plan, input, maps);
 }
 
 } // namespace

@@ -5,9 +5,6 @@
 #include <QBuffer>
 #include <QImage>
 
-#include <algorithm>
-#include <cstring>
-
 namespace tamvela {
 
 QByteArray encodedImage(const QImage& image, const char* format) {
@@ -16,20 +13,13 @@ QByteArray encodedImage(const QImage& image, const char* format) {
         // The encoder the tool writes large maps with, so that a picture's file is the same
         // whichever program writes it.
         const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-        const auto copyRows = [&rgb](QImage& strip, int firstRow) {
-            for (int y = 0; y < strip.height(); ++y) {
-                std::memcpy(
-                    strip.scanLine(y), rgb.constScanLine(firstRow + y),
-                    static_cast<std::size_t>(std::min(strip.bytesPerLine(), rgb.bytesPerLine())));
-            }
-        };
         const auto append = [&bytes](std::string_view data) {
             bytes.append(data.data(), static_cast<qsizetype>(data.size()));
             return true;
         };
         std::string problem;
         if (rgb.isNull() || !writeImageInStrips(append, format, rgb.size(), rgb.dotsPerMeterX(), 0,
-                                                copyRows, problem)) {
+                                                copiedRows(rgb), problem)) {
             return {};
         }
         return bytes;

@@ -149,21 +149,12 @@ bool PdfImageSplice::replaceAt(std::size_t at, bool& incomplete) {
         return false;
     }
     std::uint64_t dataBytes = 0;
-    const auto copyRows = [this, &map](QImage& strip, int firstRow) {
-        for (int y = 0; y < strip.height(); ++y) {
-            std::memcpy(strip.scanLine(y), map.constScanLine(firstRow + y),
-                        static_cast<std::size_t>(strip.bytesPerLine()));
-        }
-        if (work_.rowsDone) {
-            work_.rowsDone(strip.height());
-        }
-    };
     if (!writeFilteredRows(
             [&](std::string_view bytes) {
                 dataBytes += bytes.size();
                 return pass(bytes);
             },
-            map.size(), work_.threads, copyRows) ||
+            map.size(), work_.threads, copiedRows(map, work_.rowsDone)) ||
         !pass(kObjectEnd)) {
         return false;
     }

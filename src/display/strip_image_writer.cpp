@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -236,6 +237,18 @@ bool writeRaw(const ByteSink& sink, const std::string& header, int width, const 
 }
 
 } // namespace
+
+StripPainter copiedRows(const QImage& picture, RowsDone rowsDone) {
+    return [&picture, rowsDone = std::move(rowsDone)](QImage& strip, int firstRow) {
+        for (int y = 0; y < strip.height(); ++y) {
+            std::memcpy(strip.scanLine(y), picture.constScanLine(firstRow + y),
+                        static_cast<std::size_t>(strip.bytesPerLine()));
+        }
+        if (rowsDone) {
+            rowsDone(strip.height());
+        }
+    };
+}
 
 bool writableInStrips(const std::string& format) {
     return format == "png" || format == "ppm" || format == "bmp";

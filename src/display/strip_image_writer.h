@@ -27,6 +27,10 @@ struct StripWork {
     RowsDone rowsDone;
 };
 
+// A painter that copies the strips' rows from picture (Format_RGB32, the picture's size), and
+// tells rowsDone of them, where given.
+StripPainter copiedRows(const QImage& picture, RowsDone rowsDone = {});
+
 // Whether writeImageInStrips writes this format ("png", "ppm", "bmp").
 bool writableInStrips(const std::string& format);
 

@@ -5,7 +5,6 @@
 #include <QBuffer>
 
 #include <algorithm>
-#include <cstring>
 
 namespace tamvela {
 
@@ -122,19 +121,10 @@ bool SvgImageSplice::pass(std::string_view bytes) {
 bool SvgImageSplice::writeMap(const QImage& map) {
     const ByteSink out = [this](std::string_view bytes) { return pass(bytes); };
     Base64Sink base64(out);
-    const auto copyRows = [this, &map](QImage& strip, int firstRow) {
-        for (int y = 0; y < strip.height(); ++y) {
-            std::memcpy(strip.scanLine(y), map.constScanLine(firstRow + y),
-                        static_cast<std::size_t>(strip.bytesPerLine()));
-        }
-        if (work_.rowsDone) {
-            work_.rowsDone(strip.height());
-        }
-    };
     std::string problem;
-    const bool written =
-        writeImageInStrips([&base64](std::string_view bytes) { return base64.write(bytes); }, "png",
-                           map.size(), map.dotsPerMeterX(), work_.threads, copyRows, problem);
+    const bool written = writeImageInStrips(
+        [&base64](std::string_view bytes) { return base64.write(bytes); }, "png", map.size(),
+        map.dotsPerMeterX(), work_.threads, copiedRows(map, work_.rowsDone), problem);
     if (!written || !base64.finish()) {
         failed_ = true;
     }
