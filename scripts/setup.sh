@@ -6,7 +6,7 @@
 # which ./run looks for a display.
 TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-svg-dev qt6-wayland libpng-dev
+    qt6-base-dev qt6-svg-dev qt6-wayland libpng-dev zlib1g-dev
     fonts-dejavu-core fonts-urw-base35 fonts-liberation2
     librsvg2-bin help2man xdotool
 )
