@@ -47,7 +47,6 @@ struct PngStripWriter::State {
     int width = 0;
     bool failed = false;
     std::string reason;
-    StripStream stream;
 };
 
 namespace {
@@ -225,43 +224,26 @@ std::string StripStream::end() const {
     return checksum;
 }
 
-bool PngStripWriter::write(const PngStrip& strip) {
+bool PngStripWriter::writeImageData(std::string_view data) {
     State& s = *state_;
-    if (s.failed) {
-        return false;
-    }
-    std::string_view data = strip.deflated;
-    std::string framed;
-    if (const std::string_view header = s.stream.before(strip); !header.empty()) {
-        framed = std::string(header) + strip.deflated;
-        data = framed;
-    }
-    while (!data.empty()) {
+    while (!s.failed && !data.empty()) {
         const std::size_t length = std::min(data.size(), kMaxChunk);
         if (!writeChunk(s, "IDAT", reinterpret_cast<const unsigned char*>(data.data()), length)) {
             s.failed = true;
             problem_ = s.reason;
-            return false;
         }
         data.remove_prefix(length);
     }
-    return true;
+    return !s.failed;
 }
 
 bool PngStripWriter::finish() {
     State& s = *state_;
-    if (s.failed) {
-        return false;
-    }
-    const std::string trailer = s.stream.end();
-    if (!writeChunk(s, "IDAT", reinterpret_cast<const unsigned char*>(trailer.data()),
-                    trailer.size()) ||
-        !writeChunk(s, "IEND", nullptr, 0)) {
+    if (!s.failed && !writeChunk(s, "IEND", nullptr, 0)) {
         s.failed = true;
         problem_ = s.reason;
-        return false;
     }
-    return true;
+    return !s.failed;
 }
 
 } // namespace tamvela

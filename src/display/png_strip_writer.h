@@ -56,9 +56,10 @@ private:
     unsigned long checksum_ = 1; // Adler-32 of nothing
 };
 
-// A PNG file (8-bit RGB) written to a sink strip by strip as the strips come, so that a large
-// picture is never held whole. libpng frames the file; the image data is compressed here,
-// strip by strip, because libpng compresses a picture as one stream on one thread.
+// A PNG file (8-bit RGB) written to a sink as its image data comes, so that a large picture is
+// never held whole. libpng frames the file; the image data, the zlib stream of StripStream, is
+// compressed strip by strip by the caller, because libpng compresses a picture as one stream
+// on one thread.
 class PngStripWriter {
 public:
     PngStripWriter(ByteSink sink, int width, int height, int dotsPerMetre);
@@ -66,9 +67,9 @@ public:
     PngStripWriter(const PngStripWriter&) = delete;
     PngStripWriter& operator=(const PngStripWriter&) = delete;
 
-    // Writes an encoded strip as the picture's next rows.
-    bool write(const PngStrip& strip);
-    // Ends the file after its last strip.
+    // Writes the next bytes of the image data.
+    bool writeImageData(std::string_view data);
+    // Ends the file after the last of its image data.
     bool finish();
     // Why the last call failed: libpng's reason; empty where the sink failed.
     const std::string& problem() const { return problem_; }

@@ -178,62 +178,68 @@ std::string bmpRows(const QImage& strip) {
     return bytes;
 }
 
-bool writePng(const ByteSink& sink, QSize size, const StripPlan& plan, int dotsPerMetre,
-              unsigned threads, const StripPainter& paintStrip, std::string& problem) {
-    PngStripWriter writer(sink, size.width(), size.height(), dotsPerMetre);
-    const int strips = plan.count();
+// Paints the plan's strips on up to threads threads, each into a scratch of its thread, and
+// consumes what encode(scratch, strip, k) makes of strip k in the file's order.
+template <class Result, class Encode, class Consume>
+bool forEncodedStrips(int width, const StripPlan& plan, unsigned threads,
+                      const StripPainter& paintStrip, Encode encode, Consume consume) {
     ScratchPool pool;
-    const bool written = forStripsInOrder<PngStrip>(
-        strips, threads,
+    return forStripsInOrder<Result>(
+        plan.count(), threads,
         [&](int k) {
             return withScratch(pool, [&](StripScratch& scratch) {
-                return scratch.encoder.encode(
-                    scratch.painted(paintStrip, size.width(), plan.strip(k)), k == strips - 1);
+                return encode(scratch, scratch.painted(paintStrip, width, plan.strip(k)), k);
             });
         },
-        [&](int, PngStrip&& strip) { return writer.write(strip); });
-    if (!written || !writer.finish()) {
-        problem = writer.problem();
-        return false;
-    }
-    return true;
+        consume);
 }
 
-bool writeStripStream(const ByteSink& sink, QSize size, const StripPlan& plan, unsigned threads,
+// The rows PNG-filtered as one zlib stream: the first strip's bytes follow the stream's
+// header, the last strip's are followed by its checksum.
+bool writeStripStream(const ByteSink& sink, int width, const StripPlan& plan, unsigned threads,
                       const StripPainter& paintStrip) {
     StripStream stream;
-    ScratchPool pool;
-    const int strips = plan.count();
-    return forStripsInOrder<PngStrip>(
-               strips, threads,
-               [&](int k) {
-                   return withScratch(pool, [&](StripScratch& scratch) {
-                       return scratch.encoder.encode(
-                           scratch.painted(paintStrip, size.width(), plan.strip(k)),
-                           k == strips - 1);
-                   });
+    const int last = plan.count() - 1;
+    return forEncodedStrips<PngStrip>(
+               width, plan, threads, paintStrip,
+               [last](StripScratch& scratch, const QImage& strip, int k) {
+                   return scratch.encoder.encode(strip, k == last);
                },
                [&](int, PngStrip&& strip) {
                    const std::string_view header = stream.before(strip);
-                   return (header.empty() || sink(header)) && sink(strip.deflated);
+                   return header.empty() ? sink(strip.deflated)
+                                         : sink(std::string(header) + strip.deflated);
                }) &&
            sink(stream.end());
+}
+
+bool writePng(const ByteSink& sink, QSize size, const StripPlan& plan, int dotsPerMetre,
+              unsigned threads, const StripPainter& paintStrip, std::string& problem) {
+    PngStripWriter writer(sink, size.width(), size.height(), dotsPerMetre);
+    const bool written =
+        writeStripStream([&writer](std::string_view data) { return writer.writeImageData(data); },
+                         size.width(), plan, threads, paintStrip) &&
+        writer.finish();
+    if (!written) {
+        problem = writer.problem();
+    }
+    return written;
 }
 
 // PPM and BMP: a header, then each strip's rows as they are.
 bool writeRaw(const ByteSink& sink, const std::string& header, int width, const StripPlan& plan,
               std::string (*encode)(const QImage&), unsigned threads,
               const StripPainter& paintStrip) {
-    ScratchPool pool;
     return sink(header) &&
-           forStripsInOrder<std::string>(
-               plan.count(), threads,
-               [&](int k) {
-                   return withScratch(pool, [&](StripScratch& scratch) {
-                       return encode(scratch.painted(paintStrip, width, plan.strip(k)));
-                   });
-               },
+           forEncodedStrips<std::string>(
+               width, plan, threads, paintStrip,
+               [encode](StripScratch&, const QImage& strip, int) { return encode(strip); },
                [&](int, std::string&& bytes) { return sink(bytes); });
+}
+
+// The threads worth starting for the plan's strips.
+unsigned stripThreads(unsigned threads, const StripPlan& plan) {
+    return std::min(rowThreadCount(threads, plan.height), static_cast<unsigned>(plan.count()));
 }
 
 } // namespace
@@ -259,8 +265,7 @@ bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize s
                         std::string& problem, int stripRows) {
     const StripPlan plan{size.height(), stripRows > 0 ? stripRows : defaultStripRows(size.height()),
                          format == "bmp"};
-    const unsigned workers =
-        std::min(rowThreadCount(threads, size.height()), static_cast<unsigned>(plan.count()));
+    const unsigned workers = stripThreads(threads, plan);
     if (format == "png") {
         return writePng(sink, size, plan, dotsPerMetre, workers, paintStrip, problem);
     }
@@ -278,9 +283,7 @@ bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize s
 bool writeFilteredRows(const ByteSink& sink, QSize size, unsigned threads,
                        const StripPainter& paintStrip) {
     const StripPlan plan{size.height(), defaultStripRows(size.height()), false};
-    const unsigned workers =
-        std::min(rowThreadCount(threads, size.height()), static_cast<unsigned>(plan.count()));
-    return writeStripStream(sink, size, plan, workers, paintStrip);
+    return writeStripStream(sink, size.width(), plan, stripThreads(threads, plan), paintStrip);
 }
 
 bool writeImageInStrips(OutputFile& file, const std::string& format, QSize size, int dotsPerMetre,
