@@ -128,11 +128,7 @@ std::optional<FigureFailure> writeFigure(const FigureInput& original, FigureForm
 
 FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
     QByteArray bytes;
-    const auto append = [&bytes](std::string_view data) {
-        bytes.append(data.data(), static_cast<qsizetype>(data.size()));
-        return true;
-    };
-    if (const auto failure = writeFigure(input, format, append)) {
+    if (const auto failure = writeFigure(input, format, appendingTo(bytes))) {
         return {QByteArray(), failure};
     }
     return {bytes, std::nullopt};

@@ -7,19 +7,16 @@
 
 namespace tamvela {
 
-QByteArray encodedImage(const QImage& image, const char* format) {
+QByteArray encodedImage(const QImage& image, const char* format, unsigned threads) {
     QByteArray bytes;
     if (writableInStrips(format)) {
         // The encoder the tool writes large maps with, so that a picture's file is the same
         // whichever program writes it.
         const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-        const auto append = [&bytes](std::string_view data) {
-            bytes.append(data.data(), static_cast<qsizetype>(data.size()));
-            return true;
-        };
         std::string problem;
-        if (rgb.isNull() || !writeImageInStrips(append, format, rgb.size(), rgb.dotsPerMeterX(), 0,
-                                                copiedRows(rgb), problem)) {
+        if (rgb.isNull() ||
+            !writeImageInStrips(appendingTo(bytes), format, rgb.size(), rgb.dotsPerMeterX(),
+                                threads, copiedRows(rgb), problem)) {
             return {};
         }
         return bytes;

@@ -13,7 +13,8 @@ inline constexpr int kMapDotsPerMetre = 3937;
 
 // The picture as the bytes of an image file in format ("png", "bmp", "ppm", "tiff"), lossless
 // in each, with the picture's resolution. PNG, BMP and PPM are encoded as the tool writes its
-// maps strip by strip, on every core; others by Qt. Empty when the picture cannot be encoded.
-QByteArray encodedImage(const QImage& image, const char* format);
+// maps, strip by strip on threads threads (0: every core); others by Qt. Empty when the
+// picture cannot be encoded.
+QByteArray encodedImage(const QImage& image, const char* format, unsigned threads = 0);
 
 } // namespace tamvela

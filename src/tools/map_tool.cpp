@@ -162,7 +162,8 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         if (!options.mapPath.empty() && !inStrips) {
             OutputFile& file = *files.at(&options.mapPath);
-            const QByteArray bytes = encodedImage(image, options.mapFormat.c_str());
+            const QByteArray bytes =
+                encodedImage(image, options.mapFormat.c_str(), options.threads);
             if (bytes.isEmpty()) {
                 err << "tamvela-map: cannot write " << shownText(options.mapPath)
                     << ": the picture cannot be encoded\n";

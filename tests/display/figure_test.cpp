@@ -612,10 +612,7 @@ TEST(PdfImageSplice, MapsReplaceTheirStandInsWhereverTheWritesSplitThem) {
         QBuffer buffer(&original);
         buffer.open(QIODevice::WriteOnly);
         QByteArray spliced;
-        PdfImageSplice splice([&spliced](std::string_view bytes) {
-            spliced.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
-            return true;
-        });
+        PdfImageSplice splice(appendingTo(spliced));
         {
             QPdfWriter writer(&buffer);
             QPainter p(&writer);

@@ -47,11 +47,7 @@ QByteArray stripFile(const QImage& image, const char* format, unsigned threads) 
     QByteArray bytes;
     std::string problem;
     const bool written = writeImageInStrips(
-        [&bytes](std::string_view data) {
-            bytes.append(data.data(), static_cast<qsizetype>(data.size()));
-            return true;
-        },
-        format, image.size(), image.dotsPerMeterX(), threads,
+        appendingTo(bytes), format, image.size(), image.dotsPerMeterX(), threads,
         [&image](QImage& strip, int firstRow) {
             for (int y = 0; y < strip.height(); ++y) {
                 std::copy_n(image.constScanLine(firstRow + y), strip.bytesPerLine(),
@@ -210,10 +206,7 @@ TEST(SvgImageSplice, EachStandInsDataBecomesItsMapWhereverTheWritesSplitIt) {
     const QImage second = busyPicture(17, 90).mirrored();
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{100000}}) {
         QByteArray out;
-        SvgImageSplice splice([&out](std::string_view bytes) {
-            out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
-            return true;
-        });
+        SvgImageSplice splice(appendingTo(out));
         const QByteArray text = "<svg><image href=\"data:image/png;base64," +
                                 generatorData(splice.standIn(first)) +
                                 "\"/>\n<image href=\"data:image/png;base64," +
