@@ -20,9 +20,10 @@ import subprocess
 import sys
 import time
 
-from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
-                      differing_pixels, find_window, geometry, rgb_rows, run, screenshot,
-                      start_window, stop, visible_windows, wait_until_gone, xdo)
+import xsession
+from xsession import (MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, Window, differing_pixels,
+                      find_window, rgb_rows, run, start_window, stop, visible_windows,
+                      wait_until_gone, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 EDIT_P = (624, 32, 33, 21)
@@ -34,27 +35,6 @@ ERROR_BOX = "^tamvela$"
 check = Checks()
 
 
-class Window:
-    def __init__(self, wid):
-        self.x, self.y, _, _ = geometry(wid)
-
-    def move_to(self, cx, cy, pause=0.3):
-        xdo("mousemove", self.x + cx, self.y + cy)
-        time.sleep(pause)
-
-    def click(self, cx, cy, button=1):
-        self.move_to(cx, cy)
-        xdo("click", button)
-
-    def shot(self, name, rect):
-        screen = screenshot(os.path.join(OUT, f"{name}-screen.png"))
-        x, y, w, h = rect
-        return crop(screen, self.x + x, self.y + y, w, h, os.path.join(OUT, f"{name}.png"))
-
-    def map_shot(self, name):
-        return self.shot(name, (MAP_LEFT, MAP_TOP, MAP_W, MAP_H))
-
-
 def tool_file(name, *args):
     path = os.path.join(OUT, name)
     run(TAMVELA_MAP, *args, path)
@@ -62,12 +42,8 @@ def tool_file(name, *args):
 
 
 def wait_for_map(window, name, expected):
-    deadline = time.monotonic() + TIMEOUT_S
-    while True:
-        diff = differing_pixels(window.map_shot(name), expected)
-        if diff == 0 or time.monotonic() > deadline:
-            return check(diff == 0, f"{name}: the map equals tamvela-map's ({diff} pixels differ)")
-        time.sleep(0.3)
+    diff = xsession.wait_for_map(window, name, expected)
+    return check(diff == 0, f"{name}: the map equals tamvela-map's ({diff} pixels differ)")
 
 
 def type_into(window, field, text):
@@ -210,7 +186,7 @@ def main():
     try:
         if not check(wid is not None, "the window opens"):
             return
-        window = Window(wid)
+        window = Window(wid, OUT)
         wait_for_map(window, "0-start", tool_file("0-expected.png", "-o"))
         settings = fields(window)
         one_error_box(window)

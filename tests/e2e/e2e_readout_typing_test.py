@@ -15,39 +15,16 @@ import subprocess
 import sys
 import time
 
-from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
-                      differing_pixels, find_window, geometry, read_box_text, run, screenshot,
-                      stop, wait_until_gone, start_window, xdo)
+import xsession
+from xsession import (MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, Window, differing_pixels,
+                      find_window, geometry, read_box_text, run, stop, wait_until_gone,
+                      start_window, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 READOUT = (616, 264, 73, 73)  # the group "Kursor" in the client area
 POWER_EDIT = (624 + 16, 32 + 10)
 RESTING = (250, 150)  # map pixel under the resting pointer
 check = Checks()
-
-
-class Window:
-    def __init__(self, wid):
-        self.x, self.y, _, _ = geometry(wid)
-
-    def move_to(self, cx, cy):
-        xdo("mousemove", self.x + cx, self.y + cy)
-        time.sleep(0.3)
-
-    def click(self, cx, cy):
-        self.move_to(cx, cy)
-        xdo("click", 1)
-
-    def shot(self, name, rect):
-        screen = screenshot(os.path.join(OUT, f"{name}-screen.png"))
-        x, y, w, h = rect
-        return crop(screen, self.x + x, self.y + y, w, h, os.path.join(OUT, f"{name}.png"))
-
-    def map_shot(self, name):
-        return self.shot(name, (MAP_LEFT, MAP_TOP, MAP_W, MAP_H))
-
-    def readout_shot(self, name):
-        return self.shot(name, READOUT)
 
 
 def expected_map(power):
@@ -59,12 +36,7 @@ def expected_map(power):
 
 def wait_for_map(window, name, expected):
     """Waits until the window shows the expected map; True if it did."""
-    deadline = time.monotonic() + TIMEOUT_S
-    while True:
-        diff = differing_pixels(window.map_shot(name), expected)
-        if diff == 0 or time.monotonic() > deadline:
-            return diff == 0
-        time.sleep(0.2)
+    return xsession.wait_for_map(window, name, expected, pause=0.2) == 0
 
 
 def rest_on_map(window):
@@ -80,18 +52,18 @@ def type_power(window, text):
 def readout_follows_redraw(window):
     window.click(*POWER_EDIT)  # the keyboard goes to the power field
     rest_on_map(window)
-    before = window.readout_shot("r1-readout-power-0.1")
+    before = window.shot("r1-readout-power-0.1", READOUT)
 
     type_power(window, "1")
     check(wait_for_map(window, "r2-map-power-1", expected_map("1")),
           "the pointer resting on the map, power 1 W: the map is redrawn")
-    after_redraw = window.readout_shot("r2-readout-after-redraw")
+    after_redraw = window.shot("r2-readout-after-redraw", READOUT)
     check(differing_pixels(after_redraw, before) > 0,
           "the readout changed with the redraw, the pointer never moved")
     # What a mouse move to the same pixel shows.
     window.move_to(MAP_LEFT + RESTING[0] + 40, MAP_TOP + RESTING[1])
     rest_on_map(window)
-    after_move = window.readout_shot("r3-readout-after-move")
+    after_move = window.shot("r3-readout-after-move", READOUT)
     check(differing_pixels(after_redraw, after_move) == 0,
           "after the redraw the readout equals what a mouse move to that pixel shows")
 
@@ -100,7 +72,7 @@ def readout_follows_redraw(window):
     type_power(window, "0.1")
     check(wait_for_map(window, "r4-map-power-0.1", expected_map("0.1")),
           "the pointer off the map, power 0.1 W: the map is redrawn")
-    check(differing_pixels(window.readout_shot("r4-readout"), before) == 0,
+    check(differing_pixels(window.shot("r4-readout", READOUT), before) == 0,
           "with the pointer off the map the redraw brings the readout of the same point up "
           "to date")
 
@@ -159,7 +131,7 @@ def main():
     try:
         if not check(wid is not None, "the window opens"):
             return
-        window = Window(wid)
+        window = Window(wid, OUT)
         check(wait_for_map(window, "start", expected_map("0.1")), "the first map is drawn")
         readout_follows_redraw(window)
         typing_key_by_key(window)

@@ -119,6 +119,41 @@ def expected_map(tamvela_map, out, name, *settings):
     return path
 
 
+class Window:
+    """The program's window where it stands on the screen; points are in its client area, and
+    screenshots go to the folder out."""
+
+    def __init__(self, wid, out):
+        self.out = out
+        self.x, self.y, _, _ = geometry(wid)
+
+    def move_to(self, cx, cy, pause=0.3):
+        xdo("mousemove", self.x + cx, self.y + cy)
+        time.sleep(pause)
+
+    def click(self, cx, cy, button=1):
+        self.move_to(cx, cy)
+        xdo("click", button)
+
+    def shot(self, name, rect):
+        screen = screenshot(os.path.join(self.out, f"{name}-screen.png"))
+        x, y, w, h = rect
+        return crop(screen, self.x + x, self.y + y, w, h, os.path.join(self.out, f"{name}.png"))
+
+    def map_shot(self, name):
+        return self.shot(name, (MAP_LEFT, MAP_TOP, MAP_W, MAP_H))
+
+
+def wait_for_map(window, name, expected, pause=0.3):
+    """Waits until the window shows the expected map; the pixels that still differ (0: it did)."""
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        diff = differing_pixels(window.map_shot(name), expected)
+        if diff == 0 or time.monotonic() > deadline:
+            return diff
+        time.sleep(pause)
+
+
 class Checks:
     def __init__(self):
         self.failures = []
