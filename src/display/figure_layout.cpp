@@ -499,28 +499,33 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
         }
     }
     // Each block of rows finds its own highest band; a large map's rows are read on every core.
+    // Only the columns the line's box spans in its rows are read pixel by pixel.
+    const QRect lineBox(lineOrigin, line.size());
     std::mutex mutex;
     std::optional<std::int64_t> highest;
     forRowBlocks(map.height(), rowThreadCount(0, map.height()), [&](int first, int end) {
         std::optional<std::int64_t> blockHighest;
+        const auto take = [&](std::optional<std::int64_t> band) {
+            if (band && (!blockHighest || *band > *blockHighest)) {
+                blockHighest = band;
+            }
+        };
         for (int y = first; y < end; ++y) {
             const auto* pixels = reinterpret_cast<const QRgb*>(map.constScanLine(y));
-            const int lineRow = y - lineOrigin.y();
+            if (y < lineBox.top() || y > lineBox.bottom()) {
+                take(highestMapBand(pixels, static_cast<std::size_t>(map.width())));
+                continue;
+            }
+            take(highestMapBand(pixels, static_cast<std::size_t>(lineBox.left())));
             const auto* linePixels =
-                lineRow >= 0 && lineRow < line.height()
-                    ? reinterpret_cast<const QRgb*>(line.constScanLine(lineRow))
-                    : nullptr;
-            for (int x = 0; x < map.width(); ++x) {
-                const int lineColumn = x - lineOrigin.x();
-                if (linePixels != nullptr && lineColumn >= 0 && lineColumn < line.width() &&
-                    (linePixels[lineColumn] & 0xFFFFFFU) != 0) {
-                    continue;
-                }
-                const auto band = mapPixelBand(pixels[x]);
-                if (band && (!blockHighest || *band > *blockHighest)) {
-                    blockHighest = band;
+                reinterpret_cast<const QRgb*>(line.constScanLine(y - lineBox.top()));
+            for (int x = lineBox.left(); x <= lineBox.right(); ++x) {
+                if ((linePixels[x - lineBox.left()] & 0xFFFFFFU) == 0) {
+                    take(mapPixelBand(pixels[x]));
                 }
             }
+            take(highestMapBand(pixels + lineBox.right() + 1,
+                                static_cast<std::size_t>(map.width() - lineBox.right() - 1)));
         }
         const std::lock_guard lock(mutex);
         if (blockHighest && (!highest || *blockHighest > *highest)) {
