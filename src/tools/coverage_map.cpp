@@ -9,35 +9,9 @@
 #include "model/point_voltage.h"
 #include "progress_line.h"
 
-#include <cstdlib>
-#include <new>
-
-#include <sys/mman.h>
-
 namespace tamvela {
 
 namespace {
-
-// A large map's image is tens of megabytes. Backing it with transparent huge pages, where the
-// kernel offers them, saves thousands of page faults, which would otherwise cost as much as
-// a tenth of the whole render.
-QImage allocateMapImage(int width, int height) {
-    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-    const std::size_t bytesPerLine = static_cast<std::size_t>(width) * 4;
-    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
-    if (bytes < kHugePage) {
-        return QImage(width, height, QImage::Format_RGB32);
-    }
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* const buffer = std::aligned_alloc(kHugePage, rounded);
-    if (buffer == nullptr) {
-        return QImage(width, height, QImage::Format_RGB32);
-    }
-    madvise(buffer, rounded, MADV_HUGEPAGE); // only advice: the render works either way
-    return QImage(
-        static_cast<uchar*>(buffer), width, height, static_cast<qsizetype>(bytesPerLine),
-        QImage::Format_RGB32, [](void* data) { std::free(data); }, buffer);
-}
 
 // Whether any of the antenna line can lie inside the picture. It is 300 pixels long and
 // starts txHeight / metresPerPixel rows above the bottom edge, so an antenna far above the map (a
@@ -98,7 +72,7 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     const int width = options.width;
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
-    QImage image = allocateMapImage(width, height);
+    QImage image(width, height, QImage::Format_RGB32);
     image.setDotsPerMeterX(kMapDotsPerMetre);
     image.setDotsPerMeterY(kMapDotsPerMetre);
     const auto eval = [&](std::int32_t a, std::int32_t b) {
