@@ -21,12 +21,14 @@ namespace tamvela {
 
 namespace {
 
-// Rows per strip, unless the caller chooses: about sixteen strips, so that every thread has
-// strips to take until near the end, but no more than a few tens of megabytes a strip at the
-// widest picture. It depends on the height alone, so that a PNG file's bytes do not depend on
-// the threads.
-int defaultStripRows(int height) {
-    return std::clamp((height + 15) / 16, 16, 256);
+// Rows per strip, unless the caller chooses: strips of about a megabyte, which stay in the
+// processor's cache from painting to compressing, and at least about sixteen of them, so that
+// every thread has strips to take until near the end. It depends on the size alone, so that a
+// PNG file's bytes do not depend on the threads.
+int defaultStripRows(QSize size) {
+    constexpr int kStripBytes = 1 << 20;
+    const int rowsInCache = kStripBytes / (std::max(size.width(), 1) * 4);
+    return std::clamp(std::min(rowsInCache, (size.height() + 15) / 16), 16, 256);
 }
 
 // A strip of the picture: rows [first, first + rows).
@@ -263,7 +265,7 @@ bool writableInStrips(const std::string& format) {
 bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize size,
                         int dotsPerMetre, unsigned threads, const StripPainter& paintStrip,
                         std::string& problem, int stripRows) {
-    const StripPlan plan{size.height(), stripRows > 0 ? stripRows : defaultStripRows(size.height()),
+    const StripPlan plan{size.height(), stripRows > 0 ? stripRows : defaultStripRows(size),
                          format == "bmp"};
     const unsigned workers = stripThreads(threads, plan);
     if (format == "png") {
@@ -282,7 +284,7 @@ bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize s
 
 bool writeFilteredRows(const ByteSink& sink, QSize size, unsigned threads,
                        const StripPainter& paintStrip) {
-    const StripPlan plan{size.height(), defaultStripRows(size.height()), false};
+    const StripPlan plan{size.height(), defaultStripRows(size), false};
     return writeStripStream(sink, size.width(), plan, stripThreads(threads, plan), paintStrip);
 }
 

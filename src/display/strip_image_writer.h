@@ -41,8 +41,8 @@ bool writableInStrips(const std::string& format);
 // alone. Every file stores dotsPerMetre. False when the sink fails (problem left empty) or the
 // format cannot hold the picture (problem says why); an exception from paintStrip (the one of the
 // failing strip that comes first in the file) leaves once every thread has stopped.
-// stripRows sets the rows painted at a time (0: as many as keep every thread busy); a PNG
-// file's bytes depend on it.
+// stripRows sets the rows painted at a time (0: strips of about a megabyte, enough to keep
+// every thread busy); a PNG file's bytes depend on it.
 bool writeImageInStrips(const ByteSink& sink, const std::string& format, QSize size,
                         int dotsPerMetre, unsigned threads, const StripPainter& paintStrip,
                         std::string& problem, int stripRows = 0);
