@@ -33,9 +33,14 @@ constexpr int kFigureDotsPerMetre = 3780;
 // The longest side of a PDF page that common readers accept, in points.
 constexpr double kMaxPagePoints = 14400;
 
-// The rows of a PNG figure painted at a time: a strip repeats the drawing of everything but
-// the map, so strips are taller than a map's.
-constexpr int kFigureStripRows = 512;
+// The rows of a PNG figure painted at a time: strips of about four megabytes. A strip repeats
+// the drawing of everything but the map, so they are larger than a map's; smaller ones
+// (48 rows of a 5364-pixel-wide figure) made the figure slower, larger ones (512 rows) too,
+// and took more memory.
+int figureStripRows(int width) {
+    constexpr int kStripBytes = 4 << 20;
+    return std::clamp(kStripBytes / (std::max(width, 1) * 4), 64, 512);
+}
 
 std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput& input,
                                       const ShownMaps& maps, const ByteSink& sink,
@@ -52,7 +57,7 @@ std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput&
     std::string problem;
     try {
         if (!writeImageInStrips(sink, "png", plan.layout.size, kFigureDotsPerMetre, work.threads,
-                                paintStrip, problem, kFigureStripRows)) {
+                                paintStrip, problem, figureStripRows(plan.layout.size.width()))) {
             return problem.empty() ? FigureFailure::NotWritten : FigureFailure::PngNotEncoded;
         }
     } catch (const std::bad_alloc&) {
