@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <string_view>
 
@@ -38,8 +39,9 @@ constexpr double kMaxPagePoints = 14400;
 // (48 rows of a 5364-pixel-wide figure) made the figure slower, larger ones (512 rows) too,
 // and took more memory.
 int figureStripRows(int width) {
-    constexpr int kStripBytes = 4 << 20;
-    return std::clamp(kStripBytes / (std::max(width, 1) * 4), 64, 512);
+    constexpr std::int64_t kStripBytes = 4 << 20;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(kStripBytes / (std::max<std::int64_t>(width, 1) * 4), 64, 512));
 }
 
 std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput& input,

@@ -26,9 +26,11 @@ namespace {
 // every thread has strips to take until near the end. It depends on the size alone, so that a
 // PNG file's bytes do not depend on the threads.
 int defaultStripRows(QSize size) {
-    constexpr int kStripBytes = 1 << 20;
-    const int rowsInCache = kStripBytes / (std::max(size.width(), 1) * 4);
-    return std::clamp(std::min(rowsInCache, (size.height() + 15) / 16), 16, 256);
+    constexpr std::int64_t kStripBytes = 1 << 20;
+    const std::int64_t rowsInCache = kStripBytes / (std::max<std::int64_t>(size.width(), 1) * 4);
+    const std::int64_t rowsForThreads = (static_cast<std::int64_t>(size.height()) + 15) / 16;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::min(rowsInCache, rowsForThreads), 16, 256));
 }
 
 // A strip of the picture: rows [first, first + rows).
