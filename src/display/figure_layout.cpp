@@ -110,20 +110,39 @@ double centre(double pixel) {
     return std::floor(pixel) + 0.5;
 }
 
+// What the plan takes from the maps' pixels. A large map takes a while to scan, and a figure
+// with a title is planned twice, so they are read once.
+struct MapReadings {
+    std::int64_t highestBand = 0; // of both maps; 0 where neither shows a band
+    QColor thresholdColour;       // with a threshold
+};
+
+MapReadings readMaps(const FigureInput& input) {
+    MapReadings readings;
+    readings.highestBand = highestBandInMap(input).value_or(0);
+    if (input.versus) {
+        readings.highestBand =
+            std::max(readings.highestBand, highestBandInMap(versusInput(input)).value_or(0));
+    }
+    if (input.threshold) {
+        readings.thresholdColour =
+            thresholdColourFor(input.map, input.versus ? input.versus->map : QImage());
+    }
+    return readings;
+}
+
 // The plan's parts in the order they are placed, and what later parts place by.
 class Planner {
 public:
-    Planner(const FigureInput& input, const QStringList& titleLines) : input_(input) {
+    Planner(const FigureInput& input, const MapReadings& readings, const QStringList& titleLines)
+        : input_(input), highestBand_(readings.highestBand) {
         plan_.fonts = figureFonts();
         labelH_ = lineHeight(plan_.fonts.label);
         axisTitleH_ = lineHeight(plan_.fonts.axisTitle);
         // Legend rows: a key or a label, whichever is taller, and a gap.
         rowH_ = std::max(labelH_, kFigureSwatchHeight) + 6;
         plan_.barLabelPitch = labelH_ + 2;
-        if (input_.threshold) {
-            plan_.thresholdColour =
-                thresholdColourFor(input_.map, input_.versus ? input_.versus->map : QImage());
-        }
+        plan_.thresholdColour = readings.thresholdColour;
         plan_.titleLines = titleLines;
     }
 
@@ -299,11 +318,7 @@ private:
     // band has room for a label, otherwise in a bar of fewer bands and the whole beside it.
     void placeColourBars(int top, int barHeight) {
         FigureLayout& layout = plan_.layout;
-        std::int64_t highest = highestBandInMap(input_).value_or(0);
-        if (input_.versus) {
-            highest = std::max(highest, highestBandInMap(versusInput(input_)).value_or(0));
-        }
-        const std::int64_t bands = highest + 1;
+        const std::int64_t bands = highestBand_ + 1;
         const int labelPitch = plan_.barLabelPitch;
         const auto pxPerBand = [&](std::int64_t count) {
             return barHeight * kBandWidthMicrovolts /
@@ -450,6 +465,7 @@ private:
     }
 
     const FigureInput& input_;
+    const std::int64_t highestBand_;
     FigurePlan plan_;
     int labelH_ = 0;
     int axisTitleH_ = 0;
@@ -602,14 +618,15 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
 }
 
 FigurePlan figurePlan(const FigureInput& input) {
-    FigurePlan plan = Planner(input, {}).plan();
+    const MapReadings readings = readMaps(input);
+    FigurePlan plan = Planner(input, readings, {}).plan();
     if (input.title.trimmed().isEmpty()) {
         return plan;
     }
     // A long title is broken into lines as wide as the figure, whose width the title leaves
     // alone.
     const int width = plan.layout.size.width() - 2 * kMargin;
-    return Planner(input, wrapWords(input.title, plan.fonts.title, width)).plan();
+    return Planner(input, readings, wrapWords(input.title, plan.fonts.title, width)).plan();
 }
 
 FigureLayout figureLayout(const FigureInput& input) {
