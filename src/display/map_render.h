@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -111,14 +112,18 @@ template <class Eval> void renderMap(QImage& image, std::int32_t metresPerPixel,
 
 // renderMap on up to threads threads (0: every core), in blocks of rows; eval must be safe to
 // call from several threads at once. Where evaluations fail, the error of the topmost failing
-// block is raised once every thread has stopped.
+// block is raised once every thread has stopped. rowsDone, where given, is told of each block's
+// rows as they are done, from the thread that did them.
 template <class Eval>
-void renderMapInRowBlocks(QImage& image, std::int32_t metresPerPixel, Eval&& eval,
-                          unsigned threads) {
+void renderMapInRowBlocks(QImage& image, std::int32_t metresPerPixel, Eval&& eval, unsigned threads,
+                          const std::function<void(int rows)>& rowsDone = {}) {
     prepareMapImage(image);
     const int rows = image.height();
     forRowBlocks(rows, rowThreadCount(threads, rows), [&](int first, int end) {
         renderMapRows(image, metresPerPixel, eval, first, end);
+        if (rowsDone) {
+            rowsDone(end - first);
+        }
     });
 }
 

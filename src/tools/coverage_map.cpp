@@ -4,7 +4,6 @@
 #include "display/image_file.h"
 #include "display/map_render.h"
 #include "display/output_file.h"
-#include "display/row_blocks.h"
 #include "display/strip_image_writer.h"
 #include "model/point_voltage.h"
 #include "progress_line.h"
@@ -81,10 +80,9 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     if (progress != nullptr) {
         progress->start("map", height);
     }
-    forRowBlocks(height, rowThreadCount(threads, height), [&](int first, int end) {
-        renderMapRows(image, metresPerPixel, eval, first, end);
+    renderMapInRowBlocks(image, metresPerPixel, eval, threads, [progress](int rows) {
         if (progress != nullptr) {
-            progress->advance(end - first);
+            progress->advance(rows);
         }
     });
     if (progress != nullptr) {
