@@ -54,7 +54,9 @@ std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput&
         QPainter p(&strip);
         p.translate(0, -firstRow);
         paintFigure(p, plan, input, maps);
-        work.rowsDone(strip.height());
+        if (work.rowsDone) {
+            work.rowsDone(strip.height());
+        }
     };
     std::string problem;
     try {
