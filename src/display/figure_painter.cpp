@@ -247,9 +247,6 @@ void drawLegend(QPainter& p, const FigurePlan& plan, const std::vector<LegendRow
     }
 }
 
-// The curve as a path at a quarter of a pixel's resolution: within each quarter the first,
-// lowest, highest and last samples in their order, so that a null one sample wide still
-// reaches its depth.
 // Where a voltage lies on the profile plot; no voltage (0 uV) at the bottom.
 double profileY(double u, const QRect& plot, const DbAxis& db) {
     double d = (u > 0 && !std::isnan(u)) ? decibels(u) : db.lo;
@@ -257,6 +254,9 @@ double profileY(double u, const QRect& plot, const DbAxis& db) {
     return plot.top() + plot.height() * (db.hi - d) / (db.hi - db.lo);
 }
 
+// The curve as a path at a quarter of a pixel's resolution: within each quarter the first,
+// lowest, highest and last samples in their order, so that a null one sample wide still
+// reaches its depth.
 QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int32_t metresPerPixel,
                          const DbAxis& db) {
     const auto yOf = [&](double u) { return profileY(u, plot, db); };

@@ -19,10 +19,6 @@ QString shortNumber(double value) {
     return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
-} // namespace
-
-namespace {
-
 // Every setting, one item each.
 QStringList settingItems(const FigureSettings& options) {
     const Scenario& s = options.scenario;
