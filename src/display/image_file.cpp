@@ -7,23 +7,25 @@
 
 namespace tamvela {
 
-QByteArray encodedImage(const QImage& image, const char* format, unsigned threads) {
-    QByteArray bytes;
+bool writeImage(const ByteSink& sink, const QImage& image, const char* format, unsigned threads) {
     if (writableInStrips(format)) {
         // The encoder the tool writes large maps with, so that a picture's file is the same
         // whichever program writes it.
         const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
         std::string problem;
-        if (rgb.isNull() ||
-            !writeImageInStrips(appendingTo(bytes), format, rgb.size(), rgb.dotsPerMeterX(),
-                                threads, copiedRows(rgb), problem)) {
-            return {};
-        }
-        return bytes;
+        return !rgb.isNull() && writeImageInStrips(sink, format, rgb.size(), rgb.dotsPerMeterX(),
+                                                   threads, copiedRows(rgb), problem);
     }
+    QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format)) {
+    return image.save(&buffer, format) &&
+           sink(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+QByteArray encodedImage(const QImage& image, const char* format, unsigned threads) {
+    QByteArray bytes;
+    if (!writeImage(appendingTo(bytes), image, format, threads)) {
         return {};
     }
     return bytes;

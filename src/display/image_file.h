@@ -1,5 +1,7 @@
 #pragma once
 
+#include "byte_sink.h"
+
 #include <QByteArray>
 
 class QImage;
@@ -16,5 +18,10 @@ inline constexpr int kMapDotsPerMetre = 3937;
 // maps, strip by strip on threads threads (0: every core); others by Qt. Empty when the
 // picture cannot be encoded.
 QByteArray encodedImage(const QImage& image, const char* format, unsigned threads = 0);
+
+// The same file written to sink as it is encoded: a PNG, BMP or PPM file is never held whole.
+// False when the sink fails or the picture cannot be encoded.
+bool writeImage(const ByteSink& sink, const QImage& image, const char* format,
+                unsigned threads = 0);
 
 } // namespace tamvela

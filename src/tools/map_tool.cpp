@@ -162,17 +162,13 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
         if (!options.mapPath.empty() && !inStrips) {
             OutputFile& file = *files.at(&options.mapPath);
-            const QByteArray bytes =
-                encodedImage(image, options.mapFormat.c_str(), options.threads);
-            if (bytes.isEmpty()) {
-                err << "tamvela-map: cannot write " << shownText(options.mapPath)
-                    << ": the picture cannot be encoded\n";
-                status = 1;
-            } else if (!file.write(std::string_view(bytes.constData(),
-                                                    static_cast<std::size_t>(bytes.size()))) ||
-                       !file.commit()) {
+            if (!writeImage([&file](std::string_view bytes) { return file.write(bytes); }, image,
+                            options.mapFormat.c_str(), options.threads) ||
+                !file.commit()) {
+                // The file's own reason where it failed; otherwise the encoder refused.
                 err << "tamvela-map: cannot write " << shownText(options.mapPath) << ": "
-                    << file.problem() << '\n';
+                    << (file.problem().empty() ? "the picture cannot be encoded" : file.problem())
+                    << '\n';
                 status = 1;
             }
         }
