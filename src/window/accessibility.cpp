@@ -11,12 +11,8 @@ namespace tamvela {
 
 namespace {
 
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 template <class Widget> Widget* find(QWidget& clientArea, std::string_view name) {
-    return clientArea.findChild<Widget*>(fromView(name));
+    return clientArea.findChild<Widget*>(QString::fromUtf8(name));
 }
 
 } // namespace
@@ -24,7 +20,7 @@ template <class Widget> Widget* find(QWidget& clientArea, std::string_view name)
 void describeForAssistiveTechnology(QWidget& clientArea) {
     for (const layout::AccessibleName& entry : layout::kAccessibleNames) {
         if (auto* control = find<QWidget>(clientArea, entry.control)) {
-            control->setAccessibleName(fromView(entry.name));
+            control->setAccessibleName(QString::fromUtf8(entry.name));
         }
     }
     for (const auto& [label, edit] : layout::kEditBuddies) {
