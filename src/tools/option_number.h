@@ -18,10 +18,10 @@ std::string notAWholeNumber(std::string_view text);
 } // namespace detail
 
 // The one reading of every number on the command line: blanks around, an optional "+" or "-",
-// then digits; a double may go on with "." or "," as the decimal point and a complete exponent and
-// is valued as the window reads its fields, an integer takes digits only. Anything else (a
-// comma, a unit, a second sign) or a value beyond the type's range gives no value and a
-// problem text that quotes the text.
+// then digits; a double may go on with "." or "," as the decimal point and a complete exponent
+// and is valued as the window reads its fields, an integer takes digits only. Anything else (a
+// second decimal point, a unit, a second sign) or a value beyond the type's range gives no
+// value and a problem text that quotes the text.
 template <class Number>
 std::optional<Number> readNumber(std::string_view text, std::string& problem) {
     if constexpr (std::same_as<Number, double>) {
