@@ -8,6 +8,8 @@
 #include "model/point_voltage.h"
 #include "progress_line.h"
 
+#include <new>
+
 namespace tamvela {
 
 namespace {
@@ -72,6 +74,9 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        throw std::bad_alloc();
+    }
     image.setDotsPerMeterX(kMapDotsPerMetre);
     image.setDotsPerMeterY(kMapDotsPerMetre);
     const auto eval = [&](std::int32_t a, std::int32_t b) {
