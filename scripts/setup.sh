@@ -18,10 +18,11 @@ TAMVELA_PACKAGE_PACKAGES=(
 )
 
 # What the tests and benchmarks add: their libraries, the readers of the written files, the
-# display servers and window managers of the end-to-end tests, and the package's checks.
+# display servers and window managers of the end-to-end tests, a FUSE file system without
+# unnamed temporary files (bindfs), and the package's checks.
 TAMVELA_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev
-    poppler-utils libxml2-utils locales
+    poppler-utils libxml2-utils locales bindfs
     xvfb xauth xclip imagemagick python3 x11-utils
     x11-xserver-utils openbox weston xwayland
     at-spi2-core python3-pyatspi dbus-daemon
