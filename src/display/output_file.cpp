@@ -443,9 +443,7 @@ bool OutputFile::openElsewhere() {
         temporaryStem(folder, "tamvela-", target_, nameMax < 0 ? NAME_MAX : nameMax), temporary_,
         slot_);
     if (fd_ < 0) {
-        // The file itself was writable; it was its folder that could not take a new file,
-        // and no other folder could either.
-        return fail(errno, kFolderObstacle);
+        return fail(errno, "for its temporary file in " + folder);
     }
     return true;
 }

@@ -81,7 +81,7 @@ TEST(NamedTemporary, ANewOrReplacedFileIsWrittenThroughANameBesideIt) {
         const std::string temporary = *names.begin();
         EXPECT_EQ(temporary.rfind(".map.png.", 0), 0u) << temporary;
         EXPECT_EQ(temporary.size(), std::string(".map.png.").size() + 6) << temporary;
-        EXPECT_EQ(temporary.find('X'), std::string::npos) << "the template was not filled in";
+        EXPECT_NE(temporary.substr(temporary.size() - 6), "XXXXXX") << "the template is unfilled";
         ASSERT_TRUE(file.write("new content"));
         EXPECT_EQ(fileText(target), exists ? kOldContent : "") << exists;
         ASSERT_TRUE(file.commit()) << file.problem();
@@ -229,7 +229,8 @@ TEST(InPlace, WhatTheUserMayWriteHeCanSaveWhateverTheFolder) {
         Owner fileOwner;
         bool committed;
         bool inPlace;
-        const char* problem; // when not committed
+        const char* problem;          // when not committed
+        mode_t elsewhereMode = 01777; // the folder for temporary files elsewhere, root's
     };
     const std::vector<Case> cases{
         {"his own file in a read-only folder", 0755, true, 0644, Owner::nobody, true, true, ""},
@@ -243,6 +244,8 @@ TEST(InPlace, WhatTheUserMayWriteHeCanSaveWhateverTheFolder) {
          "Permission denied (the file may not be written)"},
         {"a new file in a read-only folder", 0755, false, 0, Owner::root, false, false,
          "Permission denied (its folder may not be written)"},
+        {"a file all may write, with nowhere for its temporary file", 0755, true, 0666, Owner::root,
+         false, false, "Permission denied (for its temporary file in ELSEWHERE)", 0755},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -254,7 +257,7 @@ TEST(InPlace, WhatTheUserMayWriteHeCanSaveWhateverTheFolder) {
         ::mkdir(folder.c_str(), 0700);
         ::mkdir(elsewhere.c_str(), 0700);
         ::chmod(folder.c_str(), c.folderMode);
-        ::chmod(elsewhere.c_str(), 01777);
+        ::chmod(elsewhere.c_str(), c.elsewhereMode);
         const std::string target = folder + "/map.png";
         const uid_t owner = c.fileOwner == Owner::nobody ? kNobody : 0;
         if (c.exists) {
@@ -273,7 +276,11 @@ TEST(InPlace, WhatTheUserMayWriteHeCanSaveWhateverTheFolder) {
             EXPECT_EQ(info.st_gid, owner) << c.name;
             EXPECT_EQ(info.st_mode & 07777, c.fileMode) << c.name;
         } else {
-            EXPECT_EQ(run.problem, c.problem) << c.name;
+            std::string problem = c.problem;
+            if (const auto at = problem.find("ELSEWHERE"); at != std::string::npos) {
+                problem.replace(at, 9, elsewhere);
+            }
+            EXPECT_EQ(run.problem, problem) << c.name;
             EXPECT_EQ(fs::exists(target), c.exists) << c.name;
             if (c.exists) {
                 EXPECT_EQ(fileText(target), kOldContent) << c.name;
