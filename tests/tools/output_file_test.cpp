@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,7 +171,8 @@ struct NobodyWrite {
 
 // Opens, writes and commits target as nobody (uid and gid 65534, no other groups) in a child
 // process, its temporary files elsewhere going to elsewhere.
-NobodyWrite writeAsNobody(const std::string& target, const std::string& elsewhere) {
+NobodyWrite writeAsNobody(const std::string& target, const std::string& elsewhere,
+                          const std::string& content = "new content") {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         return {};
@@ -187,7 +189,7 @@ NobodyWrite writeAsNobody(const std::string& target, const std::string& elsewher
         OutputFile file(target, settings);
         const bool opened = file.open();
         const bool inPlace = opened && file.copiedInPlace();
-        const bool committed = opened && file.write("new content") && file.commit();
+        const bool committed = opened && file.write(content) && file.commit();
         const std::string report =
             std::string(committed ? "1" : "0") + (inPlace ? "1" : "0") + file.problem();
         if (::write(pipeEnds[1], report.data(), report.size()) < 0) {
@@ -289,4 +291,39 @@ TEST(InPlace, WhatTheUserMayWriteHeCanSaveWhateverTheFolder) {
         EXPECT_EQ(namesIn(folder).size(), c.exists ? 1u : 0u) << c.name;
         EXPECT_TRUE(namesIn(elsewhere).empty()) << c.name << ": a temporary was left elsewhere";
     }
+}
+
+TEST(InPlace, AFullDiskFailsBeforeTheOldContentIsTouched) {
+    // Room for the whole new content is reserved before the first byte is copied in.
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount a small file system";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    ::chmod(root.c_str(), 0755);
+    const std::string folder = root + "/small";
+    const std::string elsewhere = root + "/tmp";
+    ::mkdir(folder.c_str(), 0755);
+    ::mkdir(elsewhere.c_str(), 01777);
+    ::chmod(elsewhere.c_str(), 01777);
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=65536,mode=0755") != 0) {
+        GTEST_SKIP() << "mount refused";
+    }
+    const std::string target = folder + "/grid.csv";
+    writeText(target, kOldContent);
+    ::chmod(target.c_str(), 0666);
+    {
+        std::ofstream filler(folder + "/filler", std::ios::binary);
+        filler << std::string(60 * 1024, 'x');
+    }
+    const NobodyWrite run = writeAsNobody(target, elsewhere, std::string(32 * 1024, 'n'));
+    const std::string after = fileText(target);
+    ::umount2(folder.c_str(), MNT_DETACH);
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(after, kOldContent);
+    EXPECT_FALSE(run.committed);
+    EXPECT_TRUE(run.inPlace);
+    EXPECT_EQ(run.problem, "No space left on device");
+    EXPECT_TRUE(namesIn(elsewhere).empty()) << "a temporary was left elsewhere";
 }
