@@ -22,10 +22,12 @@
 #include <QWindow>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tamvela;
 using tamvela::testing::controls;
@@ -203,6 +205,38 @@ private slots:
         } catch (const Error& e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(reason), e.what());
         }
+    }
+
+    void savesOnAFileSystemWithoutUnnamedFiles() {
+        // FUSE, as many network and synced folders, has no unnamed temporary files; the window's
+        // saves go through named ones there, new file or old, and leave nothing else behind.
+        if (::geteuid() != 0 || ::access("/usr/bin/bindfs", X_OK) != 0 ||
+            ::access("/dev/fuse", R_OK | W_OK) != 0) {
+            QSKIP("needs root, /dev/fuse and bindfs");
+        }
+        const QString source = pathFor(QStringLiteral("source"));
+        const QString mount = pathFor(QStringLiteral("mount"));
+        QVERIFY(QDir().mkpath(source) && QDir().mkpath(mount));
+        if (std::system(("bindfs '" + source + "' '" + mount + "' 2>/dev/null")
+                            .toLocal8Bit()
+                            .constData()) != 0) {
+            QSKIP("bindfs cannot mount here");
+        }
+        const std::unique_ptr<QString, void (*)(QString*)> unmount(
+            new QString(mount), [](QString* m) {
+                std::system(("umount -l '" + *m + "' 2>/dev/null").toLocal8Bit().constData());
+                delete m;
+            });
+        const QString map = mount + QStringLiteral("/map.png");
+        const QString figure = mount + QStringLiteral("/figure.pdf");
+        for (int round = 0; round < 2; ++round) {
+            form_->mapSaving()->saveMap(map);
+            form_->mapSaving()->saveFigure(figure);
+        }
+        QVERIFY(contentsOf(map).startsWith("\x89PNG"));
+        QVERIFY(contentsOf(figure).startsWith("%PDF"));
+        QCOMPARE(QDir(mount).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{QStringLiteral("figure.pdf"), QStringLiteral("map.png")}));
     }
 
     void aFailedSaveThroughTheMenuShowsWhyAndKeepsTheOldFile() {
