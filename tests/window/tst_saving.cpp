@@ -262,7 +262,8 @@ private slots:
         // than it already uses: it saves, or says that memory ran out, and never crashes.
         int refused = 0;
         for (const long extraMegabytes : {1L, 4L, 8L, 16L, 32L, 64L, 128L}) {
-            for (const QString& name : {QStringLiteral("kept.pdf"), QStringLiteral("kept.png")}) {
+            for (const QString& name :
+                 {QStringLiteral("low-memory.pdf"), QStringLiteral("low-memory.png")}) {
                 const QString path = pathFor(name);
                 {
                     QFile file(path);
