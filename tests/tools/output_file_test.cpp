@@ -3,7 +3,7 @@
 // write the file but not replace it. Each leaves the old file or the whole new one, and nothing
 // else.
 
-#include "display/output_file.h"
+#include "support/output_file.h"
 
 #include <QTemporaryDir>
 

@@ -1,12 +1,12 @@
 #include "figure_file.h"
 
+#include "encode/strip_image_writer.h"
+#include "figure/vector/pdf_image_splice.h"
+#include "figure/vector/svg_image_splice.h"
 #include "figure_layout.h"
 #include "figure_painter.h"
-#include "pdf_image_splice.h"
-#include "row_blocks.h"
 #include "safe_text.h"
-#include "strip_image_writer.h"
-#include "svg_image_splice.h"
+#include "support/row_blocks.h"
 
 #include <QIODevice>
 #include <QPageLayout>
