@@ -42,7 +42,7 @@ awk -F, '
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "render, one thread", render, render * 1e6 / 150000
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "render, every core", cores, cores * 1e6 / 150000
         printf "render one thread / straightforward  %5.3f  (target <= 0.4: %s)\n", render / plain, verdict(render / plain <= 0.4)
-        # Against the yardstick's own wall time, run on one core in the same run.
+        # Against the wall time of the yardstick, run on one core in the same run.
         every = cores / wall["BM_StraightforwardDouble"]
         printf "render every core / straightforward  %5.3f  (wall time, target <= 0.25: %s)\n", every, verdict(every <= 0.25)
         printf "point model / straightforward        %5.3f  (target <= 1.5: %s)\n", eval / plain, verdict(eval / plain <= 1.5)
