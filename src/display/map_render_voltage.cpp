@@ -91,17 +91,23 @@ void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, dou
     // How far the two cosines of the phase, and the roundings of the two sums of the rays, may
     // lie apart, relative to the square of the rays' largest sum.
     const V sumAllowance = hn::Set(d, 128 * kEpsilon);
-    // Where the sum's square root and the microvolts' factor round, with room to spare.
-    const V lowScale = hn::Set(d, 1'000'000 * (1 - 16 * kEpsilon));
-    const V highScale = hn::Set(d, 1'000'000 * (1 + 16 * kEpsilon));
-    const V weak = hn::Set(d, kWeakMicrovolts);
-    const V band = hn::Set(d, kBandMicrovolts);
+    // The classes are told apart on the square of the voltage (in uV^2), which saves the square
+    // roots of the sum's bounds. These factors widen the bounds by more than the roundings of the
+    // square roots, of the factor to microvolts and of the classes' own bounds.
+    const V microvolts = hn::Set(d, 1e6);
+    const V squaredMicrovolts = hn::Set(d, 1e12);
+    const V lowerBy = hn::Set(d, 1 - 64 * kEpsilon);
+    const V higherBy = hn::Set(d, 1 + 64 * kEpsilon);
+    const V weakSquared = hn::Set(d, kWeakMicrovolts * kWeakMicrovolts);
+    const V bandSquared = hn::Set(d, kBandMicrovolts * kBandMicrovolts);
     const V yellowCode = hn::Set(d, detail::kYellowCode);
     const V whiteCode = hn::Set(d, detail::kWhiteCode);
     const V perMicrovolt = hn::Set(d, 2.56);
+    const V microvoltsPerColour = hn::Set(d, 1 / 2.56);
+    const V half = hn::Set(d, 0.5);
     const V undecided = hn::Set(d, std::numeric_limits<double>::quiet_NaN());
-    // The colour value is only sure to be an exact double well below 2^52.
-    const V colourLimit = hn::Set(d, 1e15);
+    // The colour value is only sure to be an exact double well below 2^52 (10^15 uV, squared).
+    const V colourLimit = hn::Set(d, 1e30);
     // pointVoltage sums rays outside these bounds in extended precision.
     const V smallestRay = hn::Set(d, 1e-139);
     const V largestRay = hn::Set(d, 1e139);
@@ -109,15 +115,9 @@ void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, dou
     // any angle this close to it is left to pointVoltage.
     const V grazingLimit = hn::Set(d, 20.0);
     const V grazingMargin = hn::Set(d, 1e-10);
-    const V degreesPerRadian = hn::Set(d, 180.0);
+    const V degreesPerRadian = hn::Set(d, 180.0 / kPi);
     // Highway's cosine is accurate to this phase.
     const V phaseLimit = hn::Set(d, 39000.0);
-
-    const auto classOf = [&](V microvolts) {
-        const V colour = hn::Round(hn::Mul(microvolts, perMicrovolt));
-        return hn::IfThenElse(hn::Lt(microvolts, weak), yellowCode,
-                              hn::IfThenElse(hn::Lt(microvolts, band), whiteCode, colour));
-    };
 
     const auto lanes = static_cast<int>(hn::Lanes(d));
     for (int x = xBegin; x < xEnd; x += lanes) {
@@ -127,8 +127,9 @@ void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, dou
         const V reflectedSquared = hn::Add(aboveSquared, distanceSquared);
         const V directPath = hn::Sqrt(directSquared);
         const V reflectedPath = hn::Sqrt(reflectedSquared);
-        const V directInverse = hn::Div(one, directPath);
-        const V reflectedInverse = hn::Div(one, reflectedPath);
+        const V bothInverse = hn::Div(one, hn::Mul(directPath, reflectedPath));
+        const V directInverse = hn::Mul(reflectedPath, bothInverse);
+        const V reflectedInverse = hn::Mul(directPath, bothInverse);
         // The rays without their pattern and reflection factor.
         const V directBare = hn::Mul(directFactor, directInverse);
         const V reflectedBare = hn::Mul(reflectedFactor, reflectedInverse);
@@ -145,8 +146,8 @@ void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, dou
         auto doubtful = hn::Lt(zero, zero);
         if (row.groundOn) {
             // The grazing angle in degrees, as pointVoltage forms it from the arctangent.
-            const V grazing = hn::Mul(hn::Div(hn::Abs(hn::Atan(d, hn::Div(above, distance))), pi),
-                                      degreesPerRadian);
+            const V grazing =
+                hn::Mul(hn::Abs(hn::Atan(d, hn::Div(above, distance))), degreesPerRadian);
             const auto shallow = hn::Lt(grazing, grazingLimit);
             const V shallowFactor =
                 hn::Add(hn::Sub(hn::Mul(hn::Mul(hn::Set(d, 0.002), grazing), grazing),
@@ -180,17 +181,29 @@ void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, dou
         const V sumError = hn::Add(hn::Mul(hn::Mul(two, largest), rayError),
                                    hn::Mul(hn::Mul(largest, largest), sumAllowance));
         const V magnitude = hn::Abs(sum);
-        const V lowest = hn::Mul(hn::Sqrt(hn::Max(hn::Sub(magnitude, sumError), zero)), lowScale);
-        const V highest = hn::Mul(hn::Sqrt(hn::Add(magnitude, sumError)), highScale);
-        const V lowClass = classOf(lowest);
-        const V stronger = hn::Max(direct, reflected);
+        // The squares of pointVoltage's voltage lie strictly between these two.
+        const V lowest = hn::Mul(
+            hn::Mul(hn::Max(hn::Sub(magnitude, sumError), zero), squaredMicrovolts), lowerBy);
+        const V highest =
+            hn::Mul(hn::Mul(hn::Add(magnitude, sumError), squaredMicrovolts), higherBy);
+        // The colour value of this sum, and the squares of the voltages where it would change.
+        const V colour = hn::Round(hn::Mul(hn::Mul(hn::Sqrt(magnitude), microvolts), perMicrovolt));
+        const V colourFrom = hn::Mul(hn::Sub(colour, half), microvoltsPerColour);
+        const V colourTo = hn::Mul(hn::Add(colour, half), microvoltsPerColour);
+        const auto yellow = hn::Lt(highest, weakSquared);
+        const auto white = hn::And(hn::Le(weakSquared, lowest), hn::Lt(highest, bandSquared));
+        const auto banded = hn::And(
+            hn::And(hn::Le(bandSquared, lowest), hn::Lt(hn::Mul(colourFrom, colourFrom), lowest)),
+            hn::And(hn::Lt(highest, hn::Mul(colourTo, colourTo)), hn::Lt(highest, colourLimit)));
+        V code = hn::IfThenElse(banded, colour, undecided);
+        code = hn::IfThenElse(white, whiteCode, code);
+        code = hn::IfThenElse(yellow, yellowCode, code);
 
-        auto sure = hn::Eq(lowClass, classOf(highest));
-        sure = hn::And(sure, hn::Lt(highest, colourLimit));
-        sure = hn::And(sure, hn::Gt(hn::Sub(stronger, rayError), smallestRay));
+        const V stronger = hn::Max(direct, reflected);
+        auto sure = hn::Gt(hn::Sub(stronger, rayError), smallestRay);
         sure = hn::And(sure, hn::Lt(hn::Add(stronger, rayError), largestRay));
         sure = hn::AndNot(doubtful, sure);
-        hn::StoreU(hn::IfThenElse(sure, lowClass, undecided), d, codes + x);
+        hn::StoreU(hn::IfThenElse(sure, code, undecided), d, codes + x);
     }
 }
 
