@@ -1,7 +1,7 @@
-#include "display/map_render_voltage.h"
+#include "map/map_render_voltage.h"
 
-#include "display/colour_rule.h"
-#include "display/map_render.h"
+#include "map/colour_rule.h"
+#include "map/map_render.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/point_voltage.h"

@@ -1,17 +1,17 @@
 // Compiled once for each instruction set Highway targets (foreach_target.h includes this file
 // again for each); the row kernel below exists once per target, and the rest once.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "display/map_render_voltage.cpp"
+#define HWY_TARGET_INCLUDE "map/map_render_voltage.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 
 #include <hwy/contrib/math/math-inl.h>
 #include <hwy/highway.h>
 
-#include "display/map_render_voltage.h"
+#include "map/map_render_voltage.h"
 
-#include "display/colour_rule.h"
-#include "display/map_geometry.h"
-#include "display/map_render.h"
+#include "map/colour_rule.h"
+#include "map/map_geometry.h"
+#include "map/map_render.h"
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
 
