@@ -53,15 +53,15 @@ QStringList settingItems(const FigureSettings& options) {
     return caption;
 }
 
-// The note where the map samples an interference pattern finer than its pixels; empty where
-// it does not.
+// The note where the map's pixels sample an interference pattern too coarsely to show it;
+// empty where they do not.
 QString samplingNote(const FigureSettings& options) {
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
-    const auto period = finestInterferencePeriodM(options.scenario, metresPerPixel);
-    if (!period || *period >= metresPerPixel) {
+    const auto period = undersampledInterferencePeriodM(options.scenario, metresPerPixel);
+    if (!period) {
         return {};
     }
-    return QStringLiteral("interference pattern finer than a pixel near the transmitter "
+    return QStringLiteral("interference pattern finer than two pixels near the transmitter "
                           "(periods down to %1 m): the map samples it at its %2 m "
                           "pixel spacing")
         .arg(QString::number(*period, 'g', 2))

@@ -27,7 +27,7 @@ struct FigureSettings {
 };
 
 // The figure's caption: every setting, one item each, and a note where the map samples an
-// interference pattern finer than its pixels.
+// interference pattern too coarsely to show it (undersampledInterferencePeriodM).
 QStringList figureCaption(const FigureSettings& settings);
 
 // The caption of a figure of two settings side by side: what both share, then what the left

@@ -595,10 +595,11 @@ Colours: yellow below 2 uV, white below 10 uV; above that the red part climbs
 from 0 to 255 within every 100 uV and the green part steps up by one every 100 uV,
 so the bands restart at each multiple of 100 uV.
 
-Where a band's interference pattern is finer than a pixel (2.4 GHz, and 433 or
-868 MHz close to the transmitter), the map samples it at its pixel spacing: there
-it shows a pattern of the sampling, not the real nulls; a figure's caption then
-says so. Use --at, --range or --profile (every metre) for the real values.
+Where a band's interference pattern is finer than two pixels a period (2.4 GHz,
+and 433 or 868 MHz close to the transmitter), the map samples it at its pixel
+spacing: there it shows a pattern of the sampling, not the real nulls; a figure's
+caption then says so. Use --at, --range or --profile (every metre) for the real
+values.
 
 Failures are reported on standard error with their cause. Exit status: 0 done,
 1 a computation or a file failed, 2 a bad command line.

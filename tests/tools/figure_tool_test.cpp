@@ -274,7 +274,7 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
     EXPECT_TRUE(figureCaption(figureSettings(optionsFor({"--tilt", "-100"})))
                     .contains(QString::fromUtf8("tilt -100°")));
 
-    // The note appears exactly where the pattern is finer than the pixels.
+    // The note appears exactly where a period spans fewer than two pixels.
     struct Case {
         std::vector<std::string> settings;
         bool note;
@@ -289,6 +289,8 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
         {{"--band", "2400", "--echo-only"}, false},   // likewise
         {{"--band", "2400", "--height", "0"}, false}, // both rays one
         {{"--band", "2400", "--reflectivity", "0"}, false},
+        // 3.9 m against 2 m: wider than a pixel, yet below two, so the map aliases it.
+        {{"--band", "40", "--height", "3000", "--tilt", "0", "--isotropic"}, true},
     };
     for (const Case& c : cases) {
         const bool note = figureCaption(figureSettings(optionsFor(c.settings)))
