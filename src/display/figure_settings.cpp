@@ -29,7 +29,11 @@ QStringList settingItems(const FigureSettings& options) {
             .arg(options.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
                  QString::fromStdString(options.bandText), QString::number(s.lambda, 'g', 6)),
         QStringLiteral("power %1 W").arg(shortNumber(s.P)),
-        QStringLiteral("gain %1").arg(shortNumber(s.Gt)),
+        // A gain given with its unit stays as given, with the factor the model uses.
+        options.gainText.empty()
+            ? QStringLiteral("gain %1").arg(shortNumber(s.Gt))
+            : QStringLiteral("gain %1 (%2)")
+                  .arg(QString::fromStdString(options.gainText), QString::number(s.Gt, 'g', 4)),
         QStringLiteral("antenna height %1 m").arg(shortNumber(s.txHeight)),
     };
     // An isotropic antenna has no direction to tilt.

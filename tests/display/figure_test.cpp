@@ -444,20 +444,30 @@ TEST(FigureThreshold, ContourOnlyWhereNeighboursLieOnBothSides) {
     const QRgb contour = plan.thresholdColour.rgb() & 0xFFFFFFU;
     const auto holds = [&](int x, int y) { return input.threshold->holds[y * 500 + x] != 0; };
     long long contourPixels = 0;
+    int nearDistanceZero = 0;
     for (int y = 0; y < 300; ++y) {
         for (int x = 0; x < 500; ++x) {
-            const bool edge =
-                holds(x, y) && ((x > 0 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
-                                (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1)));
+            // Column 0 is distance 0, always 0 uV: it is no edge and borders none.
+            const bool edge = x > 0 && holds(x, y) &&
+                              ((x > 1 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
+                               (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1)));
             const QRgb original = map.pixel(x, y) & 0xFFFFFFU;
             const bool antenna = original == (kFigureAntennaColour.rgb() & 0xFFFFFFU);
             const QRgb expected = edge && !antenna ? contour : original;
             ASSERT_EQ(inside.pixel(x, y) & 0xFFFFFFU, expected) << x << "," << y;
             EXPECT_NE(original, contour) << "the map shows the contour's colour itself";
             contourPixels += edge && !antenna ? 1 : 0;
+            nearDistanceZero += x <= 1 && (inside.pixel(x, y) & 0xFFFFFFU) == contour ? 1 : 0;
         }
     }
     EXPECT_GT(contourPixels, 300) << "the case shows a contour";
+    // The link holds in column 1 almost all the way up; no contour runs down the left edge.
+    int holdingInColumnOne = 0;
+    for (int y = 0; y < 300; ++y) {
+        holdingInColumnOne += holds(1, y) ? 1 : 0;
+    }
+    EXPECT_GT(holdingInColumnOne, 100) << "the case has the link at distance 2 m";
+    EXPECT_LT(nearDistanceZero, 5);
 }
 
 TEST(FigureThreshold, LevelLineAtItsPlaceOnTheProfilePlot) {

@@ -271,6 +271,17 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
     }
 
     EXPECT_FALSE(changed.contains(QStringLiteral("tilt"))) << "an isotropic antenna has no tilt";
+
+    // A gain given in dBi stays as given, with its factor to four digits beside it.
+    for (const auto& [given, shown] :
+         std::vector<std::pair<std::string, const char*>>{{"2dBi", "gain 2 dBi (1.585)"},
+                                                          {" 2.15 dBi ", "gain 2.15 dBi (1.641)"},
+                                                          {"-3dBi", "gain -3 dBi (0.5012)"},
+                                                          {"0,5", "gain 0.5"}}) {
+        const QStringList caption = figureCaption(figureSettings(optionsFor({"--gain", given})));
+        EXPECT_TRUE(caption.contains(QString::fromUtf8(shown)))
+            << given << ": " << caption.join(QLatin1Char('\n')).toStdString();
+    }
     EXPECT_TRUE(figureCaption(figureSettings(optionsFor({"--tilt", "-100"})))
                     .contains(QString::fromUtf8("tilt -100°")));
 
