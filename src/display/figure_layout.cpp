@@ -30,8 +30,12 @@ constexpr int kMinFigureWidth = 560;
 // From a legend row's key to its text.
 constexpr int kKeyToText = kFigureSwatchWidth + 9;
 
-DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight,
-                    double minSpacing) {
+// The dB scale of the profiles: from the curves' top down to their bottom, but where the
+// curves span more than 120 dB, no lower than that below their top, so that a deep null does
+// not squash the rest of them; a curve below leaves the plot at its frame. The levels where the
+// link's colours change and the threshold (0 uV: none) always stay in sight, with room around.
+DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double thresholdMicrovolts,
+                    double plotHeight, double minSpacing) {
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -std::numeric_limits<double>::infinity();
     for (const auto& curve : profiles) {
@@ -42,10 +46,16 @@ DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight
             }
         }
     }
-    // Both levels stay in sight, and a deep null does not squash the rest of the curve.
-    highest = std::max(highest, decibels(kBandMicrovolts) + 10);
+    double levelsLow = decibels(kWeakMicrovolts);
+    double levelsHigh = decibels(kBandMicrovolts);
+    if (thresholdMicrovolts > 0 && std::isfinite(thresholdMicrovolts)) {
+        levelsLow = std::min(levelsLow, decibels(thresholdMicrovolts));
+        levelsHigh = std::max(levelsHigh, decibels(thresholdMicrovolts));
+    }
+    highest = std::max(highest, levelsHigh + 10);
     lowest = std::min(lowest, 0.0);
     lowest = std::max(lowest, highest - 120);
+    lowest = std::min(lowest, levelsLow - 6);
     DbAxis axis;
     const auto step = static_cast<double>(
         std::max<std::int64_t>(10, roundStepAtLeast((highest - lowest) / plotHeight * minSpacing)));
@@ -186,7 +196,8 @@ private:
                 curves.insert(curves.end(), input_.versus->profiles.begin(),
                               input_.versus->profiles.end());
             }
-            plan_.db = chooseDbAxis(curves, kProfilePlotHeight, labelH_ * 1.8);
+            plan_.db = chooseDbAxis(curves, input_.threshold ? input_.threshold->microvolts : 0,
+                                    kProfilePlotHeight, labelH_ * 1.8);
             for (const double v : plan_.db.values) {
                 leftLabelWidth =
                     std::max(leftLabelWidth, textWidth(fonts.label, QString::number(v)));

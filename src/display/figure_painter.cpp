@@ -247,11 +247,17 @@ void drawLegend(QPainter& p, const FigurePlan& plan, const std::vector<LegendRow
     }
 }
 
-// Where a voltage lies on the profile plot; no voltage (0 uV) at the bottom.
+// Where a voltage lies on the profile plot. A voltage off the axis lies off the plot, where
+// the clip at the plot's frame cuts its curve, never on the frame itself; no voltage (0 uV)
+// lies below it. Points far off are brought to a plot's height beyond the frame, which keeps
+// the coordinates finite and the curve's way out at its place.
 double profileY(double u, const QRect& plot, const DbAxis& db) {
-    double d = (u > 0 && !std::isnan(u)) ? decibels(u) : db.lo;
-    d = std::clamp(d, db.lo, db.hi);
-    return plot.top() + plot.height() * (db.hi - d) / (db.hi - db.lo);
+    const double below = plot.bottom() + 1.0 + plot.height();
+    if (!(u > 0) || std::isnan(u)) {
+        return below;
+    }
+    const double y = plot.top() + plot.height() * (db.hi - decibels(u)) / (db.hi - db.lo);
+    return std::clamp(y, plot.top() - 1.0 - plot.height(), below);
 }
 
 // The curve as a path at a quarter of a pixel's resolution: within each quarter the first,

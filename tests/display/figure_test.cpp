@@ -369,6 +369,40 @@ TEST(FigureProfile, ANullOneMetreWideShowsAt25Kilometres) {
     EXPECT_FALSE(curveReachesBottom(plot.left() + 100));
 }
 
+TEST(FigureProfile, ACurveBelowTheAxisLeavesThePlotAtItsFrame) {
+    // 40 dBuV for the first 500 m, then 180 dB lower: far below what the axis shows, which
+    // must not flatten the fall onto the bottom of the plot.
+    FigureInput input = figureInput(Scenario{}, 500, 300, 2, {});
+    ProfileCurve curve{10, std::vector<double>(1001, 100.0)};
+    for (std::size_t d = 500; d < curve.microvolts.size(); ++d) {
+        curve.microvolts[d] = 1e-7;
+    }
+    input.profiles.push_back(curve);
+    const FigurePlan plan = figurePlan(input);
+    ASSERT_GT(plan.db.lo, -140.0) << "the case's fall lies below the axis";
+    EXPECT_LE(plan.db.lo, 0.0) << "the levels stay in sight";
+    const QImage figure = renderFigureImage(input);
+    ASSERT_FALSE(figure.isNull());
+    const QRect& plot = plan.layout.profilePlot;
+    const auto curveIn = [&](int top, int bottom, int left, int right) {
+        int count = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                const QColor c = figure.pixelColor(x, y);
+                count += c.blue() > c.red() + 60 ? 1 : 0; // the first curve is blue
+            }
+        }
+        return count;
+    };
+    // Along its level in the first half; on the plot's lowest rows only where it falls.
+    const int level = static_cast<int>(plot.top() + plot.height() * (plan.db.hi - 40) /
+                                                        (plan.db.hi - plan.db.lo));
+    EXPECT_GT(curveIn(level - 1, level + 1, plot.left() + 10, plot.left() + 240), 200);
+    EXPECT_LT(curveIn(plot.bottom() - 2, plot.bottom(), plot.left(), plot.right()), 12);
+    EXPECT_EQ(curveIn(plot.top(), plot.bottom(), plot.left() + 255, plot.right()), 0)
+        << "the curve is drawn on the plot where it is below it";
+}
+
 TEST(FigureProfile, ValuesWithoutAPlaceOnTheScaleStillDraw) {
     FigureInput input = figureInput(Scenario{}, 100, 60, 2, {});
     const double inf = std::numeric_limits<double>::infinity();
