@@ -111,6 +111,20 @@ QStringList wrapWords(const QString& text, const QFont& font, int width) {
     return wrapItems(words, QStringLiteral(" "), font, width);
 }
 
+// A list of settings ("band 433 MHz, tilt 0°") in lines no wider than width: broken between
+// settings where it can, within one where a setting alone is wider.
+QStringList wrapSettings(const QString& text, const QFont& font, int width) {
+    QStringList items = text.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+        items[i] += QLatin1Char(',');
+    }
+    QStringList lines;
+    for (const QString& line : wrapItems(items, QStringLiteral(" "), font, width)) {
+        lines << (textWidth(font, line) > width ? wrapWords(line, font, width) : QStringList{line});
+    }
+    return lines;
+}
+
 int roundUpToMultiple(int value, int multiple) {
     return (value + multiple - 1) / multiple * multiple;
 }
@@ -160,9 +174,13 @@ public:
         const int mapLeft = placeAxes();
         int top = placeTitle();
         if (input_.versus) {
-            // Each map's name above it.
+            // Each map's name above it, in lines as wide as the map.
+            const int w = input_.map.width();
+            plan_.firstNameLines = wrapSettings(input_.versus->firstName, plan_.fonts.heading, w);
+            plan_.secondNameLines = wrapSettings(input_.versus->secondName, plan_.fonts.heading, w);
             plan_.panelNameTop = top;
-            top += lineHeight(plan_.fonts.heading) + 4;
+            const auto lines = std::max(plan_.firstNameLines.size(), plan_.secondNameLines.size());
+            top += lineHeight(plan_.fonts.heading) * static_cast<int>(lines) + 4;
         }
         placeMapAndProfilePlot(mapLeft, top);
         placeLegend();

@@ -122,7 +122,10 @@ struct FigurePlan {
     QColor thresholdColour;
     QStringList captionLines;
     QStringList titleLines;
-    int panelNameTop = 0;     // with a second setting, where the maps' names stand
+    int panelNameTop = 0; // with a second setting, where the maps' names stand
+    // With a second setting, each map's name in lines no wider than its map.
+    QStringList firstNameLines;
+    QStringList secondNameLines;
     int heightLabelRight = 0; // right end of the labels on the left axis
     int axisTitleLeft = 0;
     int distanceLabelTop = 0;

@@ -465,10 +465,15 @@ void drawVersusMap(QPainter& p, const FigurePlan& plan, const FigureInput& input
         p, {rect.left() - 1.0, centre(std::clamp(row, static_cast<double>(rect.top()),
                                                  static_cast<double>(rect.bottom() + 1)))});
     p.setPen(kInk);
-    drawText(p, plan.fonts.heading, plan.layout.map.left(), plan.panelNameTop, versus.firstName,
-             Qt::AlignLeft | Qt::AlignTop);
-    drawText(p, plan.fonts.heading, rect.left(), plan.panelNameTop, versus.secondName,
-             Qt::AlignLeft | Qt::AlignTop);
+    const int lineH = lineHeight(plan.fonts.heading);
+    for (int i = 0; i < plan.firstNameLines.size(); ++i) {
+        drawText(p, plan.fonts.heading, plan.layout.map.left(), plan.panelNameTop + i * lineH,
+                 plan.firstNameLines[i], Qt::AlignLeft | Qt::AlignTop);
+    }
+    for (int i = 0; i < plan.secondNameLines.size(); ++i) {
+        drawText(p, plan.fonts.heading, rect.left(), plan.panelNameTop + i * lineH,
+                 plan.secondNameLines[i], Qt::AlignLeft | Qt::AlignTop);
+    }
 }
 
 void drawLines(QPainter& p, const QFont& font, const QRect& box, const QStringList& lines) {

@@ -721,6 +721,70 @@ TEST(FigurePdf, CrossReferencesHoldWithTwoMapsAndAThreshold) {
     EXPECT_EQ(crossReferenceProblems(pdf), "");
 }
 
+TEST(FigureVersus, EachMapsNameStaysWithinItsMapsWidth) {
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+        QString firstName;
+        QString secondName;
+    };
+    const Case cases[] = {
+        {"many settings differ", 500, 300,
+         QString::fromUtf8("band 35 MHz (wavelength 8.57 m), antenna height 1 m, tilt 30°, "
+                           "reflectivity 100 %"),
+         QString::fromUtf8("band 433 MHz (wavelength 0.693 m), antenna height 3 m, tilt 0°, "
+                           "reflectivity 50 %")},
+        {"a small map", 120, 80,
+         QString::fromUtf8("band 35 MHz (wavelength 8.57 m), tilt 30°, ground on, isotropic no"),
+         QString::fromUtf8("band 868 MHz (wavelength 0.345392 m), ground off, isotropic yes")},
+        {"a setting wider than the map", 100, 60, QStringLiteral("frequency 1234.56789 MHz"),
+         QStringLiteral("x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureInput input = figureInput(Scenario{}, c.width, c.height, 10, {});
+        FigureVersus versus;
+        versus.map = input.map.mirrored(true, false);
+        versus.firstName = c.firstName;
+        versus.secondName = c.secondName;
+        input.versus = versus;
+        const FigurePlan plan = figurePlan(input);
+        const QRect& first = plan.layout.map;
+        const QRect& second = plan.layout.versusMap;
+        // Every word is there, each line within its map's width.
+        EXPECT_EQ(plan.firstNameLines.join(QLatin1Char(' ')).simplified().remove(QLatin1Char(' ')),
+                  QString(c.firstName).remove(QLatin1Char(' ')));
+        for (const QStringList* lines : {&plan.firstNameLines, &plan.secondNameLines}) {
+            for (const QString& line : *lines) {
+                EXPECT_LE(textWidth(plan.fonts.heading, line), c.width) << line.toStdString();
+            }
+        }
+        // Painted: every dark pixel of the names' rows lies above one of the maps, and the
+        // names end above the maps.
+        const QImage figure = renderFigureImage(input);
+        ASSERT_FALSE(figure.isNull());
+        const int lines =
+            static_cast<int>(std::max(plan.firstNameLines.size(), plan.secondNameLines.size()));
+        const int namesBottom = plan.panelNameTop + lines * lineHeight(plan.fonts.heading);
+        EXPECT_LT(namesBottom, first.top());
+        int outside = 0;
+        int inside = 0;
+        for (int y = plan.panelNameTop; y < namesBottom; ++y) {
+            for (int x = 0; x < figure.width(); ++x) {
+                if (qGray(figure.pixel(x, y)) > 160) {
+                    continue;
+                }
+                const bool above = (x >= first.left() && x <= first.right()) ||
+                                   (x >= second.left() && x <= second.right());
+                (above ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 50) << "the names are drawn";
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 // What a figure tells of its progress.
 class RecordedProgress : public WorkProgress {
 public:
