@@ -1,4 +1,5 @@
 #include "display/figure.h"
+#include "display/figure_painter.h"
 
 #include "display/antenna_line.h"
 #include "display/colour_rule.h"
@@ -719,6 +720,56 @@ TEST(FigurePdf, CrossReferencesHoldWithTwoMapsAndAThreshold) {
     const QByteArray pdf = renderFigure(input, FigureFormat::Pdf).bytes;
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(crossReferenceProblems(pdf), "");
+}
+
+TEST(FigureProfile, LevelLabelsNeverOverlap) {
+    // Thresholds on, near and between the 2 and 10 uV levels, on a large and a small plot, with
+    // a curve along the levels and one far above them.
+    struct Case {
+        int width;
+        double thresholdMicrovolts;
+        double curveMicrovolts;
+    };
+    std::vector<Case> cases;
+    for (const int width : {500, 100}) {
+        for (const double threshold : {10.0, 9.5, 11.0, 2.0, 2.2, 1.9, 4.47, 100.0}) {
+            for (const double curve : {10.0, 1e5}) {
+                cases.push_back({width, threshold, curve});
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " px, threshold " +
+                     std::to_string(c.thresholdMicrovolts) + " uV, curve " +
+                     std::to_string(c.curveMicrovolts) + " uV");
+        FigureInput input = figureInput(Scenario{}, c.width, 60, 2, {});
+        input.profiles.push_back({10, std::vector<double>(static_cast<std::size_t>(c.width) * 2 + 1,
+                                                          c.curveMicrovolts)});
+        const QString text = QStringLiteral("%1 dBm").arg(decibels(c.thresholdMicrovolts) - 107);
+        input.threshold = FigureThreshold{c.thresholdMicrovolts, text, {}};
+        const FigurePlan plan = figurePlan(input);
+        const std::vector<LevelLabel> labels = levelLabels(plan, input);
+        ASSERT_FALSE(labels.empty());
+        QString all;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            all += labels[i].text + QLatin1Char(';');
+            EXPECT_TRUE(
+                QRectF(plan.layout.profilePlot).adjusted(0, 0, 1, 1).contains(labels[i].box))
+                << labels[i].text.toStdString();
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                EXPECT_FALSE(labels[i].box.intersects(labels[j].box))
+                    << labels[i].text.toStdString() << " on " << labels[j].text.toStdString();
+            }
+        }
+        // On the large plot every level keeps a label, alone or merged.
+        if (c.width == 500) {
+            for (const QString& level :
+                 {QStringLiteral("10 \u00B5V"), QStringLiteral("2 \u00B5V"), text}) {
+                EXPECT_TRUE(all.contains(level))
+                    << level.toStdString() << " in " << all.toStdString();
+            }
+        }
+    }
 }
 
 TEST(FigureVersus, EachMapsNameStaysWithinItsMapsWidth) {
