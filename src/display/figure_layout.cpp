@@ -90,10 +90,6 @@ QStringList wrapItems(const QStringList& items, const QString& separator, const 
     return lines;
 }
 
-QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
-    return wrapItems(items, QStringLiteral(" \u00B7 "), font, width);
-}
-
 // A text broken into lines at its blanks, and a word wider than a line wherever it must.
 QStringList wrapWords(const QString& text, const QFont& font, int width) {
     QStringList words;
@@ -120,6 +116,16 @@ QStringList wrapSettings(const QString& text, const QFont& font, int width) {
     }
     QStringList lines;
     for (const QString& line : wrapItems(items, QStringLiteral(" "), font, width)) {
+        lines << (textWidth(font, line) > width ? wrapWords(line, font, width) : QStringList{line});
+    }
+    return lines;
+}
+
+// The caption's items joined by dots into lines as wide as the figure; an item wider than a
+// line (the sampling note on a small figure) is broken at its blanks.
+QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
+    QStringList lines;
+    for (const QString& line : wrapItems(items, QStringLiteral(" \u00B7 "), font, width)) {
         lines << (textWidth(font, line) > width ? wrapWords(line, font, width) : QStringList{line});
     }
     return lines;
@@ -182,7 +188,24 @@ public:
             const auto lines = std::max(plan_.firstNameLines.size(), plan_.secondNameLines.size());
             top += lineHeight(plan_.fonts.heading) * static_cast<int>(lines) + 4;
         }
+        // A row over the maps for the arrow of a transmitter above them.
+        const std::int64_t mapHeightM =
+            input_.map.height() * static_cast<std::int64_t>(input_.metresPerPixel);
+        const bool firstAbove = input_.txHeightM > static_cast<double>(mapHeightM);
+        const bool secondAbove =
+            input_.versus && input_.versus->txHeightM > static_cast<double>(mapHeightM);
+        const int arrowRow = labelH_ + 8;
+        if (firstAbove || secondAbove) {
+            top += arrowRow;
+        }
         placeMapAndProfilePlot(mapLeft, top);
+        if (firstAbove) {
+            plan_.transmitterArrow = edgeArrow(plan_.layout.map, input_.txHeightM, arrowRow);
+        }
+        if (secondAbove) {
+            plan_.versusTransmitterArrow =
+                edgeArrow(plan_.layout.versusMap, input_.versus->txHeightM, arrowRow);
+        }
         placeLegend();
         placeProfileLegend();
         placeCaption(measureLegendRight());
@@ -453,6 +476,22 @@ private:
         layout.caption = QRect(kMargin, captionTop, figureWidth - 2 * kMargin, captionHeight);
         layout.size =
             QSize(figureWidth, roundUpToMultiple(captionTop + captionHeight + kMargin, kSizeStep));
+    }
+
+    // The arrow up from the map's top edge, where the transmitter's marker would stand, with the
+    // transmitter's height beside it, in a row arrowRow high over the map.
+    EdgeArrow edgeArrow(const QRect& map, double txHeightM, int arrowRow) const {
+        EdgeArrow arrow;
+        const double x = map.left() - 5.5;
+        arrow.base = QPointF(x, map.top() - 1.0);
+        arrow.tip = QPointF(x, map.top() - arrowRow + 2.0);
+        const QString height = QString::number(txHeightM, 'f', 1);
+        const QString text = QStringLiteral("transmitter at %1 m").arg(height);
+        arrow.text = textWidth(plan_.fonts.label, text) <= map.width() - 4
+                         ? text
+                         : QStringLiteral("%1 m").arg(height);
+        arrow.textAt = QPointF(map.left() + 3, centre(map.top() - arrowRow / 2.0 - 1));
+        return arrow;
     }
 
     LegendRow headingRow(const QString& text, int top) const {

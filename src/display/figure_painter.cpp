@@ -132,6 +132,24 @@ void drawTransmitterMarker(QPainter& p, QPointF tip) {
     p.setBrush(Qt::NoBrush);
 }
 
+// An arrow pointing up out of the map for a transmitter above it, and its height.
+void drawEdgeArrow(QPainter& p, const FigurePlan& plan, const EdgeArrow& arrow) {
+    p.setPen(linePen(kFigureAntennaColour, 1.5));
+    p.drawLine(arrow.base, arrow.tip + QPointF(0, 4));
+    QPainterPath head;
+    head.moveTo(arrow.tip);
+    head.lineTo(arrow.tip + QPointF(-4, 7));
+    head.lineTo(arrow.tip + QPointF(4, 7));
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kFigureAntennaColour);
+    p.drawPath(head);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(kFigureAntennaColour);
+    drawText(p, plan.fonts.label, arrow.textAt.x(), arrow.textAt.y(), arrow.text,
+             Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 QPointF transmitterTip(const FigurePlan& plan, const FigureInput& input) {
     const QRect& map = plan.layout.map;
     const double row = map.top() + map.height() - input.txHeightM / input.metresPerPixel;
@@ -478,9 +496,13 @@ void drawVersusMap(QPainter& p, const FigurePlan& plan, const FigureInput& input
     drawDistanceAxis(p, plan, rect, input.metresPerPixel, plan.distanceLabelTop,
                      plan.distanceTitleTop);
     const double row = rect.top() + rect.height() - versus.txHeightM / input.metresPerPixel;
-    drawTransmitterMarker(
-        p, {rect.left() - 1.0, centre(std::clamp(row, static_cast<double>(rect.top()),
-                                                 static_cast<double>(rect.bottom() + 1)))});
+    if (plan.versusTransmitterArrow) {
+        drawEdgeArrow(p, plan, *plan.versusTransmitterArrow);
+    } else {
+        drawTransmitterMarker(
+            p, {rect.left() - 1.0, centre(std::clamp(row, static_cast<double>(rect.top()),
+                                                     static_cast<double>(rect.bottom() + 1)))});
+    }
     p.setPen(kInk);
     const int lineH = lineHeight(plan.fonts.heading);
     for (int i = 0; i < plan.firstNameLines.size(); ++i) {
@@ -573,7 +595,11 @@ void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input,
     drawLines(p, plan.fonts.title, layout.title, plan.titleLines);
     drawMap(p, layout.map.topLeft(), maps.map);
     drawMapAxes(p, plan, input);
-    drawTransmitterMarker(p, transmitterTip(plan, input));
+    if (plan.transmitterArrow) {
+        drawEdgeArrow(p, plan, *plan.transmitterArrow);
+    } else {
+        drawTransmitterMarker(p, transmitterTip(plan, input));
+    }
     if (input.versus) {
         drawVersusMap(p, plan, input, maps.versusMap, drawMap);
     }

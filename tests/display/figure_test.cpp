@@ -772,6 +772,84 @@ TEST(FigureProfile, LevelLabelsNeverOverlap) {
     }
 }
 
+TEST(Figure, ATransmitterAboveTheMapGetsAnArrowWithItsHeight) {
+    struct Case {
+        const char* what;
+        double txHeightM;     // the first map's transmitter
+        double versusHeightM; // the second's; below 0: no second map
+        bool firstArrow;
+        bool secondArrow;
+    };
+    // The map is 300 pixels of 2 m high: 600 m.
+    const Case cases[] = {
+        {"far above", 3000, -1, true, false},
+        {"just above", 601, -1, true, false},
+        {"at the top edge", 600, -1, false, false},
+        {"inside", 1, -1, false, false},
+        {"the second map's above", 1, 10000, false, true},
+        {"both above", 5000, 700, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scenario s;
+        s.txHeight = c.txHeightM;
+        FigureInput input = figureInput(s, 500, 300, 2, {});
+        if (c.versusHeightM >= 0) {
+            FigureVersus versus;
+            versus.map = input.map.mirrored(true, false);
+            versus.txHeightM = c.versusHeightM;
+            versus.firstName = QStringLiteral("left");
+            versus.secondName = QStringLiteral("right");
+            input.versus = versus;
+        }
+        const FigurePlan plan = figurePlan(input);
+        ASSERT_EQ(plan.transmitterArrow.has_value(), c.firstArrow);
+        ASSERT_EQ(plan.versusTransmitterArrow.has_value(), c.secondArrow);
+        const QImage figure = renderFigureImage(input);
+        ASSERT_FALSE(figure.isNull());
+        const auto blueIn = [&](const QRect& area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor p = figure.pixelColor(x, y);
+                    count += p.blue() > 200 && p.red() < 120 && p.green() < 120 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const std::pair<const std::optional<EdgeArrow>*, QRect> maps[] = {
+            {&plan.transmitterArrow, plan.layout.map},
+            {&plan.versusTransmitterArrow, plan.layout.versusMap}};
+        for (const auto& [arrow, map] : maps) {
+            if (map.isEmpty()) {
+                continue;
+            }
+            // The strip over the map's top edge, from the tick zone across the map, clear of
+            // a marker at the edge itself.
+            const QRect above(map.left() - 10, map.top() - 22, map.width() / 2, 15);
+            if (!arrow->has_value()) {
+                EXPECT_EQ(blueIn(above), 0) << "no arrow where the transmitter is on the map";
+                continue;
+            }
+            const EdgeArrow& a = **arrow;
+            EXPECT_LT(a.tip.y(), map.top() - 8.0);
+            EXPECT_LT(a.tip.x(), map.left());
+            // The arrow's shaft and head in the transmitter's colour, and its height as text.
+            EXPECT_GT(
+                blueIn(QRect(QPoint(static_cast<int>(a.tip.x()) - 4, static_cast<int>(a.tip.y())),
+                             QPoint(static_cast<int>(a.base.x()) + 4, map.top() - 1))),
+                20);
+            EXPECT_GT(blueIn(QRect(map.left() + 2, map.top() - 22, map.width() / 2, 21)), 20)
+                << "the text";
+            EXPECT_TRUE(a.text.contains(QString::number(
+                arrow == &plan.transmitterArrow ? c.txHeightM : c.versusHeightM, 'f', 1)))
+                << a.text.toStdString();
+            // Not marked at the top edge as if it stood there.
+            EXPECT_EQ(blueIn(QRect(map.left() - 10, map.top() + 1, 9, 6)), 0);
+        }
+    }
+}
+
 TEST(FigureVersus, EachMapsNameStaysWithinItsMapsWidth) {
     struct Case {
         const char* what;
