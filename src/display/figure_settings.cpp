@@ -3,9 +3,12 @@
 #include "model/error.h"
 #include "model/interference_period.h"
 #include "model/profile.h"
+#include "model/text_to_number.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace tamvela {
@@ -73,6 +76,32 @@ QString samplingNote(const FigureSettings& options) {
 }
 
 } // namespace
+
+std::string gainTextAsGiven(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    try {
+        if (wholeTextToNumber(text)) {
+            return {};
+        }
+    } catch (const Error&) {
+        // A number beyond a double's range is not a factor the caption could show either.
+    }
+    const auto unit = std::find_if(text.begin(), text.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    });
+    std::string number(text.begin(), unit);
+    while (!number.empty() && blank(number.back())) {
+        number.pop_back();
+    }
+    std::replace(number.begin(), number.end(), ',', '.');
+    return number + " " + std::string(unit, text.end());
+}
 
 QStringList figureCaption(const FigureSettings& options) {
     QStringList caption = settingItems(options);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamvela {
@@ -26,6 +27,11 @@ struct FigureSettings {
     std::string title;                        // empty: no title
     std::vector<std::int32_t> profileHeights; // whole metres
 };
+
+// A gain field's or option's text as the caption shows it beside the factor: "2 dBi" for
+// "2dBi" or " 2,0 dBi" ("." as the decimal point, one blank before the unit); empty for a bare
+// factor ("0.3"), which the caption shows as the factor alone.
+std::string gainTextAsGiven(std::string_view text);
 
 // The figure's caption: every setting, one item each, and a note where the map samples an
 // interference pattern too coarsely to show it (undersampledInterferencePeriodM).

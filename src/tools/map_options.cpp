@@ -1,6 +1,7 @@
 #include "map_options.h"
 
 #include "display/figure.h"
+#include "display/figure_settings.h"
 #include "display/map_image_format.h"
 #include "failure_text.h"
 #include "model/bands.h"
@@ -128,21 +129,6 @@ std::string addHeight(std::vector<std::int32_t>& heights, const std::string& spe
     return {};
 }
 
-// Whether a gain text names a unit ("2 dBi") rather than being a bare factor.
-std::string gainTextWithUnit(const std::string& value) {
-    const std::string_view text = trimBlanks(value);
-    std::string problem;
-    if (readNumber<double>(text, problem)) {
-        return {};
-    }
-    // The number and its unit apart by one blank, as the caption writes them: "2 dBi".
-    const auto unit = std::find_if(text.begin(), text.end(), [](char c) {
-        return std::isalpha(static_cast<unsigned char>(c)) != 0;
-    });
-    const std::string_view number = trimBlanks(text.substr(0, unit - text.begin()));
-    return std::string(number) + " " + std::string(text.substr(unit - text.begin()));
-}
-
 // The words of text, split at blanks.
 std::vector<std::string> splitWords(const std::string& text) {
     std::vector<std::string> words;
@@ -253,7 +239,7 @@ std::vector<MapOption> makeOptionTable() {
                                "a gain factor or a gain in dBi such as 0.3, 0,3 or "
                                "\"2.15 dBi\"");
              if (problem.empty()) {
-                 o.gainText = gainTextWithUnit(value);
+                 o.gainText = gainTextAsGiven(value);
              }
              return problem;
          }},
