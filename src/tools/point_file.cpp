@@ -56,12 +56,15 @@ std::string expandPointFiles(std::vector<Query>& queries, std::istream& standard
             }
         }
         std::istream& in = fromInput ? standardInput : file;
+        errno = 0;
         std::string problem = readPointFile(in, shownName, expanded);
+        if (in.bad()) {
+            // A folder opens, and fails at its first read.
+            return "--at-file " + shownName + ": cannot read it" +
+                   (errno != 0 ? std::string(": ") + std::strerror(errno) : " to its end");
+        }
         if (!problem.empty()) {
             return problem;
-        }
-        if (in.bad()) {
-            return "--at-file " + shownName + ": cannot read it to its end";
         }
     }
     queries = std::move(expanded);

@@ -210,6 +210,9 @@ TEST(Answers, ABadPointLineIsNamedByItsNumberBeforeAnythingIsComputed) {
     EXPECT_NE(missing.err.find("none.txt: cannot read it: No such file or directory"),
               std::string::npos)
         << missing.err;
+    const ToolRun folder = runTool({"--at-file", dir.path().toStdString()});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find(": cannot read it: Is a directory"), std::string::npos) << folder.err;
     const ToolRun input = runWithInput({"--at-file", "-", "--json"}, "5,5\nfive,5\n");
     EXPECT_EQ(input.status, 2);
     EXPECT_EQ(input.out, "");
