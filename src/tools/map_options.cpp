@@ -1,9 +1,9 @@
 #include "map_options.h"
 
-#include "display/figure.h"
-#include "display/figure_settings.h"
-#include "display/map_image_format.h"
+#include "encode/map_image_format.h"
 #include "failure_text.h"
+#include "figure/figure.h"
+#include "figure/figure_settings.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"

@@ -1,7 +1,7 @@
 #include "map_tool.h"
 #include "tool_run.h"
 
-#include "display/map_geometry.h"
+#include "map/map_geometry.h"
 #include "model/link_stretches.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
