@@ -38,6 +38,11 @@ QString smallVoltageText(double voltageMicrovolts) {
         return false;
     };
     int decimals = kSmallVoltageDigits - 1 - leadingDigit;
+    // 0.996 rounds to "1.00": two significant digits of it are "1.0".
+    if (QString::number(voltageMicrovolts, 'f', decimals).toDouble() >=
+        std::pow(10.0, leadingDigit + 1)) {
+        --decimals;
+    }
     for (; decimals <= kMostDecimals; ++decimals) {
         const QString text = QString::number(voltageMicrovolts, 'f', decimals);
         if (!crossesAStep(text.toDouble())) {
