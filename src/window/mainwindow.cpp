@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
@@ -305,6 +306,8 @@ void MainWindow::connectControls() {
     gainEdit_->installEventFilter(this);
     mapView_->installEventFilter(this);
     clientArea_->installEventFilter(this);
+    // Its moves beside the map may be the map's last device pixels (pointerMovedBeside).
+    clientArea_->setMouseTracking(true);
 }
 
 QRect MainWindow::mapFocusFrame() const {
@@ -320,6 +323,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mapView_ &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         clientArea_->update(mapFocusFrame().adjusted(0, 0, 1, 1));
+    }
+    if (watched == clientArea_ && event->type() == QEvent::MouseMove) {
+        mapView_->pointerMovedBeside(static_cast<QMouseEvent*>(event)->globalPosition());
     }
     if (watched == clientArea_ && event->type() == QEvent::Paint && mapView_->hasFocus()) {
         // The map itself has no room for a frame: all of it is the map's points.

@@ -2,8 +2,8 @@
 
 #include <QAccessibleWidget>
 #include <QEnterEvent>
-#include <QGuiApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,9 +123,7 @@ QImage MapView::shownPicture() const {
 QPoint MapView::pointAtDevicePixel(QPoint device, qreal ratio) {
     // The point whose sample covers the device pixel's centre, as the painter's point sampling
     // draws it: at a whole ratio k each point is a k x k block.
-    const auto point = [ratio](int d) {
-        return static_cast<int>(std::floor((d + 0.5) / ratio));
-    };
+    const auto point = [ratio](int d) { return static_cast<int>(std::floor((d + 0.5) / ratio)); };
     return {point(device.x()), point(device.y())};
 }
 
@@ -225,6 +223,22 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
     // outside it during another button's grab are not the image's.
     if (!leftPressedHere_ && !rect().contains(at)) {
         return;
+    }
+    emit pointerMoved(at);
+}
+
+void MapView::pointerMovedBeside(const QPointF& globalPosition) {
+    if (devicePixelRatioF() == 1.0) {
+        return; // positions are whole pixels: one outside the map is outside it
+    }
+    const QPoint at = pixelAt(mapFromGlobal(globalPosition));
+    if (!rect().contains(at)) {
+        return;
+    }
+    lastPointerGlobal_ = globalPosition;
+    keyboardAt_ = at;
+    if (std::exchange(crossHairShown_, false)) {
+        update();
     }
     emit pointerMoved(at);
 }

@@ -50,6 +50,10 @@ public:
     // point sampled there at a fractional one.
     static QPoint pointAtDevicePixel(QPoint device, qreal ratio);
 
+    // A move of the pointer that Qt gave the map's parent: on a scaled screen the last device
+    // column and row of the map round to just outside it, and are the map's all the same.
+    void pointerMovedBeside(const QPointF& globalPosition);
+
 signals:
     // The pointer moved to at, in image pixels from the top left corner.
     void pointerMoved(QPoint at);

@@ -32,7 +32,7 @@ import pyatspi
 
 import xsession
 from xsession import (MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, Window, find_window, geometry,
-                      read_box_text, rgb_rows, run, stop, visible_windows, wait_until_gone, xdo)
+                      rgb_rows, run, stop, visible_windows, wait_until_gone, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT, MODE = sys.argv[1:5]
 EDIT_P = (624, 32, 33, 21)
@@ -154,8 +154,9 @@ def type_into(window, field, text):
 
 def red_pixels(window, name, field):
     rows = rgb_rows(window.shot(name, field))
+    # Red text, antialiased: pure red blended with the white field.
     return sum(1 for row in rows for i in range(0, len(row), 3)
-               if row[i] > 200 and row[i + 1] < 80 and row[i + 2] < 80)
+               if row[i] > 200 and row[i + 1] < 150 and abs(row[i + 1] - row[i + 2]) < 10)
 
 
 def greyed(window, name):
@@ -164,13 +165,17 @@ def greyed(window, name):
     return all(r == g == b and r >= 100 for r, g, b in pixels)
 
 
-def box_lines(window_name):
-    """The error box's text, read by selecting it, and OK pressed: its lines."""
+def box_lines(app, window_name):
+    """The error box's text, as a screen reader reads it, and OK pressed: its lines."""
     box = find_window(ERROR_BOX)
     if not check(box is not None, f"{window_name}: an error box appears"):
         return []
-    bx, by, bw, bh = geometry(box)
-    text = read_box_text(bx, by, bw, bh, OUT) or ""
+    text = ""
+    deadline = time.monotonic() + TIMEOUT_S / 2
+    while not text and time.monotonic() < deadline:
+        text = next((node.name for node in descendants(app)
+                     if node.getRoleName() == "label" and "Gleitkomma" in node.name), "")
+        time.sleep(0.1)
     xdo("key", "Return")
     check(wait_until_gone(ERROR_BOX), f"{window_name}: OK closes the box")
     return text.strip().splitlines()
@@ -211,12 +216,12 @@ def units(window):
 def failure_and_mending(app, window, settings):
     labels_before = [window.shot(f"f0-axis-{i}", rect) for i, rect in enumerate(AXIS_LABELS)]
     type_into(window, EDIT_P, "-1")
-    lines = box_lines("power -1")
+    lines = box_lines(app, "power -1")
     check(lines[:1] == ["Ungültige Gleitkommaoperation."] and len(lines) == 2 and
           lines[1].startswith("Leistung -1 W"),
           f"the box's first line is the message, its second names the power: {lines}")
     window.click(*SCALE_10KM)
-    lines = box_lines("then 10 km")
+    lines = box_lines(app, "then 10 km")
     check(len(lines) == 2 and lines[1].startswith("Leistung -1 W"),
           f"10 km fails again, named: {lines}")
     check(greyed(window, "f1-greyed"), "the map shown is greyed")

@@ -14,8 +14,8 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtMath>
 #include <QRadioButton>
+#include <QtMath>
 
 #include <memory>
 
@@ -356,8 +356,8 @@ private slots:
             }
         }
         // The last device column and row are the last point's, not off the map.
-        QCOMPARE(MapView::pointAtDevicePixel(
-                     QPoint(qCeil(500 * ratio) - 1, qCeil(300 * ratio) - 1), ratio),
+        QCOMPARE(MapView::pointAtDevicePixel(QPoint(qCeil(500 * ratio) - 1, qCeil(300 * ratio) - 1),
+                                             ratio),
                  QPoint(499, 299));
     }
 

@@ -111,6 +111,16 @@ QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The hint the layout gives the control of this name.
+QString hintOf(const QString& name) {
+    for (const layout::Control& entry : layout::kControls) {
+        if (fromView(entry.name) == name) {
+            return fromView(entry.hint);
+        }
+    }
+    return {};
+}
+
 const QString kNoVoltage(QChar(0x2013));
 const QString kNegativePowerBox = QStringLiteral(
     "Ungültige Gleitkommaoperation.\nLeistung -1 W: die Leistung muss 0 oder mehr sein.");
@@ -598,7 +608,7 @@ private slots:
         QCOMPARE(edit->palette().color(QPalette::Text),
                  description.isEmpty() ? normal : QColor(255, 0, 0));
         // A sighted user reads the same in the field's hint.
-        const QString hint = fromView(layout::control(field.toStdString()).hint);
+        const QString hint = hintOf(field);
         QCOMPARE(edit->toolTip(),
                  description.isEmpty() ? hint : hint + QLatin1Char('\n') + description);
         // Mended, it looks as it always did.
@@ -650,9 +660,12 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
-        QTest::newRow("20 dBm is 100 mW") << "powerEdit" << "20 dBm" << 0.1;
-        QTest::newRow("3 dB is dBi") << "gainEdit" << "3 dB" << 1.9952623149688795;
-        QTest::newRow("0 dBd is 2.15 dBi") << "gainEdit" << "0 dBd" << 1.6405897731995393;
+        QTest::newRow("20 dBm is 100 mW") << "powerEdit"
+                                          << "20 dBm" << 0.1;
+        QTest::newRow("3 dB is dBi") << "gainEdit"
+                                     << "3 dB" << 1.9952623149688795;
+        QTest::newRow("0 dBd is 2.15 dBi") << "gainEdit"
+                                           << "0 dBd" << 1.6405897731995393;
     }
 
     void unitsReachTheModel() {
@@ -671,8 +684,10 @@ private slots:
     void aFieldLeftShowsItsTextFromTheStart_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("power") << "powerEdit" << "250 mW";
-        QTest::newRow("gain") << "gainEdit" << "2,15 dBi";
+        QTest::newRow("power") << "powerEdit"
+                               << "250 mW";
+        QTest::newRow("gain") << "gainEdit"
+                              << "2,15 dBi";
     }
 
     void aFieldLeftShowsItsTextFromTheStart() {
@@ -805,7 +820,8 @@ private slots:
         QVERIFY(controls(form).map->isCurrent());
         QCOMPARE(controls(form).map->shownPicture(), controls(form).map->picture());
         QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("10000 m"));
-        QCOMPARE(power->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+        QCOMPARE(power->palette().color(QPalette::Text),
+                 QApplication::palette().color(QPalette::Text));
         QCOMPARE(power->accessibleDescription(), QString());
         QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 5000m"));
         QVERIFY(controls(form).voltageReadout->text().endsWith(QStringLiteral(" uV")));
@@ -818,16 +834,21 @@ private slots:
         QTest::addColumn<bool>("powerRed");
         QTest::addColumn<bool>("gainRed");
         QTest::newRow("negative gain")
-            << "0.1" << "-0.3"
+            << "0.1"
+            << "-0.3"
             << "Ungültige Gleitkommaoperation.\nGewinn -0.3: der Gewinn muss 0 oder mehr sein."
             << false << true;
         QTest::newRow("a gain beyond a double")
-            << "0.1" << "1e400" << "Gleitkommaüberlauf.\nGewinn 1e400: zu groß." << false << true;
+            << "0.1"
+            << "1e400"
+            << "Gleitkommaüberlauf.\nGewinn 1e400: zu groß." << false << true;
         QTest::newRow("a power in dBm beyond a double")
-            << "4000 dBm" << "0.3" << "Gleitkommaüberlauf.\nLeistung 4000 dBm: zu groß." << true
-            << false;
+            << "4000 dBm"
+            << "0.3"
+            << "Gleitkommaüberlauf.\nLeistung 4000 dBm: zu groß." << true << false;
         QTest::newRow("power and gain beyond any voltage")
-            << "1e300" << "1e300"
+            << "1e300"
+            << "1e300"
             << "Gleitkommaüberlauf.\nLeistung 1e+300 W, Gewinn 1e+300: die Spannung übersteigt "
                "jede Zahl."
             << true << true;

@@ -3,14 +3,15 @@
 #include "model/error.h"
 #include "tool_run.h"
 #include "window/mainwindow.h"
-#include "window/program.h"
 #include "window/map_saving.h"
+#include "window/program.h"
 #include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QDialogButtonBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -284,20 +284,20 @@ private slots:
 
     void qtsOwnDialogsSpeakGerman() {
         QVERIFY2(installQtTranslations(*qApp), "Qt's German texts (qt6-translations-l10n)");
-        answerFileDialog([&] { form_->mapSaving()->saveMapAction()->trigger(); },
-                         [&](QFileDialog& dialog) {
-                             auto* buttons =
-                                 dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-                             QVERIFY(buttons != nullptr);
-                             QStringList texts;
-                             for (const QAbstractButton* button : buttons->buttons()) {
-                                 texts << button->text().remove(QLatin1Char('&'));
-                             }
-                             texts.sort();
-                             QCOMPARE(texts, QStringList({QStringLiteral("Abbrechen"),
-                                                          QStringLiteral("Speichern")}));
-                             dialog.reject();
-                         });
+        answerFileDialog(
+            [&] { form_->mapSaving()->saveMapAction()->trigger(); },
+            [&](QFileDialog& dialog) {
+                auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QVERIFY(buttons != nullptr);
+                QStringList texts;
+                for (const QAbstractButton* button : buttons->buttons()) {
+                    texts << button->text().remove(QLatin1Char('&'));
+                }
+                texts.sort();
+                QCOMPARE(texts,
+                         QStringList({QStringLiteral("Abbrechen"), QStringLiteral("Speichern")}));
+                dialog.reject();
+            });
         // The replace question and a field's own menu too.
         QCOMPARE(QCoreApplication::translate("QFileDialog",
                                              "%1 already exists.\nDo you want to replace it?"),
