@@ -25,6 +25,8 @@ namespace {
 constexpr int kCrossArm = 8;
 constexpr int kCrossGap = 2;
 constexpr int kShiftStep = 10;
+// Below the precision of a device position divided by a scale, above a double's error in it.
+constexpr double kSamplingTieTolerance = 1e-9;
 // How far a map that is not current is lightened towards white.
 constexpr qreal kGreyedWhiteness = 0.5;
 
@@ -121,9 +123,12 @@ QImage MapView::shownPicture() const {
 }
 
 QPoint MapView::pointAtDevicePixel(QPoint device, qreal ratio) {
-    // The point whose sample covers the device pixel's centre, as the painter's point sampling
-    // draws it: at a whole ratio k each point is a k x k block.
-    const auto point = [ratio](int d) { return static_cast<int>(std::floor((d + 0.5) / ratio)); };
+    // The point whose span holds the device pixel's centre, as the painter's point sampling
+    // draws it: a centre exactly on the border of two points shows the earlier one. At a whole
+    // ratio k each point is a k x k block.
+    const auto point = [ratio](int d) {
+        return static_cast<int>(std::ceil((d + 0.5) / ratio - kSamplingTieTolerance)) - 1;
+    };
     return {point(device.x()), point(device.y())};
 }
 

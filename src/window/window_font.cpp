@@ -14,6 +14,7 @@ constexpr int kFontPixelSize = 11;
 // widths at 11 pixels: a face that is wider is condensed to it, so that no text is cut.
 constexpr const char* kWidthReference = "Kugelstrahler";
 constexpr qreal kReferenceWidth = 64.81;
+constexpr int kLeastStretch = 50;
 
 } // namespace
 
@@ -32,10 +33,17 @@ QFont windowFont(const QStringList& faces) {
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     // A face not of Arial's widths (DejaVu Sans where none of those is installed) would cut
-    // "433 MHz" and "Kugelstrahler"; it is condensed as much as it is wider.
-    const qreal width = QFontMetricsF(font).horizontalAdvance(QLatin1String(kWidthReference));
-    if (width > kReferenceWidth + 1) {
-        font.setStretch(static_cast<int>(std::floor(100 * kReferenceWidth / width)));
+    // "433 MHz" and "Kugelstrahler"; it is condensed until it is no wider. Hinting makes the
+    // width step unevenly with the stretch, so it is measured at every step.
+    const auto width = [&font] {
+        return QFontMetricsF(font).horizontalAdvance(QLatin1String(kWidthReference));
+    };
+    if (const qreal wide = width(); wide > kReferenceWidth) {
+        int stretch = static_cast<int>(std::floor(100 * kReferenceWidth / wide));
+        font.setStretch(stretch);
+        while (width() > kReferenceWidth && stretch > kLeastStretch) {
+            font.setStretch(--stretch);
+        }
     }
     return font;
 }

@@ -303,7 +303,20 @@ def scaled_case(name, dpi, env, ratio, grid):
         width, height = math.ceil(500 * ratio), math.ceil(300 * ratio)
 
         def point(device):
-            return math.floor((device + 0.5) / ratio)
+            # The point drawn there: the one whose span holds the device pixel's centre, the
+            # earlier one where the centre lies on the border.
+            return math.ceil((device + 0.5) / ratio - 1e-9) - 1
+
+        # What the screen shows, to check that the point named is the point drawn.
+        xdo("mousemove", 1, 1)
+        time.sleep(0.5)
+        screen = xsession.XScreen().grab(left, top, width, height)
+        tool = rgb_rows(tool_map("scaled-expected"))
+
+        def drawn_matches(dx, dy, px, py):
+            at = 4 * (dy * width + dx)
+            b, g, r = screen[at], screen[at + 1], screen[at + 2]
+            return (r, g, b) == tuple(tool[py][3 * px:3 * px + 3])
 
         middle_row, middle_column = round(150 * ratio), round(250 * ratio)
         positions = [(d, middle_row) for d in list(range(12)) + list(range(width - 12, width))]
@@ -319,9 +332,9 @@ def scaled_case(name, dpi, env, ratio, grid):
             xdo("mousemove", left + dx, top + dy)
             expected = grid.expected(px, py)
             got = wait_for_readout(app, expected, timeout=3)
-            if got != expected:
+            if got != expected or not drawn_matches(dx, dy, px, py):
                 wrong.append(f"device ({dx}, {dy}) shows point ({px}, {py}): {expected}, "
-                             f"reads {got}")
+                             f"reads {got}; drawn there: {drawn_matches(dx, dy, px, py)}")
         for line in wrong:
             print("  " + line, flush=True)
         check(not wrong, f"{name}: at {len(positions)} device pixels across the map's first and "

@@ -387,7 +387,9 @@ private slots:
         setPower(*form, QStringLiteral("-1"));
         form->scheduleRedraw();
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, 20000);
-        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
+        QCOMPARE(watcher.dialogs().first().text,
+                 QStringLiteral("Ungültige Gleitkommaoperation.\n"
+                                "Leistung -1 W: die Leistung muss 0 oder mehr sein."));
         QVERIFY(!controls(*form).redrawTimer->isActive());
         QVERIFY(!controls(*form).map->hasPicture());
         QCOMPARE(controls(*form).distanceAxisLabel->text(), QStringLiteral("-"));

@@ -406,8 +406,8 @@ private slots:
         const bool failing = (form.scenario().P < 0) != (form.scenario().Gt < 0);
         QCOMPARE(program.dialogs.count(), failing ? 1 : 0);
         if (failing) {
-            QCOMPARE(program.dialogs.dialogs().first().text,
-                     QStringLiteral("Ungültige Gleitkommaoperation."));
+            QVERIFY(program.dialogs.dialogs().first().text.startsWith(
+                QStringLiteral("Ungültige Gleitkommaoperation.\n")));
         }
     }
 
