@@ -56,7 +56,7 @@ const QChar kNoVoltage(0x2013);
 constexpr qsizetype kQuotedTextLength = 40;
 // Where the note that the map samples its pattern stands: above the map's top left corner,
 // where the window has nothing else.
-constexpr QPoint kSamplingNoteAt(48, 17);
+constexpr QPoint kSamplingNoteAt(48, 14);
 
 QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -563,8 +563,8 @@ void MainWindow::showSamplingNote() {
     // The same rule as a figure's caption, for the map just drawn.
     if (mapSamplesInterference(settings)) {
         const auto period = finestInterferencePeriodM(settings.scenario, metresPerPixel_);
-        samplingNote_ = QStringLiteral("Interferenzmuster feiner als ein Bildpunkt (Perioden ab "
-                                       "%1 m): die Karte zeigt es nur in %2-m-Schritten.")
+        samplingNote_ = QStringLiteral("Interferenzmuster feiner als ein Bildpunkt (ab %1 m): "
+                                       "Karte in %2-m-Schritten")
                             .arg(QString::number(period.value_or(0), 'g', 2))
                             .arg(metresPerPixel_);
     }

@@ -309,7 +309,8 @@ private slots:
             .redrawTimer->stop(); // as if that redraw had come; the next key must not ask again
         QTest::keyClick(controls(form).powerEdit, '0');
         QCOMPARE(watcher.count(), 1);
-        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Gleitkommaüberlauf."));
+        QCOMPARE(watcher.dialogs().first().text,
+                 QStringLiteral("Gleitkommaüberlauf.\nLeistung 1e400: zu groß."));
         QCOMPARE(form.scenario().P, 1e40);
         QCOMPARE(controls(form).powerEdit->text(), QStringLiteral("1e400"));
         QVERIFY(!controls(form).redrawTimer->isActive());
@@ -639,9 +640,12 @@ private slots:
         QVERIFY(note != nullptr);
         QVERIFY(!note->isVisible()); // the start window shows none
         program.ticks->clear();
+        const bool changed = band != controls(form).bandGroup->itemIndex() ||
+                             scale != controls(form).scaleGroup->itemIndex();
         controls(form).bandGroup->button(band)->click();
         controls(form).scaleGroup->button(scale)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(program.ticks->count() >= 1 && controls(form).map->isCurrent(),
+        QTRY_VERIFY_WITH_TIMEOUT(program.ticks->count() >= (changed ? 1 : 0) &&
+                                     controls(form).map->isCurrent(),
                                  kPatienceMs);
         // The rule of the figure's caption, for the settings shown.
         QCOMPARE(note->isVisible(), mapSamplesInterference(form.figureSettings()));
@@ -651,8 +655,13 @@ private slots:
             QVERIFY(note->text().startsWith(QStringLiteral("Interferenzmuster feiner als ein")));
             QVERIFY(controls(form).map->accessibleDescription().contains(note->text()));
             // Above the map, where the window has nothing else.
-            const QRect room(48, 0, 500, 32);
-            QVERIFY2(room.contains(note->geometry()), qPrintable(note->text()));
+            const QRect room(48, 0, 500, 31); // clear of the focus frame at 31
+            QVERIFY2(room.contains(note->geometry()),
+                     qPrintable(note->text() + QStringLiteral(" at %1, %2, %3 x %4")
+                                                   .arg(note->x())
+                                                   .arg(note->y())
+                                                   .arg(note->width())
+                                                   .arg(note->height())));
         }
     }
 
@@ -846,10 +855,16 @@ private slots:
             << "4000 dBm"
             << "0.3"
             << "Gleitkommaüberlauf.\nLeistung 4000 dBm: zu groß." << true << false;
+        QTest::newRow("power and gain beyond the map's colours")
+            << "1e300"
+            << "1e300"
+            << "Ungültige Gleitkommaoperation.\nLeistung 1e+300 W, Gewinn 1e+300: die Spannung "
+               "ist zu hoch, um sie zu zeigen."
+            << true << true;
         QTest::newRow("power and gain beyond any voltage")
-            << "1e300"
-            << "1e300"
-            << "Gleitkommaüberlauf.\nLeistung 1e+300 W, Gewinn 1e+300: die Spannung übersteigt "
+            << "1e308"
+            << "1e308"
+            << "Gleitkommaüberlauf.\nLeistung 1e+308 W, Gewinn 1e+308: die Spannung übersteigt "
                "jede Zahl."
             << true << true;
     }
@@ -864,8 +879,13 @@ private slots:
         QVERIFY(program.settle());
         MainWindow& form = *program.form;
         const QImage before = controls(form).map->picture().copy();
-        program.typeInto(controls(form).powerEdit, power);
-        program.typeInto(controls(form).gainEdit, gain);
+        // Pasted, each in one piece: typed, "1e40" on the way to "1e400" would fail a map first.
+        for (const auto& [edit, typed] : {std::pair{controls(form).powerEdit, power},
+                                          std::pair{controls(form).gainEdit, gain}}) {
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            edit->insert(typed);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(program.dialogs.count() >= 1, kPatienceMs);
         QCOMPARE(program.dialogs.dialogs().last().text, text);
         QVERIFY(form.settingsFailed());
