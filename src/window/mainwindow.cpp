@@ -570,7 +570,6 @@ void MainWindow::showSamplingNote() {
     }
     samplingNoteLabel_->setCaption(samplingNote_);
     samplingNoteLabel_->setVisible(!samplingNote_.isEmpty());
-    mapView_->setToolTip(samplingNote_);
     describeMap();
 }
 

@@ -650,7 +650,8 @@ private slots:
         // The rule of the figure's caption, for the settings shown.
         QCOMPARE(note->isVisible(), mapSamplesInterference(form.figureSettings()));
         QCOMPARE(note->isVisible(), sampled);
-        QCOMPARE(controls(form).map->toolTip(), sampled ? note->text() : QString());
+        // Said once, above the map: a hint would cover the map wherever the pointer rests.
+        QCOMPARE(controls(form).map->toolTip(), QString());
         if (sampled) {
             QVERIFY(note->text().startsWith(QStringLiteral("Interferenzmuster feiner als ein")));
             QVERIFY(controls(form).map->accessibleDescription().contains(note->text()));
