@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -316,9 +317,13 @@ QRect MainWindow::mapFocusFrame() const {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A field left shows its text from the start, number before unit, not its scrolled end.
+    // A field left shows its text from the start, number before unit, not its scrolled end;
+    // not when the focus only goes to a box or menu for a while: typing goes on where it was.
     if (event->type() == QEvent::FocusOut && (watched == powerEdit_ || watched == gainEdit_)) {
-        static_cast<QLineEdit*>(watched)->setCursorPosition(0);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            static_cast<QLineEdit*>(watched)->setCursorPosition(0);
+        }
     }
     if (watched == mapView_ &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {

@@ -24,20 +24,6 @@ def screenshot(name):
     return xsession.screenshot(os.path.join(OUT, name))
 
 
-def shows_greyed(shown, previous):
-    """Whether shown is previous without its colours and lightened: every pixel grey, the
-    previous map's white still white and its black a middle grey."""
-    shown_rows, previous_rows = xsession.rgb_rows(shown), xsession.rgb_rows(previous)
-    for shown_row, previous_row in zip(shown_rows, previous_rows):
-        for i in range(0, len(shown_row), 3):
-            r, g, b = shown_row[i:i + 3]
-            before = tuple(previous_row[i:i + 3])
-            if not (r == g == b) or (before == (255, 255, 255) and r != 255) or \
-                    (before == (0, 0, 0) and not 100 <= r <= 160):
-                return False
-    return len(shown_rows) == len(previous_rows) > 0
-
-
 def crop(shot, x, y, w, h, name):
     return xsession.crop(shot, x, y, w, h, os.path.join(OUT, name))
 
@@ -138,7 +124,7 @@ def main():
             xdo("key", "Return")
             check(wait_until_gone("^tamvela$"), "OK closes the error box")
             after = window.map_shot("6-after-error")
-            check(shows_greyed(after, before_error),
+            check(xsession.shows_greyed(after, before_error),
                   "the previous map stays after the error, greyed: it is not the settings' map")
 
         # The window works on: a valid power draws again.

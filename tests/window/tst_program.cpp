@@ -709,6 +709,12 @@ private slots:
         auto* edit = form.findChild<QLineEdit*>(field);
         program.typeInto(edit, text);
         QCOMPARE(edit->cursorPosition(), text.size());
+        // An error box or a menu takes the focus only for a while: typing goes on at the end.
+        for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+            QFocusEvent away(QEvent::FocusOut, reason);
+            QApplication::sendEvent(edit, &away);
+            QCOMPARE(edit->cursorPosition(), text.size());
+        }
         QTest::keyClick(edit, Qt::Key_Tab);
         QVERIFY(!edit->hasFocus());
         QCOMPARE(edit->cursorPosition(), 0);
