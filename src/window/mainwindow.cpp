@@ -1,11 +1,12 @@
 #include "window/mainwindow.h"
 
-#include "display/antenna_line.h"
-#include "display/figure_settings.h"
-#include "display/image_file.h"
-#include "display/label_texts.h"
-#include "display/map_geometry.h"
-#include "display/map_render.h"
+#include "encode/image_file.h"
+#include "figure/figure_settings.h"
+#include "map/antenna_line.h"
+#include "map/label_texts.h"
+#include "map/map_geometry.h"
+#include "map/map_render.h"
+#include "map/map_render_voltage.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
@@ -466,12 +467,7 @@ void MainWindow::redrawMap() {
     }
     const Scenario scenario = scenario_;
     try {
-        renderMapInRowBlocks(
-            mapImage_, metresPerPixel_,
-            [&scenario](std::int32_t a, std::int32_t b) {
-                return a == 0 ? 0.0 : pointVoltage(scenario, a, b);
-            },
-            0);
+        renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0);
     } catch (const Error& error) {
         failEvaluation(error);
     }
