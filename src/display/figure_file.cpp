@@ -94,9 +94,9 @@ private:
 // Draws the figure on a vector device from begin to end with a stand-in for each map; the
 // device writes to out, which passes its bytes through splice, which puts the maps in.
 template <class Splice>
-std::optional<FigureFailure> splicedFile(QPaintDevice& device, const SinkDevice& out,
-                                         Splice& splice, const FigurePlan& plan,
-                                         const FigureInput& input, const ShownMaps& maps) {
+std::optional<FigureFailure> paintedWithStandIns(QPaintDevice& device, const SinkDevice& out,
+                                                 Splice& splice, const FigurePlan& plan,
+                                                 const FigureInput& input, const ShownMaps& maps) {
     QPainter p;
     if (!p.begin(&device)) {
         return out.failed() ? FigureFailure::NotWritten : FigureFailure::PainterNotStarted;
@@ -105,9 +105,8 @@ std::optional<FigureFailure> splicedFile(QPaintDevice& device, const SinkDevice&
                 [&splice](QPainter& painter, QPoint topLeft, const QImage& map) {
                     painter.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
                 });
-    if (!p.end() || !splice.finish()) {
-        return out.failed() || splice.failed() ? FigureFailure::NotWritten
-                                               : FigureFailure::FileNotFinished;
+    if (!p.end()) {
+        return out.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
     }
     return std::nullopt;
 }
@@ -130,15 +129,18 @@ std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput&
     // The generator writes both as they stand, inside XML elements.
     generator.setTitle(escapedXml(documentTitle(input)));
     generator.setDescription(escapedXml(input.caption.join(QStringLiteral(", "))));
-    return splicedFile(generator, out, splice, plan, input, maps);
+    if (const auto failure = paintedWithStandIns(generator, out, splice, plan, input, maps)) {
+        return failure;
+    }
+    if (!splice.finish()) {
+        return out.failed() || splice.failed() ? FigureFailure::NotWritten
+                                               : FigureFailure::FileNotFinished;
+    }
+    return std::nullopt;
 }
 
-std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
-                                      const ShownMaps& maps, const ByteSink& sink,
-                                      const StripWork& work) {
-    PdfImageSplice splice(sink, work);
-    SinkDevice out([&splice](std::string_view bytes) { return splice.write(bytes); });
-    QPdfWriter writer(&out);
+// Sets the writer up for the figure's page.
+void setUpPdfWriter(QPdfWriter& writer, const FigurePlan& plan, const FigureInput& input) {
     // A page past kMaxPagePoints is refused by common readers; a larger figure gets a higher
     // resolution, which makes the page smaller and keeps every pixel of the map. Figure sizes
     // are multiples of 12 units, so at 96 per inch the page is a whole number of points.
@@ -153,7 +155,57 @@ std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput&
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return splicedFile(writer, out, splice, plan, input, maps);
+}
+
+// The figure as Qt's writer makes it, maps and all: one thread, the maps' samples held whole.
+std::optional<FigureFailure> writeDrawnPdf(const FigurePlan& plan, const FigureInput& input,
+                                           const ShownMaps& maps, const ByteSink& sink,
+                                           const StripWork& work) {
+    SinkDevice out(sink);
+    QPdfWriter writer(&out);
+    setUpPdfWriter(writer, plan, input);
+    QPainter p;
+    if (!p.begin(&writer)) {
+        return out.failed() ? FigureFailure::NotWritten : FigureFailure::PainterNotStarted;
+    }
+    paintFigure(p, plan, input, maps);
+    if (!p.end()) {
+        return out.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
+    }
+    if (work.rowsDone) {
+        work.rowsDone(maps.map.height() + maps.versusMap.height());
+    }
+    return std::nullopt;
+}
+
+std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
+                                      const ShownMaps& maps, const ByteSink& sink,
+                                      const StripWork& work, PdfMaps pdfMaps) {
+    if (pdfMaps == PdfMaps::Drawn) {
+        return writeDrawnPdf(plan, input, maps, sink, work);
+    }
+    PdfImageSplice splice(sink, work);
+    SinkDevice out([&splice](std::string_view bytes) {
+        splice.write(bytes);
+        return true;
+    });
+    QPdfWriter writer(&out);
+    setUpPdfWriter(writer, plan, input);
+    if (const auto failure = paintedWithStandIns(writer, out, splice, plan, input, maps)) {
+        return failure;
+    }
+    switch (splice.finish()) {
+    case PdfImageSplice::Result::Written:
+        return std::nullopt;
+    case PdfImageSplice::Result::NotUnderstood:
+        // Another Qt may write its file otherwise; nothing has reached the sink yet.
+        return writeDrawnPdf(plan, input, maps, sink, work);
+    case PdfImageSplice::Result::SinkFailed:
+        return FigureFailure::NotWritten;
+    case PdfImageSplice::Result::TooLarge:
+        break;
+    }
+    return FigureFailure::FileNotFinished;
 }
 
 } // namespace
@@ -173,7 +225,7 @@ QImage figureImage(const FigurePlan& plan, const FigureInput& input, const Shown
 std::optional<FigureFailure> writeFigureFile(const FigurePlan& plan, const FigureInput& input,
                                              const ShownMaps& maps, FigureFormat format,
                                              const ByteSink& sink, WorkProgress* progress,
-                                             unsigned threads) {
+                                             unsigned threads, PdfMaps pdfMaps) {
     // A PNG figure is encoded row by row; a vector file's time goes into its maps' rows.
     const int rows =
         format == FigureFormat::Png
@@ -196,7 +248,7 @@ std::optional<FigureFailure> writeFigureFile(const FigurePlan& plan, const Figur
         failure = writeSvg(plan, input, maps, sink, work);
         break;
     case FigureFormat::Pdf:
-        failure = writePdf(plan, input, maps, sink, work);
+        failure = writePdf(plan, input, maps, sink, work, pdfMaps);
         break;
     }
     if (progress != nullptr) {
