@@ -25,6 +25,9 @@ namespace tamvela {
 // stand-in's colour, its /Length inline or in an object of its own. Where the file is not as
 // that, nothing is written and finish() says so, so that the caller can draw the maps the
 // plain way.
+//
+// Hand-written rather than through libqpdf: its writer holds each stream whole before writing
+// it (one image stream of 256 MiB, supplied piece by piece, took 532 MB of memory).
 class PdfImageSplice {
 public:
     enum class Result {
