@@ -12,6 +12,7 @@
 #include "progress_line.h"
 #include "report_lines.h"
 #include "shown_text.h"
+#include "tamvela/version.h"
 #include "voltage_csv.h"
 
 #include <QByteArray>
@@ -63,7 +64,7 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         return outputWritten(out, err) ? 0 : 1;
     }
     if (options.version) {
-        out << "tamvela-map " << TAMVELA_VERSION << '\n' << std::flush;
+        out << "tamvela-map " << kVersion << '\n' << std::flush;
         return outputWritten(out, err) ? 0 : 1;
     }
 
