@@ -88,6 +88,7 @@ def settled(rect, path, before=None, timeout=TIMEOUT_S):
         if changed and looked and differing_pixels(path, previous) == 0:
             return path
         if time.monotonic() > deadline:
+            print(f"note: {os.path.basename(path)} did not settle within {timeout} s", flush=True)
             return path
         if changed:
             os.replace(path, previous)
