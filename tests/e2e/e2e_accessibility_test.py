@@ -152,9 +152,9 @@ def main():
               f"the readout labels announced {by_keys}")
 
         # The mouse at that pixel gives the same readout.
-        xdo("mousemove", "--sync", x + MAP_LEFT + 10, y + MAP_TOP + 10)
+        xsession.pointer_to(x + MAP_LEFT + 10, y + MAP_TOP + 10)
         wait_until(lambda: readout(app) != by_keys)
-        xdo("mousemove", "--sync", x + MAP_LEFT + 251, y + MAP_TOP + 160)
+        xsession.pointer_to(x + MAP_LEFT + 251, y + MAP_TOP + 160)
         by_mouse = wait_until(lambda: readout(app) == by_keys and readout(app)) or readout(app)
         check(by_mouse == by_keys, f"the mouse there reads the same: {by_mouse}")
     finally:

@@ -34,7 +34,7 @@ class Window:
         self.x, self.y, self.w, self.h = geometry(wid)
 
     def click(self, cx, cy, repeat=1):
-        xdo("mousemove", "--sync", self.x + cx, self.y + cy)
+        xsession.pointer_to(self.x + cx, self.y + cy)
         xdo("click", "--repeat", repeat, "--delay", 80, 1)
 
     def map_shot(self, name):
@@ -83,10 +83,10 @@ def main():
 
         # Drag the height slider's thumb from position 20 beyond the top end: 5.0 m.
         thumb_y = 168 + 8 + round((161 - 16) * 20 / 25)
-        xdo("mousemove", "--sync", window.x + 28, window.y + thumb_y)
+        xsession.pointer_to(window.x + 28, window.y + thumb_y)
         xdo("mousedown", 1)
         for y in range(thumb_y, 120, -10):
-            xdo("mousemove", "--sync", window.x + 28, window.y + y)
+            xsession.pointer_to(window.x + 28, window.y + y)
         xdo("mouseup", 1)
         settings += ["--height", "5"]
         wait_for_map(window, "3-height5", expected_map("3-height5", *settings))

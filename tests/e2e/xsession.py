@@ -23,6 +23,14 @@ def xdo(*args):
     return run("xdotool", *map(str, args))
 
 
+def pointer_to(x, y):
+    """Moves the pointer to (x, y) on the screen; returns once the X server has it there.
+    (xdotool's --sync waits for a motion, so it is left out where the pointer is there already.)"""
+    where = dict(line.split("=") for line in xdo("getmouselocation", "--shell").split())
+    if (int(where["X"]), int(where["Y"])) != (x, y):
+        xdo("mousemove", "--sync", x, y)
+
+
 def visible_windows(name):
     return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
                           capture_output=True, text=True).stdout.split()
@@ -165,7 +173,7 @@ class Window:
 
     def move_to(self, cx, cy):
         """Moves the pointer there; returns once the X server has it there."""
-        xdo("mousemove", "--sync", self.x + cx, self.y + cy)
+        pointer_to(self.x + cx, self.y + cy)
 
     def click(self, cx, cy, button=1):
         self.move_to(cx, cy)
@@ -238,7 +246,7 @@ def read_box_text(bx, by, bw, bh, out):
     dark = wait_until(dark_rows)
     if not dark:
         return None
-    xdo("mousemove", "--sync", bx + bw // 2, by + (dark[0] + dark[-1]) // 2)
+    pointer_to(bx + bw // 2, by + (dark[0] + dark[-1]) // 2)
     subprocess.run(["xclip", "-i", "-selection", "primary", "/dev/null"])
     xdo("click", "--repeat", 3, "--delay", 80, 1)
 
