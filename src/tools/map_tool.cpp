@@ -1,9 +1,8 @@
 #include "map_tool.h"
 
 #include "coverage_map.h"
-#include "display/image_file.h"
-#include "display/output_file.h"
-#include "display/strip_image_writer.h"
+#include "encode/image_file.h"
+#include "encode/strip_image_writer.h"
 #include "failure_text.h"
 #include "figure_output.h"
 #include "map_options.h"
@@ -12,6 +11,7 @@
 #include "progress_line.h"
 #include "report_lines.h"
 #include "shown_text.h"
+#include "support/output_file.h"
 #include "tamvela/version.h"
 #include "voltage_csv.h"
 
