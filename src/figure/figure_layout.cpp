@@ -507,6 +507,9 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
             if (!box.isEmpty()) {
                 lineOrigin = box.topLeft();
                 line = QImage(box.size(), QImage::Format_RGB32);
+                if (line.isNull()) {
+                    throw std::bad_alloc();
+                }
                 line.fill(Qt::black);
                 drawAntennaLine(line, {whole.start - lineOrigin, whole.end - lineOrigin});
             }
@@ -570,6 +573,9 @@ QColor thresholdColourFor(const QImage& map, const QImage& otherMap) {
     const QRgb candidates[] = {qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 128, 255)};
     const QImage maps[] = {map.convertToFormat(QImage::Format_RGB32),
                            otherMap.convertToFormat(QImage::Format_RGB32)};
+    if (maps[0].isNull() != map.isNull() || maps[1].isNull() != otherMap.isNull()) {
+        throw std::bad_alloc();
+    }
     for (const QRgb candidate : candidates) {
         bool used = false;
         for (const QImage& pixels : maps) {
@@ -599,6 +605,11 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
                      static_cast<std::size_t>(x)] != 0;
     };
     QImage contoured = map.convertToFormat(QImage::Format_RGB32);
+    // The conversion of a picture already in the format shares its pixels, which are copied at
+    // the first write: bits() makes the copy here, where its failure can be seen.
+    if (contoured.bits() == nullptr) {
+        throw std::bad_alloc();
+    }
     const QRgb rgb = colour.rgb();
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(contoured.scanLine(y));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace tamvela {
 
@@ -145,6 +146,9 @@ QPointF transmitterTip(const FigurePlan& plan, const FigureInput& input) {
 QImage colourBarImage(const ColourBar& bar) {
     const QSize size = bar.rect.size();
     QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) {
+        throw std::bad_alloc();
+    }
     const double span = bar.topMicrovolts - kBandMicrovolts;
     const double rowsPerBand = size.height() * kBandWidthMicrovolts / span;
     constexpr int kSamples = 16;

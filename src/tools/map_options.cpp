@@ -109,19 +109,54 @@ std::string addHeight(std::vector<std::int32_t>& heights, const std::string& spe
     return {};
 }
 
-// The words of text, split at blanks.
-std::vector<std::string> splitWords(const std::string& text) {
+// The words of text as a POSIX shell splits a command line, without expanding anything: blanks
+// part words, 'single quotes' keep everything, "double quotes" keep all but a backslash before
+// " \\ $ or `, and a backslash elsewhere keeps the next character. Qt's QProcess::splitCommand
+// knows double quotes only, and the settings' own values are written with either
+// (--versus "--gain '2 dBi'"). Nothing where a quote is not closed.
+std::optional<std::vector<std::string>> shellWords(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
-    for (const char c : text + ' ') {
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\n') {
-            if (!word.empty()) {
+            if (inWord) {
                 words.push_back(word);
             }
             word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\\') {
+            if (++i < text.size() && text[i] != '\n') {
+                word += text[i];
+            }
+        } else if (c == '\'') {
+            const std::size_t close = text.find('\'', i + 1);
+            if (close == std::string::npos) {
+                return std::nullopt;
+            }
+            word += text.substr(i + 1, close - i - 1);
+            i = close;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size() &&
+                    std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos) {
+                    ++i;
+                }
+                word += text[i];
+            }
+            if (i >= text.size()) {
+                return std::nullopt;
+            }
         } else {
             word += c;
         }
+    }
+    if (inWord) {
+        words.push_back(word);
     }
     return words;
 }
@@ -366,24 +401,21 @@ std::vector<MapOption> makeOptionTable() {
              }
              o.mapFormat = *format;
              return setFileName(o.mapPath, spelled, value);
-         }},
+         },
+         true},
         {{"figure"},
          "FILE",
          "write a figure to share: the map at one pixel per map pixel,\n"
          "with axes in metres, the transmitter, a colour legend and a\n"
          "caption with every setting; .png, .svg or .pdf, as the\n"
-         "extension says (the map inside is lossless in each); the\n"
-         "map needs at least 100x60 pixels for its axes",
+         "extension or --figure-format says (the map inside is lossless\n"
+         "in each); the map needs at least 100x60 pixels for its axes",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             if (value != "-" && !figureFormatForPath(QString::fromStdString(value))) {
-                 return spelled + " '" + value +
-                        "': a figure is written as .png, .svg or .pdf, as its extension says";
-             }
-             o.figurePath = value;
-             return std::string();
-         }},
+             return setFileName(o.figurePath, spelled, value);
+         },
+         true},
         {{"figure-format"},
          "png|svg|pdf",
          "the figure's format whatever the file's name; needed for\n"
@@ -396,7 +428,8 @@ std::vector<MapOption> makeOptionTable() {
              }
              o.figureFormat = value;
              return std::string();
-         }},
+         },
+         true},
         {{"profile"},
          "H",
          "add to the figure the voltage (dBuV) against distance at\n"
@@ -415,14 +448,16 @@ std::vector<MapOption> makeOptionTable() {
          [](S, S value, MapOptions& o) {
              o.title = value;
              return std::string();
-         }},
+         },
+         true},
         {{"csv"},
          "FILE",
          "write the voltage grid in uV, one line per map row, top row\n"
          "first",
          "",
          OptionGroup::output,
-         [](S spelled, S value, MapOptions& o) { return setFileName(o.csvPath, spelled, value); }},
+         [](S spelled, S value, MapOptions& o) { return setFileName(o.csvPath, spelled, value); },
+         true},
         {{"at"},
          "A,B",
          "print the voltage at distance A m and height B m (0 or more)\n"
@@ -494,22 +529,29 @@ std::vector<MapOption> makeOptionTable() {
              o.threshold = *threshold;
              o.thresholdGiven = true;
              return std::string();
-         }},
+         },
+         true},
         {{"versus"},
          "'OPTIONS'",
          "draw into the figure a second map beside the first, on the\n"
          "same axes, with these settings changed (--versus '--tilt 0',\n"
          "--versus '--band 433 --height 3'), and its profiles on the\n"
-         "same plot (needs --figure)",
+         "same plot (needs --figure). OPTIONS are split into words as a\n"
+         "shell splits them: --versus \"--gain '2 dBi'\"",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             o.versusArgs = splitWords(value);
+             const auto words = shellWords(value);
+             if (!words) {
+                 return spelled + " '" + value + "': a quote is not closed";
+             }
+             o.versusArgs = *words;
              if (o.versusArgs.empty()) {
                  return spelled + " needs the settings to change, such as '--tilt 0'";
              }
              return std::string();
-         }},
+         },
+         true},
     };
 }
 
@@ -557,6 +599,42 @@ std::string typedOption(const std::vector<std::string>& args, const std::string&
         }
     }
     return spelled(name);
+}
+
+// The option of the table an argument names ("--band", "-band=433", "-o"), or none.
+const MapOption* optionNamed(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--") {
+        return nullptr;
+    }
+    const std::size_t dashes = arg[1] == '-' ? 2 : 1;
+    const std::string name = arg.substr(dashes, arg.find('=') - dashes);
+    for (const MapOption& option : mapOptionTable()) {
+        if (std::find(option.names.begin(), option.names.end(), name) != option.names.end()) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// "--threshold needs a value" where an option that takes a value is last, or followed by
+// another option ("--threshold --ceiling 5"), which would otherwise become its value and leave
+// the next word unexpected; an empty text where none is. A value may start with "-" (-o -x.png,
+// --tilt -40), and the value of --versus is options.
+std::string missingValue(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        const MapOption* const option = optionNamed(args[i]);
+        if (option == nullptr || option->valueName.empty() ||
+            args[i].find('=') != std::string::npos) {
+            continue;
+        }
+        const std::string typed = args[i];
+        if (i + 1 == args.size() ||
+            (option->names.front() != "versus" && optionNamed(args[i + 1]) != nullptr)) {
+            return typed + " needs a value";
+        }
+        ++i;
+    }
+    return {};
 }
 
 std::string helpEntries(OptionGroup group) {
@@ -644,6 +722,9 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         arguments << QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
     }
     const auto bytesOf = [](const QString& text) { return text.toLatin1().toStdString(); };
+    if (std::string problem = missingValue(args); !problem.empty()) {
+        return problem + " (see --help)";
+    }
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
@@ -673,6 +754,11 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         }
         if (settingsOnly && (name == QLatin1String("scale") || name == QLatin1String("size"))) {
             return "--versus draws both maps on the same axes: " + written + " cannot differ";
+        }
+        if (option.once && parser.values(name).size() > 1) {
+            const QStringList values = parser.values(name);
+            return written + " is given twice ('" + bytesOf(values.at(0)) + "' and '" +
+                   bytesOf(values.at(1)) + "'); give it once";
         }
         const std::string value = option.valueName.empty()
                                       ? std::string()
@@ -708,6 +794,23 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     if (options.figurePath.empty() && !options.figureFormat.empty()) {
         return fail("--figure-format names a figure's format: give --figure FILE too");
     }
+    if (!options.figurePath.empty() && options.figurePath != "-") {
+        const auto named = figureFormatForPath(QString::fromLatin1(
+            options.figurePath.data(), static_cast<qsizetype>(options.figurePath.size())));
+        if (!named && options.figureFormat.empty()) {
+            return fail("--figure '" + options.figurePath +
+                        "': a figure is written as .png, .svg or .pdf, as its extension says, or "
+                        "as --figure-format says");
+        }
+        const auto chosen = figureFormatForPath(QString::fromStdString("." + options.figureFormat));
+        if (named && chosen && named != chosen) {
+            const std::string extension =
+                options.figurePath.substr(options.figurePath.rfind('.') + 1);
+            return fail("--figure '" + options.figurePath + "' names a ." + extension +
+                        " file, but --figure-format says " + options.figureFormat +
+                        ": give the file the extension of its format");
+        }
+    }
     if ((options.mapPath == "-" || options.figurePath == "-" || options.csvPath == "-") &&
         (!options.points.empty() || !options.rangeHeights.empty() ||
          !options.ceilingDistances.empty())) {
@@ -724,6 +827,11 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         MapOptions versus = options;
         if (std::string problem = applyArguments(options.versusArgs, versus, true);
             !problem.empty()) {
+            // A shell has already taken the outer quotes; a value with blanks needs its own.
+            if (problem.rfind("unexpected argument", 0) == 0) {
+                problem = problem.substr(0, problem.find(" (see --help)")) +
+                          " (quote a value that has blanks: --versus \"--power '0.5 W'\")";
+            }
             return fail("--versus '" + joinWords(options.versusArgs) + "': " + problem);
         }
     }

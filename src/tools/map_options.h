@@ -57,6 +57,8 @@ struct MapOption {
     std::function<std::string(const std::string& spelled, const std::string& value,
                               MapOptions& options)>
         apply;
+    // Given at most once: a second value would silently take the place of the first.
+    bool once = false;
 };
 
 // Every option the tool takes, in the order --help lists them.

@@ -5,6 +5,7 @@
 #include "map/label_texts.h"
 #include "map/map_geometry.h"
 #include "map/map_render.h"
+#include "map/map_render_voltage.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
@@ -402,12 +403,7 @@ void MainWindow::redrawMap() {
         refreshAntennaLabels();
     }
     const Scenario scenario = scenario_;
-    renderMapInRowBlocks(
-        mapImage_, metresPerPixel_,
-        [&scenario](std::int32_t a, std::int32_t b) {
-            return a == 0 ? 0.0 : pointVoltage(scenario, a, b);
-        },
-        0);
+    renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0);
     if (!scenario_.isotropic) {
         drawAntennaLine(mapImage_, antennaLine(scenario_.txHeight, scenario_.tiltDeg,
                                                metresPerPixel_, mapImage_.height()));

@@ -15,11 +15,15 @@ using testing::HasSubstr;
 
 namespace {
 
+// The words of line, split at blanks; a 'quoted part' is one word without its quotes.
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;
     std::string word;
+    bool quoted = false;
     for (char c : line) {
-        if (c == ' ') {
+        if (c == '\'') {
+            quoted = !quoted;
+        } else if (c == ' ' && !quoted) {
             if (!word.empty()) {
                 words.push_back(word);
             }
@@ -136,13 +140,85 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"-o - --ceiling 800", "--at, --range and --ceiling print to standard output"},
         {"--isotropic=1 -o x.png", "--isotropic"},
         {"-o x.png extra", "unexpected argument 'extra'"},
-        {"-o", "missing value after '-o'"},
+        {"-o", "-o needs a value"},
+        // A value forgotten before the next option is named, not the word after it.
+        {"--threshold --ceiling 5", "--threshold needs a value"},
+        {"--range 10 --threshold", "--threshold needs a value"},
+        {"--figure f.png --title -o x.png", "--title needs a value"},
+        {"-band --at 1,1", "-band needs a value"},
+        // An output given twice would lose one of them.
+        {"-o a.bmp -o b.ppm", "-o is given twice ('a.bmp' and 'b.ppm'); give it once"},
+        {"--csv a.csv --at 1,1 --csv=b.csv", "--csv is given twice"},
+        {"--figure a.png --figure b.png", "--figure is given twice"},
+        {"--figure a.png --figure-format png --figure-format svg",
+         "--figure-format is given twice"},
+        {"--range 10 --threshold 10uV --threshold 20dBuV", "--threshold is given twice"},
+        // --figure-format decides, and a name that says otherwise is refused.
+        {"--figure f.pdf --figure-format svg", "--figure 'f.pdf' names a .pdf file, but "
+                                               "--figure-format says svg"},
+        {"--figure f.PNG --figure-format pdf", "names a .PNG file, but --figure-format says pdf"},
+        {"--figure x.dat", "a figure is written as .png, .svg or .pdf, as its extension says, "
+                           "or as --figure-format says"},
+        // --versus is split as a shell splits it: a value with blanks needs its own quotes.
+        {"--figure f.png --versus '--power 0.5 W'",
+         "--versus '--power 0.5 W': unexpected argument 'W' (quote a value that has blanks"},
+        {"--figure f.png --versus '--gain \"2 dBi'", "--versus '--gain \"2 dBi': a quote is not "
+                                                     "closed"},
         {"--isotropic", "nothing to do"},
     };
     for (const auto& [line, expected] : cases) {
         const auto parsed = parseMapOptions(split(line));
         EXPECT_FALSE(parsed.options) << line;
         EXPECT_NE(parsed.error.find(expected), std::string::npos) << line << " -> " << parsed.error;
+    }
+}
+
+TEST(MapOptions, VersusIsSplitAsAShellSplitsIt) {
+    struct Case {
+        std::string value;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases{
+        {"--tilt 0", {"--tilt", "0"}},
+        {" \t--tilt\t0 ", {"--tilt", "0"}},
+        {"--gain '2 dBi'", {"--gain", "2 dBi"}},
+        {"--power \"0.5 W\"", {"--power", "0.5 W"}},
+        {"--power 0.5\\ W", {"--power", "0.5 W"}},
+        {"--power=\"100 mW\" --tilt 0", {"--power=100 mW", "--tilt", "0"}},
+        {"--power \"0.5 \"W", {"--power", "0.5 W"}},
+        {"--gain '' --tilt 0", {"--gain", "", "--tilt", "0"}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseMapOptions({"--figure", "f.png", "--versus", c.value});
+        if (c.words.at(1).empty()) {
+            ASSERT_FALSE(parsed.options) << c.value;
+            EXPECT_THAT(parsed.error, HasSubstr("--gain must be")) << c.value;
+            continue;
+        }
+        ASSERT_TRUE(parsed.options) << c.value << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->versusArgs, c.words) << c.value;
+    }
+    const auto dbi = parseMapOptions({"--figure", "f.png", "--versus", "--gain '2 dBi'"});
+    ASSERT_TRUE(dbi.options) << dbi.error;
+    EXPECT_NEAR(tamvela::versusOptions(*dbi.options).scenario.Gt, 1.5849, 1e-4);
+    EXPECT_NEAR(dbi.options->scenario.Gt, 0.3, 1e-12) << "the first map keeps its gain";
+}
+
+TEST(MapOptions, FigureFormatDecidesWhateverTheName) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string format; // as the options hold it
+    };
+    const std::vector<Case> cases{
+        {{"--figure", "x.dat", "--figure-format", "svg"}, "svg"},
+        {{"--figure-format", "pdf", "--figure", "report"}, "pdf"},
+        {{"--figure", "X.PNG", "--figure-format", "png"}, "png"},
+        {{"--figure", "x.png"}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseMapOptions(c.args);
+        ASSERT_TRUE(parsed.options) << c.args.at(1) << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->figureFormat, c.format) << c.args.at(1);
     }
 }
 
