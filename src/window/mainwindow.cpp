@@ -460,6 +460,14 @@ QImage MainWindow::currentMap() {
 FigureSettings MainWindow::figureSettings() const {
     FigureSettings settings;
     settings.scenario = scenario_;
+    // A gain typed with its unit is shown as typed, as the tool shows its --gain; a text the
+    // field does not read whole, or cannot read, is shown as the factor the map used.
+    try {
+        if (const std::string gain = gainEdit_->text().toStdString(); readGainField(gain).whole) {
+            settings.gainText = gainTextAsGiven(gain);
+        }
+    } catch (const Error&) {
+    }
     settings.bandText =
         std::string(kBands.at(static_cast<std::size_t>(bandGroup_->itemIndex())).label);
     settings.scaleIndex = scaleGroup_->itemIndex();

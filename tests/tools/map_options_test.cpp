@@ -87,9 +87,10 @@ TEST(MapOptions, SettingsReachTheScenario) {
     EXPECT_EQ(o.height, 20);
     EXPECT_EQ(o.threads, 3u);
     EXPECT_EQ(o.csvPath, "g.csv");
-    ASSERT_EQ(o.points.size(), 2u);
-    EXPECT_EQ(o.points[0], std::make_pair(-100, 10));
-    EXPECT_EQ(o.points[1], std::make_pair(5, 7));
+    using tamvela::Query;
+    const std::vector<Query> points{{Query::Kind::point, -100, 10, {}},
+                                    {Query::Kind::point, 5, 7, {}}};
+    EXPECT_EQ(o.queries, points);
 }
 
 TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
@@ -113,10 +114,31 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--at 100 ", "--at"},
         {"--at 1.5,2", "--at"},
         // Below the ground is no height.
-        {"--at 100,-5", "--at must be DISTANCE,HEIGHT in whole metres, the height 0 or more"},
-        {"--range -5", "--range must be a height in whole metres, 0 or more, not '-5'"},
-        {"--profile -5 --figure f.png", "--profile must be a height in whole metres, 0 or more"},
-        {"--ceiling 1.5", "--ceiling must be a distance in whole metres"},
+        {"--at 100,-5", "--at must be DISTANCE,HEIGHT in whole metres, the distance from "
+                        "-2147483648 to 2147483647, the height from 0 to 2147483647, not "
+                        "'100,-5'"},
+        // Every whole number names its limits.
+        {"--at 2147483648,1", "the distance from -2147483648 to 2147483647"},
+        {"--range -5", "--range must be a height in whole metres from 0 to 2147483647, not '-5'"},
+        {"--profile -5 --figure f.png",
+         "--profile must be a height in whole metres from 0 to 2147483647"},
+        {"--ceiling 1.5", "--ceiling must be a distance in whole metres from -2147483648 to "
+                          "2147483647"},
+        {"--tilt 2147483648 -o x.png",
+         "--tilt must be a whole number of degrees from -2147483648 to 2147483647"},
+        {"--threads 1025 -o x.png", "--threads must be a whole number from 1 to 1024"},
+        {"--size 20001x10 -o x.png", "each 1 to 20000"},
+        {"--reflectivity 101 -o x.png", "from 0 to 100"},
+        // The model's rays hold from 1 MHz to 100 GHz, and the message says so.
+        {"--frequency 1e-9 --at 1,1", "--frequency must be a frequency from 1 MHz to 100000 MHz "
+                                      "(100 GHz), where the model's rays hold, not '1e-9'"},
+        {"--frequency 0.99 --at 1,1", "from 1 MHz to 100000 MHz"},
+        {"--frequency 100000.1 --at 1,1", "from 1 MHz to 100000 MHz"},
+        {"--csv-axes -o x.png", "--csv-axes writes the grid's axes: give --csv FILE too"},
+        {"--json -o -", "--at, --at-file, --range, --ceiling and --json print to standard output"},
+        {"--at-file p.txt --figure - --figure-format png", "print to standard output"},
+        {"--at-file - --at-file -", "--at-file -: standard input can be read only once"},
+        {"--at-file=", "--at-file needs a file name"},
         // Below 0 the model has no voltage to give.
         {"--power -1 --at 100,10", "--power must be 0 or more, not '-1'"},
         {"--gain -0.3 --at 100,10", "--gain must be 0 or more, not '-0.3'"},
@@ -135,9 +157,9 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--figure -", "give --figure-format png, svg or pdf"},
         {"--figure-format svg -o x.png", "--figure-format names a figure's format"},
         {"--figure f.svg --figure-format gif", "--figure-format must be png, svg or pdf"},
-        {"-o - --at 1,1", "--at, --range and --ceiling print to standard output"},
-        {"--csv - --range 10", "--at, --range and --ceiling print to standard output"},
-        {"-o - --ceiling 800", "--at, --range and --ceiling print to standard output"},
+        {"-o - --at 1,1", "--at, --at-file, --range, --ceiling and --json print to standard"},
+        {"--csv - --range 10", "--at, --at-file, --range, --ceiling and --json print to standard"},
+        {"-o - --ceiling 800", "--at, --at-file, --range, --ceiling and --json print to standard"},
         {"--isotropic=1 -o x.png", "--isotropic"},
         {"-o x.png extra", "unexpected argument 'extra'"},
         {"-o", "-o needs a value"},
@@ -289,7 +311,7 @@ TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
         const auto joined = parseMapOptions(c.joined);
         ASSERT_TRUE(spaced.options) << c.spaced.front() << ": " << spaced.error;
         ASSERT_TRUE(joined.options) << c.joined.front() << ": " << joined.error;
-        EXPECT_EQ(spaced.options->points, joined.options->points);
+        EXPECT_EQ(spaced.options->queries, joined.options->queries);
         EXPECT_EQ(spaced.options->scenario.tiltDeg, joined.options->scenario.tiltDeg);
         EXPECT_EQ(spaced.options->scenario.P, joined.options->scenario.P);
         EXPECT_EQ(spaced.options->scenario.lambda, joined.options->scenario.lambda);
@@ -298,7 +320,8 @@ TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
     }
     const auto negative = parseMapOptions({"--at", "-100,10", "--tilt", "-40"});
     ASSERT_TRUE(negative.options) << negative.error;
-    EXPECT_EQ(negative.options->points.at(0), std::make_pair(-100, 10));
+    EXPECT_EQ(negative.options->queries.at(0),
+              (tamvela::Query{tamvela::Query::Kind::point, -100, 10, {}}));
     EXPECT_EQ(negative.options->scenario.tiltDeg, -40);
     EXPECT_EQ(parseMapOptions({"-o", "-x.png"}).options->mapPath, "-x.png");
 }
