@@ -133,7 +133,7 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         }
     }
     if (options.json) {
-        out << answersJson(answers, options, TAMVELA_VERSION);
+        out << answersJson(answers, options, std::string(kVersion));
     }
     if ((!options.queries.empty() || options.json) && !outputWritten(out << std::flush, err)) {
         status = 1;
