@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tamvela {
@@ -9,6 +11,16 @@ namespace tamvela {
 // Wavelength in metres of a frequency in megahertz, in free space.
 constexpr double wavelengthForMegahertz(double megahertz) {
     return 299.792458 / megahertz;
+}
+
+// The wavelength in metres of any frequency the model takes: above 0 MHz, and low enough
+// that the wavelength is still a normal number; nothing for any other.
+inline std::optional<double> wavelengthForFrequency(double megahertz) {
+    const double lambda = wavelengthForMegahertz(megahertz);
+    if (!(megahertz > 0) || !std::isnormal(lambda)) {
+        return std::nullopt;
+    }
+    return lambda;
 }
 
 // One frequency band: what the window's radio button and a figure's caption call it, the

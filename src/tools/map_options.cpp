@@ -7,9 +7,11 @@
 #include "model/error.h"
 #include "model/field_reading.h"
 #include "option_number.h"
+#include "settings/settings_file.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -143,6 +145,39 @@ std::string setFileName(std::string& target, const std::string& spelled, const s
     return {};
 }
 
+// Applies the settings file at path as if its keys were given as options where --settings
+// stands; what is wrong with the file or one of its values, or an empty text.
+std::string applySettingsFile(const std::string& spelled, const std::string& path,
+                              MapOptions& options) {
+    const std::string where = spelled + " " + path;
+    if (path.empty()) {
+        return "option " + spelled + " needs a file name, not an empty text";
+    }
+    SettingsFileProblem fileProblem;
+    const auto entries =
+        readSettingsFile(QFile::decodeName(QByteArray::fromStdString(path)), fileProblem);
+    if (!entries) {
+        return where + ": " + settingsProblemText(fileProblem);
+    }
+    for (const SettingEntry& entry : *entries) {
+        if (applySwitchSetting(options.scenario, entry.key, entry.value == "true")) {
+            continue;
+        }
+        const auto& table = mapOptionTable();
+        const auto option = std::find_if(table.begin(), table.end(), [&](const MapOption& o) {
+            return o.names.front() == entry.key;
+        });
+        if (option == table.end()) {
+            return where + ": '" + entry.key + "' is no setting";
+        }
+        if (std::string problem = option->apply(where + ": " + entry.key, entry.value, options);
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
 std::vector<MapOption> makeOptionTable() {
     using S = const std::string&;
     const auto flag = [](void (*set)(MapOptions&)) {
@@ -152,6 +187,19 @@ std::vector<MapOption> makeOptionTable() {
         };
     };
     return {
+        {{"settings"},
+         "FILE",
+         "the settings of a file the window saved (its map menu's\n"
+         "\"Einstellungen speichern\"), applied where the option\n"
+         "stands: options after it override them. An INI file whose\n"
+         "[tamvela] group has these options' names as keys: band or\n"
+         "frequency, power, gain, height, tilt, reflectivity,\n"
+         "no-ground, echo-only and isotropic (true or false), scale,\n"
+         "threshold. A file that cannot be read or holds a bad value\n"
+         "stops the run (exit status 2).",
+         "",
+         OptionGroup::setting,
+         [](S spelled, S value, MapOptions& o) { return applySettingsFile(spelled, value, o); }},
         {{"band"},
          toolNames(kBands, "|", "|"),
          "frequency band in MHz; 27 to 433 use the window's\n"
@@ -181,11 +229,11 @@ std::vector<MapOption> makeOptionTable() {
              if (std::string problem = setRealNumber(megahertz, spelled, value); !problem.empty()) {
                  return problem;
              }
-             const double lambda = wavelengthForMegahertz(megahertz);
-             if (!(megahertz > 0) || !std::isnormal(lambda)) {
+             const auto lambda = wavelengthForFrequency(megahertz);
+             if (!lambda) {
                  return notValid(spelled, "a frequency in MHz above 0", value);
              }
-             o.scenario.lambda = lambda;
+             o.scenario.lambda = *lambda;
              o.bandText = std::string(trimBlanks(value)) + " MHz";
              o.frequencyGiven = true;
              return std::string();
@@ -670,6 +718,9 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         const std::string written = spelled(name.toStdString());
         if (settingsOnly && option.group != OptionGroup::setting) {
             return "--versus changes settings, not " + written;
+        }
+        if (settingsOnly && name == QLatin1String("settings")) {
+            return "--versus takes the settings to change as options, not " + written;
         }
         if (settingsOnly && (name == QLatin1String("scale") || name == QLatin1String("size"))) {
             return "--versus draws both maps on the same axes: " + written + " cannot differ";
