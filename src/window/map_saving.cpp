@@ -99,12 +99,13 @@ void MapSaving::saveFigure(const QString& path) {
                         .arg(extensionOf(path))
                         .toStdString());
     }
-    const QImage map = window_.currentMap();
+    const QImage map = window_.figureMap();
     ProfileProblem problem;
-    const std::optional<FigureInput> input = figureInputFor(window_.figureSettings(), map, problem);
+    std::optional<FigureInput> input = figureInputFor(window_.figureSettings(), map, problem);
     if (!input) {
         throw Error(problem.message);
     }
+    input->threshold = window_.figureThreshold();
     const FigureFile figure = renderFigure(*input, *format);
     if (figure.failure) {
         throw Error(std::string("Die Abbildung kann nicht gezeichnet werden: ") +
