@@ -530,7 +530,8 @@ std::vector<MapOption> makeOptionTable() {
          "V",
          "the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV)\n"
          "or dBm at 50 ohm (-95dBm), for --range and --ceiling; in a\n"
-         "figure, a line on the profiles and a contour on the map.",
+         "figure, a line on the profiles and a contour on the map; in\n"
+         "the map of -o, that contour (the map is then held whole).",
          "10uV",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {

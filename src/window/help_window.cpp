@@ -50,9 +50,10 @@ QImage colourKeyFor(const QImage& figureOfMap, const QRect& mapRect) {
     if (figureOfMap.isNull() || mapRect.isEmpty()) {
         return {};
     }
-    // The legend stands right of the map, level with it.
-    const QRect legend(mapRect.right() + 1, mapRect.top(),
-                       figureOfMap.width() - mapRect.right() - 1, mapRect.height());
+    // The legend stands right of the map, level with it, past the map's frame.
+    constexpr int kPastFrame = 4;
+    const QRect legend(mapRect.right() + kPastFrame, mapRect.top(),
+                       figureOfMap.width() - mapRect.right() - kPastFrame, mapRect.height());
     return figureOfMap.copy(legend.intersected(figureOfMap.rect()));
 }
 

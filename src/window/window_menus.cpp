@@ -71,7 +71,8 @@ WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGro
     quitAction_ = new QAction(QStringLiteral("Beenden"), this);
     quitAction_->setObjectName(QStringLiteral("quitAction"));
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    quitAction_->setShortcutContext(Qt::WindowShortcut);
+    // The program's one window closes from its help window too, as Ctrl+Q does elsewhere.
+    quitAction_->setShortcutContext(Qt::ApplicationShortcut);
     // The window holds the actions with keys, so that they work wherever the focus is.
     window_.addAction(helpAction_);
     window_.addAction(quitAction_);

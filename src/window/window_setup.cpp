@@ -15,11 +15,15 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Whether text is a whole power or gain field, 0 or more, as the map tool takes it.
+// Whether text is a whole power or gain field, 0 or more, that the window's field and the map
+// tool (which takes blanks around, tabs too) read as the same value.
 bool fieldTakenByTool(FieldReading (*read)(std::string_view), const QString& text) {
     try {
-        const FieldReading reading = read(trimBlanks(text.toStdString()));
-        return reading.whole && reading.value >= 0;
+        const std::string typed = text.toStdString();
+        const FieldReading byWindow = read(typed);
+        const FieldReading byTool = read(trimBlanks(typed));
+        return byWindow.whole && byTool.whole && byTool.value >= 0 &&
+               byWindow.value == byTool.value;
     } catch (const Error&) {
         return false;
     }

@@ -8,7 +8,7 @@ Ctrl+Q, in the real window under an X server (xvfb-run):
    band group exactly as they were.
 2. "Empfindlichkeit…" with "-95 dBm": the map shown and saved is tamvela-map's for
    --threshold -95dBm -o.
-3. "Einstellungen speichern…": tamvela-map --settings on the file draws the window's map; a
+3. The Menu key on the band group, "868 MHz"; "Einstellungen speichern…": tamvela-map --settings on the file draws the window's map; a
    settings file written by hand is opened and drawn as the tool draws it; one with a bad value
    brings the error box and changes nothing, and the tool refuses it with exit status 2.
 4. F1 opens "Tamvela – Hilfe"; Ctrl+Q ends the program with status 0.
@@ -130,7 +130,12 @@ def settings(window):
     window.click(EDIT_P[0] + 16, EDIT_P[1] + 10)
     xdo("key", "ctrl+a")
     xdo("type", "--delay", 40, "--", "100mW")
-    band_menu(window, 1)
+    # The Menu key on the band group's selected button opens its menu too.
+    window.click(*BAND_35)
+    xdo("key", "Menu")
+    time.sleep(MENU_PAUSE_S)
+    xdo("key", "Down")
+    xdo("key", "Return")
     shown = ["--band", "868", "--power", "100mW", "--threshold", "-95dBm"]
     wait_for_map(window, "t1-868", tool_file("t1-expected.png", *shown, "-o"))
 
