@@ -26,7 +26,8 @@ namespace tamvela {
 
 WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGroup)
     : QObject(&window), window_(window), bandGroup_(bandGroup) {
-    bandMenu_ = new QMenu(&bandGroup_);
+    // The map's menu holds it as its submenu "Band"; the group keeps to its four buttons.
+    bandMenu_ = new QMenu(&mapMenu);
     bandMenu_->setObjectName(QStringLiteral("bandMenu"));
     bandMenu_->setTitle(QStringLiteral("Band"));
     bandMenu_->setFont(bandGroup_.font()); // a popup does not inherit the window's font
