@@ -152,7 +152,8 @@ void WindowMenus::showHelp() {
         FigureSettings settings = window_.figureSettings();
         settings.profileHeights.clear();
         ProfileProblem problem;
-        if (const auto input = figureInputFor(settings, map, problem)) {
+        if (auto input = figureInputFor(settings, map, problem)) {
+            input->threshold = window_.figureThreshold(); // the contour's colour in the key
             key = colourKeyFor(renderFigureImage(*input), figureLayout(*input).map);
         }
     } catch (const Error&) {
