@@ -1,5 +1,5 @@
-#include "display/antenna_line.h"
-#include "display/map_render.h"
+#include "map/antenna_line.h"
+#include "map/map_render.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
 

@@ -1,12 +1,12 @@
 #include "coverage_map.h"
 
-#include "display/antenna_line.h"
-#include "display/image_file.h"
-#include "display/map_render.h"
-#include "display/output_file.h"
-#include "display/strip_image_writer.h"
+#include "encode/image_file.h"
+#include "encode/strip_image_writer.h"
+#include "map/antenna_line.h"
+#include "map/map_render.h"
 #include "model/point_voltage.h"
 #include "progress_line.h"
+#include "support/output_file.h"
 
 namespace tamvela {
 

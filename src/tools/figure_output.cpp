@@ -1,14 +1,14 @@
 #include "figure_output.h"
 
 #include "coverage_map.h"
-#include "display/figure.h"
-#include "display/output_file.h"
-#include "display/row_blocks.h"
 #include "failure_text.h"
+#include "figure/figure.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/profile.h"
 #include "shown_text.h"
+#include "support/output_file.h"
+#include "support/row_blocks.h"
 
 #include <QByteArray>
 #include <QString>

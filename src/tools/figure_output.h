@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/figure_settings.h"
+#include "figure/figure_settings.h"
 #include "map_options.h"
 
 #include <QImage>

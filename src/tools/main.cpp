@@ -1,5 +1,5 @@
-#include "display/output_file.h"
 #include "map_tool.h"
+#include "support/output_file.h"
 
 #include <QGuiApplication>
 #include <QString>

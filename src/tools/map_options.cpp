@@ -1,8 +1,8 @@
 #include "map_options.h"
 
-#include "display/figure.h"
-#include "display/map_image_format.h"
+#include "encode/map_image_format.h"
 #include "failure_text.h"
+#include "figure/figure.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"

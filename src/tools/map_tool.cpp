@@ -1,12 +1,12 @@
 #include "map_tool.h"
 
 #include "coverage_map.h"
-#include "display/image_file.h"
-#include "display/output_file.h"
-#include "display/strip_image_writer.h"
-#include "display/threshold_contour.h"
+#include "encode/image_file.h"
+#include "encode/strip_image_writer.h"
 #include "failure_text.h"
+#include "figure/threshold_contour.h"
 #include "figure_output.h"
+#include "map/threshold_mask.h"
 #include "map_options.h"
 #include "model/error.h"
 #include "model/link_stretches.h"
@@ -14,6 +14,7 @@
 #include "progress_line.h"
 #include "report_lines.h"
 #include "shown_text.h"
+#include "support/output_file.h"
 #include "voltage_csv.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/work_progress.h"
+#include "support/work_progress.h"
 
 #include <atomic>
 #include <chrono>

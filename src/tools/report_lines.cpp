@@ -1,7 +1,7 @@
 #include "report_lines.h"
 
-#include "display/label_texts.h"
 #include "failure_text.h"
+#include "map/label_texts.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "number_format.h"

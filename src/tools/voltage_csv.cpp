@@ -1,11 +1,11 @@
 #include "voltage_csv.h"
 
-#include "display/map_geometry.h"
-#include "display/output_file.h"
-#include "display/row_blocks.h"
+#include "map/map_geometry.h"
 #include "model/point_voltage.h"
 #include "number_format.h"
 #include "progress_line.h"
+#include "support/output_file.h"
+#include "support/row_blocks.h"
 
 #include <algorithm>
 #include <vector>

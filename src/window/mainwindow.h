@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/figure_settings.h"
+#include "figure/figure_settings.h"
 #include "model/scenario.h"
 #include "option_number.h"
 #include "window/band_choice.h"

@@ -1,10 +1,10 @@
 #include "window/window_menus.h"
 
-#include "display/figure.h"
-#include "display/figure_layout.h"
-#include "display/output_file.h"
+#include "figure/figure.h"
+#include "figure/figure_layout.h"
 #include "model/error.h"
 #include "settings/settings_file.h"
+#include "support/output_file.h"
 #include "window/band_choice.h"
 #include "window/error_dialog.h"
 #include "window/frequency_dialog.h"

@@ -5,9 +5,9 @@
 #include "map_options.h"
 #include "tool_run.h"
 
-#include "display/figure.h"
-#include "display/figure_layout.h"
-#include "display/map_geometry.h"
+#include "figure/figure.h"
+#include "figure/figure_layout.h"
+#include "map/map_geometry.h"
 #include "model/point_voltage.h"
 #include "model/profile.h"
 

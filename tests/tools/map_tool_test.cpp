@@ -1,11 +1,11 @@
 #include "coverage_map.h"
-#include "display/map_image_format.h"
+#include "encode/map_image_format.h"
 #include "map_tool.h"
 #include "report_lines.h"
 #include "tool_run.h"
 
-#include "display/antenna_line.h"
-#include "display/map_render.h"
+#include "map/antenna_line.h"
+#include "map/map_render.h"
 #include "model/point_voltage.h"
 
 #include <QDir>

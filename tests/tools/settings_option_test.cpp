@@ -1,6 +1,6 @@
 // tamvela-map --settings FILE, and the contour a threshold draws into the map of -o.
-#include "display/antenna_line.h"
-#include "display/figure_layout.h"
+#include "figure/figure_layout.h"
+#include "map/antenna_line.h"
 #include "map_options.h"
 #include "model/point_voltage.h"
 #include "tool_run.h"

@@ -2,7 +2,7 @@
 // with names and the values the window shows, Up raising them, the map in the tab chain with a
 // keyboard cross-hair whose readout is the mouse's. (That the readout labels announce their
 // changes needs a platform bridge; the end-to-end accessibility test listens for it.)
-#include "display/label_texts.h"
+#include "map/label_texts.h"
 #include "window/mainwindow.h"
 #include "window/window_layout.h"
 #include "window_test_support.h"

@@ -3,7 +3,7 @@
 // in each face the package depends on; and that the geometry holds in device-independent pixels
 // at every scale the environment sets (the same binary runs again under QT_SCALE_FACTOR=2,
 // QT_SCREEN_SCALE_FACTORS=1.5 and QT_FONT_DPI=144).
-#include "display/label_texts.h"
+#include "map/label_texts.h"
 #include "model/bands.h"
 #include "window/app_icon.h"
 #include "window/label.h"

@@ -1,8 +1,8 @@
 // The window's point evaluation and the map render: the Scenario formed from the controls, the two
 // antenna labels, every pixel of the start map against the model, the antenna line, the axis
 // labels, and a failing render.
-#include "display/antenna_line.h"
-#include "display/colour_rule.h"
+#include "map/antenna_line.h"
+#include "map/colour_rule.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "window/label.h"

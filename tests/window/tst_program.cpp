@@ -1,6 +1,6 @@
 // The whole program as a user meets it: start-up, the delayed redraw, every control
 // handler, the cursor readout and errors end to end, driven by real key and mouse events.
-#include "display/colour_rule.h"
+#include "map/colour_rule.h"
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
 #include "window/label.h"

@@ -1,6 +1,6 @@
 #include "pdf_image_splice.h"
 
-#include "strip_image_writer.h"
+#include "encode/strip_image_writer.h"
 
 #include <zlib.h>
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "map_geometry.h"
-#include "row_blocks.h"
-
-#include <QImage>
+#include "map/map_geometry.h"
+#include "support/row_blocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +31,5 @@ std::vector<std::uint8_t> thresholdMask(int width, int height, std::int32_t metr
     });
     return holds;
 }
-
-// The map with the contour of a threshold drawn in as a figure draws it: in a strong colour
-// that no pixel of the map shows, along the edge of the pixels that reach it (holds, from
-// thresholdMask). The map as it is when holds does not fit it.
-QImage mapWithThresholdContour(const QImage& map, const std::vector<std::uint8_t>& holds);
 
 } // namespace tamvela

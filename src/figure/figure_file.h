@@ -1,6 +1,6 @@
 #pragma once
 
-#include "byte_sink.h"
+#include "encode/byte_sink.h"
 #include "figure.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "colour_rule.h"
 #include "map_geometry.h"
-#include "row_blocks.h"
+#include "support/row_blocks.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "display/label_texts.h"
+#include "map/label_texts.h"
 
 #include "model/error.h"
 #include "model/scenario.h"

@@ -1,4 +1,4 @@
-#include "display/antenna_line.h"
+#include "map/antenna_line.h"
 
 #include "model/error.h"
 #include "model/scenario.h"

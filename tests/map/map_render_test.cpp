@@ -1,6 +1,6 @@
-#include "display/map_render.h"
+#include "map/map_render.h"
 
-#include "display/antenna_line.h"
+#include "map/antenna_line.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "byte_sink.h"
+#include "encode/byte_sink.h"
 #include "figure_input.h"
 #include "figure_layout.h"
-#include "work_progress.h"
+#include "support/work_progress.h"
 
 #include <QByteArray>
 #include <QImage>

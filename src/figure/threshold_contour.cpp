@@ -1,6 +1,6 @@
-#include "threshold_contour.h"
+#include "figure/threshold_contour.h"
 
-#include "figure_layout.h"
+#include "figure/figure_layout.h"
 
 namespace tamvela {
 

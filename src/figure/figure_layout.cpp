@@ -1,9 +1,9 @@
 #include "figure_layout.h"
 
-#include "antenna_line.h"
-#include "colour_rule.h"
+#include "map/antenna_line.h"
+#include "map/colour_rule.h"
 #include "model/error.h"
-#include "row_blocks.h"
+#include "support/row_blocks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "display/map_geometry.h"
+#include "map/map_geometry.h"
 
 #include "model/error.h"
 

@@ -1,4 +1,4 @@
-#include "display/colour_rule.h"
+#include "map/colour_rule.h"
 
 #include "model/checked_math.h"
 #include "model/error.h"

@@ -1,11 +1,11 @@
 #include "figure_file.h"
 
+#include "encode/strip_image_writer.h"
+#include "figure/vector/pdf_image_splice.h"
+#include "figure/vector/svg_image_splice.h"
 #include "figure_layout.h"
 #include "figure_painter.h"
-#include "pdf_image_splice.h"
 #include "safe_text.h"
-#include "strip_image_writer.h"
-#include "svg_image_splice.h"
 
 #include <QIODevice>
 #include <QPageLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "byte_sink.h"
-#include "strip_image_writer.h"
+#include "encode/byte_sink.h"
+#include "encode/strip_image_writer.h"
 
 #include <QByteArray>
 #include <QImage>

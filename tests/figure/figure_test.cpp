@@ -1,9 +1,9 @@
-#include "display/figure.h"
+#include "figure/figure.h"
 
-#include "display/antenna_line.h"
-#include "display/colour_rule.h"
-#include "display/map_render.h"
-#include "display/pdf_image_splice.h"
+#include "figure/vector/pdf_image_splice.h"
+#include "map/antenna_line.h"
+#include "map/colour_rule.h"
+#include "map/map_render.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
 

@@ -1,9 +1,9 @@
 #include "strip_image_writer.h"
 
-#include "ordered_strips.h"
-#include "output_file.h"
 #include "png_strip_writer.h"
-#include "row_blocks.h"
+#include "support/ordered_strips.h"
+#include "support/output_file.h"
+#include "support/row_blocks.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "svg_image_splice.h"
 
-#include "strip_image_writer.h"
+#include "encode/strip_image_writer.h"
 
 #include <QBuffer>
 

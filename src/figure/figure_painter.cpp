@@ -1,7 +1,7 @@
 #include "figure_painter.h"
 
-#include "colour_rule.h"
 #include "figure_layout.h"
+#include "map/colour_rule.h"
 
 #include <QFontMetricsF>
 #include <QImage>

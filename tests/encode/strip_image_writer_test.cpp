@@ -1,7 +1,7 @@
-#include "display/image_file.h"
-#include "display/ordered_strips.h"
-#include "display/strip_image_writer.h"
-#include "display/svg_image_splice.h"
+#include "encode/image_file.h"
+#include "encode/strip_image_writer.h"
+#include "figure/vector/svg_image_splice.h"
+#include "support/ordered_strips.h"
 
 #include <QBuffer>
 #include <QImage>
