@@ -1,5 +1,5 @@
 #include "map/antenna_line.h"
-#include "map/map_render.h"
+#include "map/map_render_voltage.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
 
@@ -108,9 +108,7 @@ template <class Render> void redrawStartMap(benchmark::State& state, Render rend
     shown.fill(Qt::white);
     runPerPoint(state, [&] {
         benchmark::DoNotOptimize(scenario);
-        render(mapBitmap, [&](std::int32_t a, std::int32_t b) {
-            return tamvela::pointVoltage(scenario, a, b);
-        });
+        render(mapBitmap, scenario);
         if (!scenario.isotropic) {
             tamvela::drawAntennaLine(mapBitmap,
                                      tamvela::antennaLine(scenario.txHeight, scenario.tiltDeg,
@@ -125,15 +123,15 @@ template <class Render> void redrawStartMap(benchmark::State& state, Render rend
 }
 
 void BM_RenderStartMap(benchmark::State& state) {
-    redrawStartMap(state, [](QImage& image, const auto& eval) {
-        tamvela::renderMap(image, kMetresPerPixel, eval);
+    redrawStartMap(state, [](QImage& image, const Scenario& scenario) {
+        tamvela::renderVoltageMapInRowBlocks(image, kMetresPerPixel, scenario, 1);
     });
 }
 
 // The same redraw with its rows shared out among every core, as the window renders.
 void BM_RenderStartMapAllCores(benchmark::State& state) {
-    redrawStartMap(state, [](QImage& image, const auto& eval) {
-        tamvela::renderMapInRowBlocks(image, kMetresPerPixel, eval, 0);
+    redrawStartMap(state, [](QImage& image, const Scenario& scenario) {
+        tamvela::renderVoltageMapInRowBlocks(image, kMetresPerPixel, scenario, 0);
     });
 }
 

@@ -1,10 +1,10 @@
 #!/bin/sh
 # Builds the benchmarks in Release, runs each nine times and prints the medians with the
-# ratios the map render is held to:
-#   render of the start map   <= 1.15 x evaluating its points alone
-#   evaluating the points     <= 1.5  x a straightforward double implementation
-#   render of the start map   <  16 ms
-#   render on every core      <= 0.6  x evaluating its points alone on one (wall time)
+# ratios the map render is held to, against the straightforward double loop (the yardstick):
+#   render of the start map on one thread   <= 0.4  x the yardstick
+#   render on every core                    <= 0.25 x the yardstick (wall time)
+#   evaluating the points one by one        <= 1.5  x the yardstick
+#   render of the start map                 <  16 ms
 # Usage: bench/run_benchmarks.sh [build-dir]   (default: build-bench beside the sources)
 set -eu
 
@@ -31,18 +31,21 @@ awk -F, '
         eval = ms["BM_PointVoltageStartMap"]
         render = ms["BM_RenderStartMap"]
         plain = ms["BM_StraightforwardDouble"]
-        if (eval == "" || render == "" || plain == "" || wall["BM_RenderStartMapAllCores"] == "") {
+        cores = wall["BM_RenderStartMapAllCores"]
+        if (eval == "" || render == "" || plain == "" || cores == "") {
             print "benchmark results incomplete" > "/dev/stderr"
             exit 1
         }
-        printf "median of 9 runs (CPU time), 150000 points each\n"
-        printf "  %-26s %8.3f ms  %6.1f ns/point\n", "point evaluation", eval, eval * 1e6 / 150000
-        printf "  %-26s %8.3f ms  %6.1f ns/point\n", "full render", render, render * 1e6 / 150000
+        printf "median of 9 runs (CPU time; every core: wall time), 150000 points each\n"
         printf "  %-26s %8.3f ms  %6.1f ns/point\n", "straightforward double", plain, plain * 1e6 / 150000
-        printf "render / evaluation            %5.3f  (target <= 1.15: %s)\n", render / eval, verdict(render / eval <= 1.15)
-        printf "evaluation / straightforward   %5.3f  (target <= 1.5: %s)\n", eval / plain, verdict(eval / plain <= 1.5)
-        printf "render time                 %6.2f ms  (target < 16 ms: %s)\n", render, verdict(render < 16)
-        cores = wall["BM_RenderStartMapAllCores"] / wall["BM_PointVoltageStartMap"]
-        printf "every-core render / evaluation %5.3f  (wall time, target <= 0.6: %s)\n", cores, verdict(cores <= 0.6)
+        printf "  %-26s %8.3f ms  %6.1f ns/point\n", "point model", eval, eval * 1e6 / 150000
+        printf "  %-26s %8.3f ms  %6.1f ns/point\n", "render, one thread", render, render * 1e6 / 150000
+        printf "  %-26s %8.3f ms  %6.1f ns/point\n", "render, every core", cores, cores * 1e6 / 150000
+        printf "render one thread / straightforward  %5.3f  (target <= 0.4: %s)\n", render / plain, verdict(render / plain <= 0.4)
+        # Against the wall time of the yardstick, run on one core in the same run.
+        every = cores / wall["BM_StraightforwardDouble"]
+        printf "render every core / straightforward  %5.3f  (wall time, target <= 0.25: %s)\n", every, verdict(every <= 0.25)
+        printf "point model / straightforward        %5.3f  (target <= 1.5: %s)\n", eval / plain, verdict(eval / plain <= 1.5)
+        printf "render time                       %6.2f ms  (target < 16 ms: %s)\n", render, verdict(render < 16)
     }
 ' "$results"

@@ -30,8 +30,12 @@ constexpr int kMinFigureWidth = 560;
 // From a legend row's key to its text.
 constexpr int kKeyToText = kFigureSwatchWidth + 9;
 
-DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight,
-                    double minSpacing) {
+// The dB scale of the profiles: from the curves' top down to their bottom, but where the
+// curves span more than 120 dB, no lower than that below their top, so that a deep null does
+// not squash the rest of them; a curve below leaves the plot at its frame. The levels where the
+// link's colours change and the threshold (0 uV: none) always stay in sight, with room around.
+DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double thresholdMicrovolts,
+                    double plotHeight, double minSpacing) {
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -std::numeric_limits<double>::infinity();
     for (const auto& curve : profiles) {
@@ -42,10 +46,16 @@ DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight
             }
         }
     }
-    // Both levels stay in sight, and a deep null does not squash the rest of the curve.
-    highest = std::max(highest, decibels(kBandMicrovolts) + 10);
+    double levelsLow = decibels(kWeakMicrovolts);
+    double levelsHigh = decibels(kBandMicrovolts);
+    if (thresholdMicrovolts > 0 && std::isfinite(thresholdMicrovolts)) {
+        levelsLow = std::min(levelsLow, decibels(thresholdMicrovolts));
+        levelsHigh = std::max(levelsHigh, decibels(thresholdMicrovolts));
+    }
+    highest = std::max(highest, levelsHigh + 10);
     lowest = std::min(lowest, 0.0);
     lowest = std::max(lowest, highest - 120);
+    lowest = std::min(lowest, levelsLow - 6);
     DbAxis axis;
     const auto step = static_cast<double>(
         std::max<std::int64_t>(10, roundStepAtLeast((highest - lowest) / plotHeight * minSpacing)));
@@ -80,10 +90,6 @@ QStringList wrapItems(const QStringList& items, const QString& separator, const 
     return lines;
 }
 
-QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
-    return wrapItems(items, QStringLiteral(" \u00B7 "), font, width);
-}
-
 // A text broken into lines at its blanks, and a word wider than a line wherever it must.
 QStringList wrapWords(const QString& text, const QFont& font, int width) {
     QStringList words;
@@ -99,6 +105,30 @@ QStringList wrapWords(const QString& text, const QFont& font, int width) {
         words.push_back(piece);
     }
     return wrapItems(words, QStringLiteral(" "), font, width);
+}
+
+// A list of settings ("band 433 MHz, tilt 0°") in lines no wider than width: broken between
+// settings where it can, within one where a setting alone is wider.
+QStringList wrapSettings(const QString& text, const QFont& font, int width) {
+    QStringList items = text.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+        items[i] += QLatin1Char(',');
+    }
+    QStringList lines;
+    for (const QString& line : wrapItems(items, QStringLiteral(" "), font, width)) {
+        lines << (textWidth(font, line) > width ? wrapWords(line, font, width) : QStringList{line});
+    }
+    return lines;
+}
+
+// The caption's items joined by dots into lines as wide as the figure; an item wider than a
+// line (the sampling note on a small figure) is broken at its blanks.
+QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
+    QStringList lines;
+    for (const QString& line : wrapItems(items, QStringLiteral(" \u00B7 "), font, width)) {
+        lines << (textWidth(font, line) > width ? wrapWords(line, font, width) : QStringList{line});
+    }
+    return lines;
 }
 
 int roundUpToMultiple(int value, int multiple) {
@@ -150,11 +180,32 @@ public:
         const int mapLeft = placeAxes();
         int top = placeTitle();
         if (input_.versus) {
-            // Each map's name above it.
+            // Each map's name above it, in lines as wide as the map.
+            const int w = input_.map.width();
+            plan_.firstNameLines = wrapSettings(input_.versus->firstName, plan_.fonts.heading, w);
+            plan_.secondNameLines = wrapSettings(input_.versus->secondName, plan_.fonts.heading, w);
             plan_.panelNameTop = top;
-            top += lineHeight(plan_.fonts.heading) + 4;
+            const auto lines = std::max(plan_.firstNameLines.size(), plan_.secondNameLines.size());
+            top += lineHeight(plan_.fonts.heading) * static_cast<int>(lines) + 4;
+        }
+        // A row over the maps for the arrow of a transmitter above them.
+        const std::int64_t mapHeightM =
+            input_.map.height() * static_cast<std::int64_t>(input_.metresPerPixel);
+        const bool firstAbove = input_.txHeightM > static_cast<double>(mapHeightM);
+        const bool secondAbove =
+            input_.versus && input_.versus->txHeightM > static_cast<double>(mapHeightM);
+        const int arrowRow = labelH_ + 8;
+        if (firstAbove || secondAbove) {
+            top += arrowRow;
         }
         placeMapAndProfilePlot(mapLeft, top);
+        if (firstAbove) {
+            plan_.transmitterArrow = edgeArrow(plan_.layout.map, input_.txHeightM, arrowRow);
+        }
+        if (secondAbove) {
+            plan_.versusTransmitterArrow =
+                edgeArrow(plan_.layout.versusMap, input_.versus->txHeightM, arrowRow);
+        }
         placeLegend();
         placeProfileLegend();
         placeCaption(measureLegendRight());
@@ -186,7 +237,8 @@ private:
                 curves.insert(curves.end(), input_.versus->profiles.begin(),
                               input_.versus->profiles.end());
             }
-            plan_.db = chooseDbAxis(curves, kProfilePlotHeight, labelH_ * 1.8);
+            plan_.db = chooseDbAxis(curves, input_.threshold ? input_.threshold->microvolts : 0,
+                                    kProfilePlotHeight, labelH_ * 1.8);
             for (const double v : plan_.db.values) {
                 leftLabelWidth =
                     std::max(leftLabelWidth, textWidth(fonts.label, QString::number(v)));
@@ -426,6 +478,22 @@ private:
             QSize(figureWidth, roundUpToMultiple(captionTop + captionHeight + kMargin, kSizeStep));
     }
 
+    // The arrow up from the map's top edge, where the transmitter's marker would stand, with the
+    // transmitter's height beside it, in a row arrowRow high over the map.
+    EdgeArrow edgeArrow(const QRect& map, double txHeightM, int arrowRow) const {
+        EdgeArrow arrow;
+        const double x = map.left() - 5.5;
+        arrow.base = QPointF(x, map.top() - 1.0);
+        arrow.tip = QPointF(x, map.top() - arrowRow + 2.0);
+        const QString height = QString::number(txHeightM, 'f', 1);
+        const QString text = QStringLiteral("transmitter at %1 m").arg(height);
+        arrow.text = textWidth(plan_.fonts.label, text) <= map.width() - 4
+                         ? text
+                         : QStringLiteral("%1 m").arg(height);
+        arrow.textAt = QPointF(map.left() + 3, centre(map.top() - arrowRow / 2.0 - 1));
+        return arrow;
+    }
+
     LegendRow headingRow(const QString& text, int top) const {
         LegendRow row;
         row.text = text;
@@ -507,6 +575,9 @@ std::optional<std::int64_t> highestBandInMap(const FigureInput& input) {
             if (!box.isEmpty()) {
                 lineOrigin = box.topLeft();
                 line = QImage(box.size(), QImage::Format_RGB32);
+                if (line.isNull()) {
+                    throw std::bad_alloc();
+                }
                 line.fill(Qt::black);
                 drawAntennaLine(line, {whole.start - lineOrigin, whole.end - lineOrigin});
             }
@@ -570,6 +641,9 @@ QColor thresholdColourFor(const QImage& map, const QImage& otherMap) {
     const QRgb candidates[] = {qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 128, 255)};
     const QImage maps[] = {map.convertToFormat(QImage::Format_RGB32),
                            otherMap.convertToFormat(QImage::Format_RGB32)};
+    if (maps[0].isNull() != map.isNull() || maps[1].isNull() != otherMap.isNull()) {
+        throw std::bad_alloc();
+    }
     for (const QRgb candidate : candidates) {
         bool used = false;
         for (const QImage& pixels : maps) {
@@ -599,6 +673,11 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
                      static_cast<std::size_t>(x)] != 0;
     };
     QImage contoured = map.convertToFormat(QImage::Format_RGB32);
+    // The conversion of a picture already in the format shares its pixels, which are copied at
+    // the first write: bits() makes the copy here, where its failure can be seen.
+    if (contoured.bits() == nullptr) {
+        throw std::bad_alloc();
+    }
     const QRgb rgb = colour.rgb();
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(contoured.scanLine(y));
@@ -606,8 +685,10 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
             if (!at(x, y)) {
                 continue;
             }
-            const bool edge = (x > 0 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
-                              (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1));
+            // Column 0 is distance 0, where there is never a voltage: no edge of the link
+            // runs there, and column 1 is not an edge for having it as a neighbour.
+            const bool edge = x > 0 && ((x > 1 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
+                                        (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1)));
             // The antenna line stays whole.
             if (edge && (line[x] & 0xFFFFFFU) != (kFigureAntennaColour.rgb() & 0xFFFFFFU)) {
                 line[x] = rgb;

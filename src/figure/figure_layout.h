@@ -73,8 +73,9 @@ QColor thresholdColourFor(const QImage& map, const QImage& otherMap = QImage());
 FigureInput versusInput(const FigureInput& input);
 
 // The map with the threshold's contour drawn in: every pixel where the voltage is at least
-// the threshold and a neighbour's (left, right, above, below) is not takes colour. The map as
-// it is without a threshold.
+// the threshold and a neighbour's (left, right, above, below) is not takes colour; column 0,
+// distance 0, neither takes it nor counts as a neighbour. The map as it is without a
+// threshold.
 QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
                       const QColor& colour);
 
@@ -106,6 +107,15 @@ struct DbAxis {
     std::vector<double> values;
 };
 
+// An arrow at a map's upper edge, in the transmitter's colour, for a transmitter above the
+// map: it points up from the edge to tip, its text gives the height.
+struct EdgeArrow {
+    QPointF base;
+    QPointF tip;
+    QString text;
+    QPointF textAt; // the text's left end, vertically centred
+};
+
 // Everything the painting needs: the layout, the fonts it was measured with and every text's
 // place.
 struct FigurePlan {
@@ -121,7 +131,14 @@ struct FigurePlan {
     QColor thresholdColour;
     QStringList captionLines;
     QStringList titleLines;
-    int panelNameTop = 0;     // with a second setting, where the maps' names stand
+    int panelNameTop = 0; // with a second setting, where the maps' names stand
+    // For a transmitter above its map, the arrow that stands for its marker: for the first map,
+    // and for the second one.
+    std::optional<EdgeArrow> transmitterArrow;
+    std::optional<EdgeArrow> versusTransmitterArrow;
+    // With a second setting, each map's name in lines no wider than its map.
+    QStringList firstNameLines;
+    QStringList secondNameLines;
     int heightLabelRight = 0; // right end of the labels on the left axis
     int axisTitleLeft = 0;
     int distanceLabelTop = 0;

@@ -13,11 +13,18 @@ constexpr double wavelengthForMegahertz(double megahertz) {
     return 299.792458 / megahertz;
 }
 
-// The wavelength in metres of any frequency the model takes: above 0 MHz, and low enough
-// that the wavelength is still a normal number; nothing for any other.
+// The frequencies the model's numbers mean something for, in MHz. Below 1 MHz the wavelength
+// (300 m) exceeds the distances of a model flying field, where the rays' far-field law does
+// not hold; above 100 GHz (3 mm) the air absorbs a signal over such distances, which the
+// model leaves out.
+inline constexpr double kMinMegahertz = 1;
+inline constexpr double kMaxMegahertz = 100'000;
+
+// The wavelength in metres of a frequency from kMinMegahertz to kMaxMegahertz; nothing for
+// any other.
 inline std::optional<double> wavelengthForFrequency(double megahertz) {
     const double lambda = wavelengthForMegahertz(megahertz);
-    if (!(megahertz > 0) || !std::isnormal(lambda)) {
+    if (!(megahertz >= kMinMegahertz && megahertz <= kMaxMegahertz) || !std::isnormal(lambda)) {
         return std::nullopt;
     }
     return lambda;

@@ -3,10 +3,11 @@
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
 #include "map/antenna_line.h"
-#include "map/map_render.h"
-#include "model/point_voltage.h"
+#include "map/map_render_voltage.h"
 #include "progress_line.h"
 #include "support/output_file.h"
+
+#include <new>
 
 namespace tamvela {
 
@@ -38,13 +39,10 @@ bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, Outpu
     }
     const auto paintStrip = [&](QImage& strip, int first) {
         const int rows = strip.height();
-        // Heights are those of the whole map: the strip's own bottom row stands for the
-        // height of map row first + rows - 1.
-        const std::int32_t below = (height - first - rows) * metresPerPixel;
-        const auto eval = [&](std::int32_t a, std::int32_t b) {
-            return pointVoltage(options.scenario, a, b + below);
-        };
-        renderMapRows(strip, metresPerPixel, eval, 0, rows);
+        // Heights are those of the whole map: the strip's own bottom row is map row
+        // first + rows - 1, with the map's other rows below it.
+        renderVoltageMapRows(strip, metresPerPixel, options.scenario, 0, rows,
+                             height - first - rows);
         if (drawLine) {
             drawAntennaLine(strip, {line.start - QPoint(0, first), line.end - QPoint(0, first)});
         }
@@ -72,19 +70,20 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        throw std::bad_alloc();
+    }
     image.setDotsPerMeterX(kMapDotsPerMetre);
     image.setDotsPerMeterY(kMapDotsPerMetre);
-    const auto eval = [&](std::int32_t a, std::int32_t b) {
-        return pointVoltage(options.scenario, a, b);
-    };
     if (progress != nullptr) {
         progress->start("map", height);
     }
-    renderMapInRowBlocks(image, metresPerPixel, eval, threads, [progress](int rows) {
-        if (progress != nullptr) {
-            progress->advance(rows);
-        }
-    });
+    renderVoltageMapInRowBlocks(image, metresPerPixel, options.scenario, threads,
+                                [progress](int rows) {
+                                    if (progress != nullptr) {
+                                        progress->advance(rows);
+                                    }
+                                });
     if (progress != nullptr) {
         progress->finish();
     }

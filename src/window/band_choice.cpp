@@ -51,7 +51,8 @@ std::optional<double> readMegahertz(const QString& text, QString& problem) {
         return std::nullopt;
     }
     if (!wavelengthForFrequency(*megahertz)) {
-        problem = QStringLiteral("Die Frequenz muss über 0 MHz liegen, nicht bei %1 MHz.")
+        problem = QStringLiteral("Die Frequenz muss zwischen 1 MHz und 100000 MHz (100 GHz) "
+                                 "liegen, wo die Strahlen des Modells gelten, nicht bei %1 MHz.")
                       .arg(text.trimmed());
         return std::nullopt;
     }

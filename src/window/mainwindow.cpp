@@ -6,6 +6,7 @@
 #include "map/label_texts.h"
 #include "map/map_geometry.h"
 #include "map/map_render.h"
+#include "map/map_render_voltage.h"
 #include "map/threshold_mask.h"
 #include "model/bands.h"
 #include "model/error.h"
@@ -406,12 +407,7 @@ void MainWindow::redrawMap() {
         refreshAntennaLabels();
     }
     const Scenario scenario = scenario_;
-    renderMapInRowBlocks(
-        mapImage_, metresPerPixel_,
-        [&scenario](std::int32_t a, std::int32_t b) {
-            return a == 0 ? 0.0 : pointVoltage(scenario, a, b);
-        },
-        0);
+    renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0);
     if (!scenario_.isotropic) {
         drawAntennaLine(mapImage_, antennaLine(scenario_.txHeight, scenario_.tiltDeg,
                                                metresPerPixel_, mapImage_.height()));
@@ -545,6 +541,14 @@ void MainWindow::applySetup(const WindowSetup& setup) {
 FigureSettings MainWindow::figureSettings() const {
     FigureSettings settings;
     settings.scenario = scenario_;
+    // A gain typed with its unit is shown as typed, as the tool shows its --gain; a text the
+    // field does not read whole, or cannot read, is shown as the factor the map used.
+    try {
+        if (const std::string gain = gainEdit_->text().toStdString(); readGainField(gain).whole) {
+            settings.gainText = gainTextAsGiven(gain);
+        }
+    } catch (const Error&) {
+    }
     settings.bandText = bandFigureText(bandChoice_);
     settings.frequencyGiven = bandChoice_.isFrequency();
     settings.scaleIndex = scaleGroup_->itemIndex();

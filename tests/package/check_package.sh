@@ -26,7 +26,7 @@ dpkg-deb -x "$deb" "$root"
 # Control fields: the version of the project, dependencies found in the binaries and the fonts.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libhwy1; do
     [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
         fail "Depends lacks $lib: $depends"
 done

@@ -174,6 +174,10 @@ private slots:
         QTest::newRow("a decimal comma") << "144,5" << true << 144.5;
         QTest::newRow("a decimal point, blanks around") << " 144.5 " << true << 144.5;
         QTest::newRow("an exponent") << "2.4e3" << true << 2400.0;
+        QTest::newRow("the lowest, 1 MHz") << "1" << true << 1.0;
+        QTest::newRow("the highest, 100 GHz") << "100000" << true << 100000.0;
+        QTest::newRow("below 1 MHz") << "0,5" << false << 0.0;
+        QTest::newRow("above 100 GHz") << "100001" << false << 0.0;
         QTest::newRow("zero") << "0" << false << 0.0;
         QTest::newRow("below zero") << "-5" << false << 0.0;
         QTest::newRow("a unit") << "144 MHz" << false << 0.0;
@@ -366,7 +370,7 @@ private slots:
             << QByteArray("[tamvela]\nband=433\nfrequency=144.5\n") << "Frequenz" << true;
         QTest::newRow("no band") << QByteArray("[tamvela]\nband=100\npower=1\n") << "band" << true;
         QTest::newRow("a frequency of 0")
-            << QByteArray("[tamvela]\nfrequency=0\n") << "0 MHz" << true;
+            << QByteArray("[tamvela]\nfrequency=0\n") << "zwischen 1 MHz und" << true;
         QTest::newRow("a power that is not one")
             << QByteArray("[tamvela]\npower=abc\n") << "power" << true;
         QTest::newRow("a power after a tab, which the field does not skip")

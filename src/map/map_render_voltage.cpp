@@ -1,0 +1,387 @@
+// Compiled once for each instruction set Highway targets (foreach_target.h includes this file
+// again for each); the row kernel below exists once per target, and the rest once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "map/map_render_voltage.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+
+#include <hwy/contrib/math/math-inl.h>
+#include <hwy/highway.h>
+
+#include "map/map_render_voltage.h"
+
+#include "map/colour_rule.h"
+#include "map/map_geometry.h"
+#include "map/map_render.h"
+#include "model/checked_math.h"
+#include "model/point_voltage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#ifndef TAMVELA_MAP_RENDER_VOLTAGE_ROW
+#define TAMVELA_MAP_RENDER_VOLTAGE_ROW
+
+namespace tamvela::detail {
+
+// What the class of a pixel is written as while its row is worked out: the colour value for a
+// band pixel, these two for the other classes, NaN where pointVoltage must decide.
+inline constexpr double kYellowCode = -2.0;
+inline constexpr double kWhiteCode = -1.0;
+
+// Everything one row's evaluation needs that does not change along it. The amplitude factor is
+// the ray's voltage times its path length, sqrt(P Gt Z0 / 4 / pi) x lambda / 2 / pi / 10, and
+// the pattern of a ray leaving at atan(y / a) is cos(tilt + atan(y / a)) =
+// (a cos tilt - y sin tilt) / sqrt(a^2 + y^2), so neither needs a square root of its own nor an
+// angle. The allowances bound, relative to a ray's voltage without its pattern, how far this
+// row's rays and those of pointVoltage can lie apart.
+struct VoltageRow {
+    double metresPerPixel;
+    double below;        // height of the row minus the antenna's height
+    double above;        // height of the row plus the antenna's height
+    double belowSquared; // as pointVoltage forms the squares of the path lengths
+    double aboveSquared;
+    double wavelength;
+    double cosTilt;
+    double sinTilt;
+    double directFactor;    // amplitude factor of the direct ray, 0 when only the echo counts
+    double reflectedFactor; // the same for the reflected ray, with the reflectivity in it
+    double directAllowance;
+    double reflectedAllowance;
+    bool isotropic;
+    bool groundOn;
+};
+
+} // namespace tamvela::detail
+
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace tamvela::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Writes the class code of the pixels [xBegin, xEnd) of one row into codes[xBegin, xEnd); codes
+// must have room for whole vectors past xEnd. xBegin is at least 1: distance 0 is not asked for.
+void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, double* codes) {
+    const hn::ScalableTag<double> d;
+    using V = hn::Vec<decltype(d)>;
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    constexpr double kPi = std::numbers::pi;
+    const V zero = hn::Zero(d);
+    const V one = hn::Set(d, 1.0);
+    const V two = hn::Set(d, 2.0);
+    const V pi = hn::Set(d, kPi);
+    const V metresPerPixel = hn::Set(d, row.metresPerPixel);
+    const V above = hn::Set(d, row.above);
+    const V belowSquared = hn::Set(d, row.belowSquared);
+    const V aboveSquared = hn::Set(d, row.aboveSquared);
+    const V wavelength = hn::Set(d, row.wavelength);
+    const V cosTilt = hn::Set(d, row.cosTilt);
+    const V belowSinTilt = hn::Set(d, row.below * row.sinTilt);
+    const V aboveSinTilt = hn::Set(d, row.above * row.sinTilt);
+    const V directFactor = hn::Set(d, row.directFactor);
+    const V reflectedFactor = hn::Set(d, row.reflectedFactor);
+    const V directAllowance = hn::Set(d, row.directAllowance);
+    const V reflectedAllowance = hn::Set(d, row.reflectedAllowance);
+    // How far the two cosines of the phase, and the roundings of the two sums of the rays, may
+    // lie apart, relative to the square of the rays' largest sum.
+    const V sumAllowance = hn::Set(d, 128 * kEpsilon);
+    // The classes are told apart on the square of the voltage (in uV^2), which saves the square
+    // roots of the sum's bounds. These factors widen the bounds by more than the roundings of the
+    // square roots, of the factor to microvolts and of the classes' own bounds.
+    const V microvolts = hn::Set(d, 1e6);
+    const V squaredMicrovolts = hn::Set(d, 1e12);
+    const V lowerBy = hn::Set(d, 1 - 64 * kEpsilon);
+    const V higherBy = hn::Set(d, 1 + 64 * kEpsilon);
+    const V weakSquared = hn::Set(d, kWeakMicrovolts * kWeakMicrovolts);
+    const V bandSquared = hn::Set(d, kBandMicrovolts * kBandMicrovolts);
+    const V yellowCode = hn::Set(d, detail::kYellowCode);
+    const V whiteCode = hn::Set(d, detail::kWhiteCode);
+    const V perMicrovolt = hn::Set(d, 2.56);
+    const V microvoltsPerColour = hn::Set(d, 1 / 2.56);
+    const V half = hn::Set(d, 0.5);
+    const V undecided = hn::Set(d, std::numeric_limits<double>::quiet_NaN());
+    // The colour value is only sure to be an exact double well below 2^52 (10^15 uV, squared).
+    const V colourLimit = hn::Set(d, 1e30);
+    // pointVoltage sums rays outside these bounds in extended precision.
+    const V smallestRay = hn::Set(d, 1e-139);
+    const V largestRay = hn::Set(d, 1e139);
+    // The grazing angle chooses the reflection factor and the phase's half turn at 20 degrees:
+    // any angle this close to it is left to pointVoltage.
+    const V grazingLimit = hn::Set(d, 20.0);
+    const V grazingMargin = hn::Set(d, 1e-10);
+    const V degreesPerRadian = hn::Set(d, 180.0 / kPi);
+    // Highway's cosine is accurate to this phase.
+    const V phaseLimit = hn::Set(d, 39000.0);
+
+    const auto lanes = static_cast<int>(hn::Lanes(d));
+    for (int x = xBegin; x < xEnd; x += lanes) {
+        const V distance = hn::Mul(hn::Iota(d, static_cast<double>(x)), metresPerPixel);
+        const V distanceSquared = hn::Mul(distance, distance);
+        const V directSquared = hn::Add(belowSquared, distanceSquared);
+        const V reflectedSquared = hn::Add(aboveSquared, distanceSquared);
+        const V directPath = hn::Sqrt(directSquared);
+        const V reflectedPath = hn::Sqrt(reflectedSquared);
+        const V bothInverse = hn::Div(one, hn::Mul(directPath, reflectedPath));
+        const V directInverse = hn::Mul(reflectedPath, bothInverse);
+        const V reflectedInverse = hn::Mul(directPath, bothInverse);
+        // The rays without their pattern and reflection factor.
+        const V directBare = hn::Mul(directFactor, directInverse);
+        const V reflectedBare = hn::Mul(reflectedFactor, reflectedInverse);
+
+        V direct = directBare;
+        if (!row.isotropic) {
+            const V pattern = hn::Sub(hn::Mul(distance, cosTilt), belowSinTilt);
+            direct = hn::Mul(hn::Mul(direct, directInverse), pattern);
+        }
+        direct = hn::Abs(direct);
+
+        V reflected = zero;
+        V cosPhase = zero;
+        auto doubtful = hn::Lt(zero, zero);
+        if (row.groundOn) {
+            // The grazing angle in degrees, as pointVoltage forms it from the arctangent.
+            const V grazing =
+                hn::Mul(hn::Abs(hn::Atan(d, hn::Div(above, distance))), degreesPerRadian);
+            const auto shallow = hn::Lt(grazing, grazingLimit);
+            const V shallowFactor =
+                hn::Add(hn::Sub(hn::Mul(hn::Mul(hn::Set(d, 0.002), grazing), grazing),
+                                hn::Mul(hn::Set(d, 0.09), grazing)),
+                        one);
+            const V steepFactor =
+                hn::Sub(hn::Add(hn::Mul(hn::Mul(hn::Set(d, -0.000125), grazing), grazing),
+                                hn::Mul(hn::Set(d, 0.0199), grazing)),
+                        hn::Set(d, 0.348));
+            reflected = hn::Mul(reflectedBare, hn::IfThenElse(shallow, shallowFactor, steepFactor));
+            if (!row.isotropic) {
+                const V pattern = hn::Add(hn::Mul(distance, cosTilt), aboveSinTilt);
+                reflected = hn::Mul(hn::Mul(reflected, reflectedInverse), pattern);
+            }
+            reflected = hn::Abs(reflected);
+            // The phase exactly as pointVoltage forms it, so that only the cosines differ.
+            V phase =
+                hn::Mul(hn::Mul(hn::Div(hn::Sub(directPath, reflectedPath), wavelength), two), pi);
+            phase = hn::IfThenElse(shallow, hn::Add(phase, pi), phase);
+            cosPhase = hn::Cos(d, phase);
+            doubtful = hn::Or(hn::Lt(hn::Abs(hn::Sub(grazing, grazingLimit)), grazingMargin),
+                              hn::Gt(hn::Abs(phase), phaseLimit));
+        }
+
+        const V sum = hn::Add(hn::Add(hn::Mul(direct, direct), hn::Mul(reflected, reflected)),
+                              hn::Mul(hn::Mul(hn::Mul(two, direct), reflected), cosPhase));
+        // How far pointVoltage's sum can lie from this one.
+        const V rayError = hn::Add(hn::Mul(hn::Abs(directBare), directAllowance),
+                                   hn::Mul(hn::Abs(reflectedBare), reflectedAllowance));
+        const V largest = hn::Add(hn::Add(direct, reflected), rayError);
+        const V sumError = hn::Add(hn::Mul(hn::Mul(two, largest), rayError),
+                                   hn::Mul(hn::Mul(largest, largest), sumAllowance));
+        const V magnitude = hn::Abs(sum);
+        // The squares of pointVoltage's voltage lie strictly between these two.
+        const V lowest = hn::Mul(
+            hn::Mul(hn::Max(hn::Sub(magnitude, sumError), zero), squaredMicrovolts), lowerBy);
+        const V highest =
+            hn::Mul(hn::Mul(hn::Add(magnitude, sumError), squaredMicrovolts), higherBy);
+        // The colour value of this sum, and the squares of the voltages where it would change.
+        const V colour = hn::Round(hn::Mul(hn::Mul(hn::Sqrt(magnitude), microvolts), perMicrovolt));
+        const V colourFrom = hn::Mul(hn::Sub(colour, half), microvoltsPerColour);
+        const V colourTo = hn::Mul(hn::Add(colour, half), microvoltsPerColour);
+        const auto yellow = hn::Lt(highest, weakSquared);
+        const auto white = hn::And(hn::Le(weakSquared, lowest), hn::Lt(highest, bandSquared));
+        const auto banded = hn::And(
+            hn::And(hn::Le(bandSquared, lowest), hn::Lt(hn::Mul(colourFrom, colourFrom), lowest)),
+            hn::And(hn::Lt(highest, hn::Mul(colourTo, colourTo)), hn::Lt(highest, colourLimit)));
+        V code = hn::IfThenElse(banded, colour, undecided);
+        code = hn::IfThenElse(white, whiteCode, code);
+        code = hn::IfThenElse(yellow, yellowCode, code);
+
+        const V stronger = hn::Max(direct, reflected);
+        auto sure = hn::Gt(hn::Sub(stronger, rayError), smallestRay);
+        sure = hn::And(sure, hn::Lt(hn::Add(stronger, rayError), largestRay));
+        sure = hn::AndNot(doubtful, sure);
+        hn::StoreU(hn::IfThenElse(sure, code, undecided), d, codes + x);
+    }
+}
+
+} // namespace tamvela::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace tamvela {
+
+HWY_EXPORT(classifyVoltageRow);
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr long double kPiL = std::numbers::pi_v<long double>;
+
+// Bounds within which pointVoltage keeps to double arithmetic for every point of a map: its
+// extended stages are left to it.
+constexpr double kOrdinaryHeightM = 1e9;
+constexpr double kOrdinaryWavelengthM = 1e9;
+constexpr double kOrdinaryPower = 1e250;
+
+// Doubles past a row's last pixel that the kernel may write: more than a vector of any target.
+constexpr std::size_t kVectorRoom = 64;
+
+// Which settings the vector rows take: those with which pointVoltage can fail nowhere but in the
+// colour rule, and works in double throughout but for the sum of rays outside ordinary
+// magnitudes (which the rows leave to it).
+bool vectorScenario(const Scenario& s, double& power) {
+    if (!(std::isfinite(s.lambda) && std::isfinite(s.P) && std::isfinite(s.Gt) &&
+          std::isfinite(s.Z0) && std::isfinite(s.txHeight))) {
+        return false;
+    }
+    if (!(std::fabs(s.txHeight) < kOrdinaryHeightM && std::fabs(s.lambda) < kOrdinaryWavelengthM &&
+          std::fabs(s.lambda) > 1 / kOrdinaryWavelengthM)) {
+        return false;
+    }
+    power = s.P * s.Gt * s.Z0 / 4 / kPi;
+    return power > 1 / kOrdinaryPower && power < kOrdinaryPower;
+}
+
+// The colour of a pixel whose class code the vector row settled.
+QRgb rgbOfCode(double code) {
+    if (code == detail::kYellowCode) {
+        return detail::rgbOfBgr(detail::kYellow);
+    }
+    if (code == detail::kWhiteCode) {
+        return detail::rgbOfBgr(detail::kWhite);
+    }
+    const auto colour = static_cast<std::int64_t>(code);
+    return detail::rgbOfBgr(static_cast<std::int32_t>(static_cast<std::uint32_t>(colour)));
+}
+
+// The rows of the image with every pixel from pointVoltage, in the render's order: for settings
+// the vector rows do not take, and for maps whose distances or heights overflow somewhere.
+void renderRowsByPoint(QImage& image, std::int32_t metresPerPixel, const Scenario& scenario,
+                       int rowBegin, int rowEnd, std::int64_t rowsBelow) {
+    QRgb* const pixels = detail::mapPixels(image);
+    detail::clearUpperVectorState();
+    const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
+    const std::int64_t rowsAboveTop = image.height() + rowsBelow;
+    for (int x = 0; x < image.width(); ++x) {
+        const std::int32_t a = distanceAtColumn(x, metresPerPixel);
+        for (int y = rowEnd - 1; y >= rowBegin; --y) {
+            const auto b = narrowOrOverflow<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
+            pixels[static_cast<std::ptrdiff_t>(y) * stride + x] =
+                mapPixelRgb(pointVoltage(scenario, a, b));
+        }
+    }
+}
+
+} // namespace
+
+void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scenario& scenario,
+                          int rowBegin, int rowEnd, int rowsBelow) {
+    const int width = image.width();
+    const int height = image.height();
+    rowBegin = std::clamp(rowBegin, 0, height);
+    rowEnd = std::clamp(rowEnd, rowBegin, height);
+    if (rowBegin == rowEnd || width <= 0) {
+        return;
+    }
+    const std::int64_t rowsAboveTop = static_cast<std::int64_t>(height) + rowsBelow;
+    // Heights fall from the top row of the range to its bottom row, distances grow to the right:
+    // where the ends fit, every point does.
+    const auto fits = [metresPerPixel](std::int64_t count) {
+        return std::in_range<std::int32_t>(count * metresPerPixel);
+    };
+    double power = 0;
+    if (metresPerPixel <= 0 || rowsBelow < 0 || !fits(width - 1) ||
+        !fits(rowsAboveTop - rowBegin) || !fits(rowsAboveTop - (rowEnd - 1)) ||
+        !vectorScenario(scenario, power)) {
+        renderRowsByPoint(image, metresPerPixel, scenario, rowBegin, rowEnd, rowsBelow);
+        return;
+    }
+    QRgb* const pixels = detail::mapPixels(image);
+    const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
+
+    // What pointVoltage works out once per point and the rows once per map.
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    const double tilt = scenario.tiltDeg * kPi / 180.0;
+    const double amplitude = std::sqrt(power) * (scenario.lambda / 2 / kPi / 10);
+    double reflectedAmplitude = amplitude;
+    if (scenario.reflectivityPct != 100) {
+        reflectedAmplitude =
+            storeDouble(scenario.reflectivityPct * static_cast<long double>(amplitude) / 100);
+    }
+    // The pattern's error grows with the tilt's rounding; the reflection factor's with that of
+    // the grazing angle, its slope and its polynomial's roundings.
+    const double patternAllowance = (64 + 4 * std::fabs(tilt)) * kEpsilon;
+    detail::VoltageRow row{};
+    row.metresPerPixel = metresPerPixel;
+    row.wavelength = scenario.lambda;
+    row.cosTilt = std::cos(tilt);
+    row.sinTilt = std::sin(tilt);
+    row.directFactor = scenario.echoOnly ? 0.0 : amplitude;
+    row.reflectedFactor = scenario.groundOn ? reflectedAmplitude : 0.0;
+    row.directAllowance = patternAllowance;
+    row.reflectedAllowance = patternAllowance + 512 * kEpsilon;
+    row.isotropic = scenario.isotropic;
+    row.groundOn = scenario.groundOn;
+
+    // Whole vectors past the last pixel: the kernel writes them, nobody reads them.
+    std::vector<double> codes(static_cast<std::size_t>(width) + kVectorRoom);
+    // The pixels the vectors left, with their row; evaluated afterwards in the render's order,
+    // so that the first to fail is the one that fails first there.
+    std::vector<std::pair<int, int>> undecided;
+    const auto classifyRow = HWY_DYNAMIC_DISPATCH(classifyVoltageRow);
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const double b = static_cast<double>((rowsAboveTop - y) * metresPerPixel);
+        row.below = b - scenario.txHeight;
+        row.above = b + scenario.txHeight;
+        row.belowSquared = row.below * row.below;
+        row.aboveSquared = row.above * row.above;
+        QRgb* const line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        // Distance 0 gives 0 uV whatever the settings.
+        line[0] = mapPixelRgb(0.0);
+        if (width > 1) {
+            classifyRow(row, 1, width, codes.data());
+        }
+        for (int x = 1; x < width; ++x) {
+            const double code = codes[static_cast<std::size_t>(x)];
+            if (std::isnan(code)) {
+                undecided.emplace_back(x, y);
+            } else {
+                line[x] = rgbOfCode(code);
+            }
+        }
+    }
+    if (undecided.empty()) {
+        return;
+    }
+    std::sort(undecided.begin(), undecided.end(), [](const auto& p, const auto& q) {
+        return p.first != q.first ? p.first < q.first : p.second > q.second;
+    });
+    detail::clearUpperVectorState();
+    for (const auto& [x, y] : undecided) {
+        const auto a = static_cast<std::int32_t>(static_cast<std::int64_t>(x) * metresPerPixel);
+        const auto b = static_cast<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
+        pixels[static_cast<std::ptrdiff_t>(y) * stride + x] =
+            mapPixelRgb(pointVoltage(scenario, a, b));
+    }
+}
+
+void renderVoltageMapInRowBlocks(QImage& image, std::int32_t metresPerPixel,
+                                 const Scenario& scenario, unsigned threads,
+                                 const std::function<void(int rows)>& rowsDone) {
+    prepareMapImage(image);
+    const int rows = image.height();
+    forRowBlocks(rows, rowThreadCount(threads, rows), [&](int first, int end) {
+        renderVoltageMapRows(image, metresPerPixel, scenario, first, end);
+        if (rowsDone) {
+            rowsDone(end - first);
+        }
+    });
+}
+
+} // namespace tamvela
+
+#endif // HWY_ONCE
