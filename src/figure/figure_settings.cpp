@@ -169,4 +169,8 @@ std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const 
     return input;
 }
 
+bool mapSamplesInterference(const FigureSettings& settings) {
+    return !samplingNote(settings).isEmpty();
+}
+
 } // namespace tamvela

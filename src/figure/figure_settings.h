@@ -37,6 +37,10 @@ std::string gainTextAsGiven(std::string_view text);
 // interference pattern too coarsely to show it (undersampledInterferencePeriodM).
 QStringList figureCaption(const FigureSettings& settings);
 
+// Whether the map of settings samples an interference pattern finer than it can show, where
+// the figure's caption says so; the window says it too.
+bool mapSamplesInterference(const FigureSettings& settings);
+
 // The caption of a figure of two settings side by side: what both share, then what the left
 // and the right map each have that the other has not; and those differences as the maps'
 // names ("tilt 30°", "tilt 0°").

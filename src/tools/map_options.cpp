@@ -291,28 +291,30 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"power"},
          "W",
-         "transmitter power in W, 0 or more, or in mW with\n"
-         "\"mW\" after it, as the window's field reads it:\n"
-         "0.1, 0,5, 2.5e-3, 100mW, \"0.5 W\"; anything else\n"
-         "is refused.",
+         "transmitter power in W, 0 or more, or in mW or dBm\n"
+         "with \"mW\" or \"dBm\" after it, as the window's\n"
+         "field reads it: 0.1, 0,5, 2.5e-3, 100mW, \"0.5 W\",\n"
+         "\"20 dBm\" (0.1 W); anything else is refused.",
          "0.1",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
              return setFieldValue(o.scenario.P, readPowerField, spelled, value,
-                                  "a power in W or mW such as 0.5, 0,5, 100mW or \"0.5 W\"");
+                                  "a power in W, mW or dBm such as 0.5, 0,5, 100mW, \"0.5 W\" or "
+                                  "\"20 dBm\"");
          }},
         {{"gain"},
          "G",
          "antenna gain as a linear factor, 0 or more, or in\n"
-         "dBi with \"dBi\" after it: 0.3, 0,3, \"2.15 dBi\" (a\n"
-         "factor of 1.64).",
+         "dBi with \"dBi\" or \"dB\" after it, or in dBd with\n"
+         "\"dBd\" (2.15 dB more in dBi): 0.3, 0,3, \"2.15 dBi\"\n"
+         "(a factor of 1.64), \"3 dB\", \"0 dBd\".",
          "0.3",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
              std::string problem =
                  setFieldValue(o.scenario.Gt, readGainField, spelled, value,
-                               "a gain factor or a gain in dBi such as 0.3, 0,3 or "
-                               "\"2.15 dBi\"");
+                               "a gain factor or a gain in dBi or dBd such as 0.3, 0,3, "
+                               "\"2.15 dBi\" or \"0 dBd\"");
              if (problem.empty()) {
                  o.gainText = gainTextAsGiven(value);
              }

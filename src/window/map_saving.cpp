@@ -203,6 +203,7 @@ void MapSaving::onSaveMapChosen() {
                    QStringLiteral("png"));
     if (!path.isEmpty()) {
         saveMap(path);
+        rememberFolderOf(path);
     }
 }
 
@@ -214,6 +215,7 @@ void MapSaving::onSaveFigureChosen() {
                    QStringLiteral("png"));
     if (!path.isEmpty()) {
         saveFigure(path);
+        rememberFolderOf(path);
     }
 }
 
@@ -242,9 +244,12 @@ QString MapSaving::askForPath(What what, const QString& title, const QStringList
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    const QString path = dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles().constFirst();
+}
+
+void MapSaving::rememberFolderOf(const QString& path) {
+    // Only a save that succeeded counts: a failed one leaves the dialog where it last worked.
     lastFolder_ = QFileInfo(path).absolutePath();
-    return path;
 }
 
 } // namespace tamvela

@@ -365,7 +365,11 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
                                      {"--power", "0.5 W", 0.5},
                                      {"--power", "10MW", 0.01},
                                      {"--gain", "0 dBi", 1.0},
-                                     {"--gain", "10dBi", 10.0}});
+                                     {"--gain", "10dBi", 10.0},
+                                     {"--power", "20 dBm", 0.1},
+                                     {"--power", "30dBm", 1.0},
+                                     {"--gain", "10 dB", 10.0},
+                                     {"--gain", "-2.15 dBd", 1.0}});
     for (const Case& c : accepted) {
         const auto parsed = parseMapOptions({c.option, c.text, "--at", "1,1"});
         ASSERT_TRUE(parsed.options) << c.option << " '" << c.text << "': " << parsed.error;
@@ -375,6 +379,9 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
     const auto dbi = parseMapOptions({"--gain", "2.15 dBi", "--at", "1,1"});
     ASSERT_TRUE(dbi.options) << dbi.error;
     EXPECT_NEAR(dbi.options->scenario.Gt, 1.6406, 5e-5);
+    const auto dbd = parseMapOptions({"--gain", "0 dBd", "--at", "1,1"});
+    ASSERT_TRUE(dbd.options) << dbd.error;
+    EXPECT_EQ(dbd.options->scenario.Gt, dbi.options->scenario.Gt);
 
     const std::vector<std::string> refused{
         "1,5,3", "-3x",  "1.5e2x", "2.5e", "2.5e-", "",    "  ",  ".",
@@ -382,7 +389,10 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
     };
     for (const std::string option : {"--power", "--gain"}) {
         std::vector<std::string> texts = refused;
-        texts.push_back(option == "--power" ? "2 dBi" : "100mW");
+        for (const char* text : option == "--power" ? std::vector<const char*>{"2 dBi", "2 dBd"}
+                                                    : std::vector<const char*>{"100mW", "3 dBm"}) {
+            texts.push_back(text);
+        }
         for (const std::string& text : texts) {
             const auto parsed = parseMapOptions({option, text, "--at", "1,1"});
             EXPECT_FALSE(parsed.options) << option << " '" << text << "'";

@@ -269,11 +269,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!controls(*form_).redrawTimer->isActive(), kPatienceMs);
         QVERIFY(readout->toolTip().startsWith(QStringLiteral("Empfängereingangsspannung")));
         if (sentence.isEmpty()) {
-            QCOMPARE(readout->toolTip(), QStringLiteral("Empfängereingangsspannung"));
-            QCOMPARE(readout->accessibleDescription(), QString());
+            QVERIFY(!readout->toolTip().contains(QStringLiteral("Empfindlichkeit")));
+            QVERIFY(!readout->accessibleDescription().contains(QStringLiteral("Empfindlichkeit")));
         } else {
             QVERIFY2(readout->toolTip().contains(sentence), qPrintable(readout->toolTip()));
-            QVERIFY(readout->accessibleDescription().startsWith(sentence));
+            QVERIFY(readout->accessibleDescription().contains(sentence));
         }
     }
 

@@ -4,12 +4,14 @@
 #include "tool_run.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
+#include "window/program.h"
 #include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -346,6 +348,9 @@ private slots:
         QVERIFY2(dialogs_->dialogs().first().text.contains(kept),
                  qPrintable(dialogs_->dialogs().first().text + QLatin1String(" / ") + kept));
         QCOMPARE(contentsOf(kept), QByteArray("old"));
+        // The next dialog does not start where saving failed.
+        QVERIFY(QDir(form_->mapSaving()->startFolder()).canonicalPath() !=
+                QDir(folder_.path()).canonicalPath());
         QCOMPARE(QDir(folder_.path())
                      .entryList(QDir::Files | QDir::Hidden)
                      .filter(QStringLiteral("kept")),
@@ -387,6 +392,29 @@ private slots:
                              dialog.reject();
                          });
         QCOMPARE(dialogs_->count(), 0);
+    }
+
+    void qtsOwnDialogsSpeakGerman() {
+        QVERIFY2(installQtTranslations(*qApp), "Qt's German texts (qt6-translations-l10n)");
+        answerFileDialog(
+            [&] { form_->mapSaving()->saveMapAction()->trigger(); },
+            [&](QFileDialog& dialog) {
+                auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QVERIFY(buttons != nullptr);
+                QStringList texts;
+                for (const QAbstractButton* button : buttons->buttons()) {
+                    texts << button->text().remove(QLatin1Char('&'));
+                }
+                texts.sort();
+                QCOMPARE(texts,
+                         QStringList({QStringLiteral("Abbrechen"), QStringLiteral("Speichern")}));
+                dialog.reject();
+            });
+        // The replace question and a field's own menu too.
+        QCOMPARE(QCoreApplication::translate("QFileDialog",
+                                             "%1 already exists.\nDo you want to replace it?"),
+                 QStringLiteral("Die Datei %1 existiert bereits.\nSoll sie überschrieben werden?"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Kopieren"));
     }
 
     void theMapsMenu() {
