@@ -29,15 +29,16 @@ std::string onTerminal(const std::string& arguments) {
 } // namespace
 
 TEST(Progress, ALongRunShowsOneLineRewrittenInPlaceOnATerminal) {
-    // Each of these runs for more than a second on one thread.
+    // The line waits a second before it shows, so the long runs take several seconds on one
+    // thread even on a fast machine with the vector render.
     struct Case {
         std::string arguments;
         std::string stage; // empty: no line at all
     };
     const std::vector<Case> cases{
-        {"--scale 25 --size 8000x6000 --threads 1 -o /dev/null", "map: "},
-        {"--scale 25 --size 3000x2000 --threads 1 --csv /dev/null", "grid: "},
-        {"--scale 25 --size 8000x6000 --threads 1 -o /dev/null --quiet", ""},
+        {"--scale 25 --size 16000x12000 --threads 1 -o /dev/null", "map: "},
+        {"--scale 25 --size 6000x4000 --threads 1 --csv /dev/null", "grid: "},
+        {"--scale 25 --size 16000x12000 --threads 1 -o /dev/null --quiet", ""},
         {"--size 20x10 -o /dev/null", ""},
     };
     for (const Case& c : cases) {
@@ -50,13 +51,14 @@ TEST(Progress, ALongRunShowsOneLineRewrittenInPlaceOnATerminal) {
         EXPECT_NE(text.find(" left"), std::string::npos) << c.arguments << ": " << text;
         EXPECT_EQ(text.find('\n'), std::string::npos) << "the line is rewritten, never added";
         // The line is taken away at the end: the last thing written erases it.
+        ASSERT_GE(text.size(), 4U) << c.arguments;
         EXPECT_EQ(text.substr(text.size() - 4), "\r\x1B[K") << c.arguments;
     }
 }
 
 TEST(Progress, NothingIsShownThroughAPipeOrIntoAFile) {
     const ProgramRun run =
-        runProgram({"--scale", "25", "--size", "8000x6000", "--threads", "1", "-o", "/dev/null"});
+        runProgram({"--scale", "25", "--size", "16000x12000", "--threads", "1", "-o", "/dev/null"});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.empty()) << run.err;
 }
