@@ -2,6 +2,7 @@
 
 #include "figure_file.h"
 #include "figure_painter.h"
+#include "map_pixels.h"
 #include "safe_text.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
 #include "figure/figure.h"
+#include "figure/map_pixels.h"
 
 #include "figure/vector/pdf_image_splice.h"
 #include "map/antenna_line.h"

@@ -7,6 +7,7 @@
 
 #include "figure/figure.h"
 #include "figure/figure_layout.h"
+#include "figure/map_pixels.h"
 #include "map/map_geometry.h"
 #include "model/point_voltage.h"
 #include "model/profile.h"
