@@ -2,8 +2,8 @@
 
 #include "figure_file.h"
 #include "figure_painter.h"
-#include "map_pixels.h"
 #include "safe_text.h"
+#include "threshold_contour.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #include "figure_layout.h"
 
 #include "map/colour_rule.h"
-#include "map_pixels.h"
+#include "threshold_contour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,19 +101,19 @@ int roundUpToMultiple(int value, int multiple) {
     return (value + multiple - 1) / multiple * multiple;
 }
 
-// What the plan takes from the maps' pixels. A large map takes a while to scan, and a figure
-// with a title is planned twice, so they are read once.
-struct MapReadings {
+// What the plan takes from the maps. The threshold's colour takes a scan of every pixel, and a
+// figure with a title is planned twice, so it is found once.
+struct MapsShown {
     std::int64_t highestBand = 0; // of both maps; 0 where neither shows a band
     QColor thresholdColour;       // with a threshold
 };
 
-MapReadings readMaps(const FigureInput& input) {
-    MapReadings readings;
-    readings.highestBand = highestBandInMap(input).value_or(0);
+MapsShown readMaps(const FigureInput& input) {
+    MapsShown readings;
+    readings.highestBand = input.highestBand.value_or(0);
     if (input.versus) {
         readings.highestBand =
-            std::max(readings.highestBand, highestBandInMap(versusInput(input)).value_or(0));
+            std::max(readings.highestBand, input.versus->highestBand.value_or(0));
     }
     if (input.threshold) {
         readings.thresholdColour =
@@ -125,7 +125,7 @@ MapReadings readMaps(const FigureInput& input) {
 // The plan's parts in the order they are placed, and what later parts place by.
 class Planner {
 public:
-    Planner(const FigureInput& input, const MapReadings& readings, const QStringList& titleLines)
+    Planner(const FigureInput& input, const MapsShown& readings, const QStringList& titleLines)
         : input_(input), highestBand_(readings.highestBand) {
         plan_.fonts = figureFonts();
         labelH_ = lineHeight(plan_.fonts.label);
@@ -474,22 +474,8 @@ double colourBarMicrovolts(const ColourBar& bar, int row) {
     return kBandMicrovolts + (bar.topMicrovolts - kBandMicrovolts) * (h - row - 0.5) / h;
 }
 
-FigureInput versusInput(const FigureInput& input) {
-    FigureInput second;
-    if (!input.versus) {
-        return second;
-    }
-    second.map = input.versus->map;
-    second.metresPerPixel = input.metresPerPixel;
-    second.txHeightM = input.versus->txHeightM;
-    second.tiltDeg = input.versus->tiltDeg;
-    second.isotropic = input.versus->isotropic;
-    second.profiles = input.versus->profiles;
-    return second;
-}
-
 FigurePlan figurePlan(const FigureInput& input) {
-    const MapReadings readings = readMaps(input);
+    const MapsShown readings = readMaps(input);
     FigurePlan plan = Planner(input, readings, {}).plan();
     if (input.title.trimmed().isEmpty()) {
         return plan;

@@ -57,10 +57,6 @@ FigureLayout figureLayout(const FigureInput& input);
 // Where the map's pixels lie in the PNG figure (one figure pixel per map pixel).
 QRect figureMapRect(const FigureInput& input);
 
-// The second setting of a figure with one as a FigureInput of its own: its map, antenna and
-// profiles; no caption, title or second setting.
-FigureInput versusInput(const FigureInput& input);
-
 // One line of a legend, placed: a key and its text, or a text alone.
 struct LegendRow {
     enum class Key {

@@ -97,6 +97,16 @@ std::vector<QPoint> antennaLinePixels(const AntennaLine& line, QSize size) {
     return pixels;
 }
 
+std::vector<QPoint> antennaLinePixelsOrNone(double txHeight, std::int32_t tiltDeg,
+                                            std::int32_t metresPerPixel, QSize size) {
+    try {
+        return antennaLinePixels(antennaLine(txHeight, tiltDeg, metresPerPixel, size.height()),
+                                 size);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
 void drawAntennaLine(QImage& image, const AntennaLine& line) {
     const QColor blue(0, 0, 255);
     for (const QPoint& pixel : antennaLinePixels(line, image.size())) {

@@ -33,6 +33,11 @@ AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t metr
 // from the start.
 std::vector<QPoint> antennaLinePixels(const AntennaLine& line, QSize size);
 
+// The pixels of the line of these settings inside an image of this size, as drawAntennaLine
+// sets them; none where antennaLine raises an error (which comes when the line is drawn).
+std::vector<QPoint> antennaLinePixelsOrNone(double txHeight, std::int32_t tiltDeg,
+                                            std::int32_t metresPerPixel, QSize size);
+
 // Draws the line in blue (one pixel wide, solid) over the image; only the part inside the
 // image is drawn: the pixels antennaLinePixels gives. Every caller gets the same pixels.
 void drawAntennaLine(QImage& image, const AntennaLine& line);

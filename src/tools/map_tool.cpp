@@ -154,8 +154,10 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             }
         }
         QImage image;
+        MapReadings readings = figureReadings(options);
         if ((!options.mapPath.empty() && !inStrips) || !options.figurePath.empty()) {
-            image = renderCoverageMap(options, options.threads, &progress);
+            image = renderCoverageMap(options, options.threads, &progress,
+                                      options.figurePath.empty() ? nullptr : &readings);
             if (image.isNull()) {
                 throw std::bad_alloc();
             }
@@ -173,7 +175,8 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
             }
         }
         if (!options.figurePath.empty() &&
-            !writeFigure(options, image, *files.at(&options.figurePath), err, &progress)) {
+            !writeFigure(options, image, readings, *files.at(&options.figurePath), err,
+                         &progress)) {
             status = 1;
         }
         if (!options.csvPath.empty()) {

@@ -402,7 +402,12 @@ void MainWindow::redrawMap() {
         refreshAntennaLabels();
     }
     const Scenario scenario = scenario_;
-    renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0);
+    mapReadings_ = MapReadings{};
+    if (!scenario.isotropic) {
+        mapReadings_.leftOut = antennaLinePixelsOrNone(scenario.txHeight, scenario.tiltDeg,
+                                                       metresPerPixel_, mapImage_.size());
+    }
+    renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0, {}, &mapReadings_);
     if (!scenario_.isotropic) {
         drawAntennaLine(mapImage_, antennaLine(scenario_.txHeight, scenario_.tiltDeg,
                                                metresPerPixel_, mapImage_.height()));

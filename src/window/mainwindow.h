@@ -1,6 +1,7 @@
 #pragma once
 
 #include "figure/figure_settings.h"
+#include "map/map_readings.h"
 #include "model/scenario.h"
 
 #include <QImage>
@@ -65,6 +66,8 @@ public:
     // The map of the current settings as shown, drawn first if a change has not reached it
     // yet; raises the model's error when it cannot be drawn.
     QImage currentMap();
+    // What the render of currentMap's map found besides its pixels.
+    const MapReadings& currentMapReadings() const { return mapReadings_; }
     // The settings a figure of the current map shows, with a profile at the readout's height
     // once the readout names one.
     FigureSettings figureSettings() const;
@@ -104,6 +107,7 @@ private:
     Scenario scenario_;
     std::int32_t metresPerPixel_ = kStartMetresPerPixel;
     QImage mapImage_; // drawn off screen, then shown at once
+    MapReadings mapReadings_;
     bool started_ = false;
     bool mapCurrent_ = false;           // the map shown was drawn with the current settings
     bool evaluationErrorShown_ = false; // since the last change of a setting

@@ -101,7 +101,8 @@ void MapSaving::saveFigure(const QString& path) {
     }
     const QImage map = window_.currentMap();
     ProfileProblem problem;
-    const std::optional<FigureInput> input = figureInputFor(window_.figureSettings(), map, problem);
+    const std::optional<FigureInput> input =
+        figureInputFor(window_.figureSettings(), map, window_.currentMapReadings(), problem);
     if (!input) {
         throw Error(problem.message);
     }
