@@ -23,11 +23,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the binaries cannot tell: the window's texts fit their controls only in a face of
 # Arial's widths, which the window asks for by name (Nimbus Sans, Liberation Sans), so one of
-# them is a dependency (CPack adds the libraries the binaries need); the figures use DejaVu
-# Sans; a Wayland session without X needs Qt's plug-in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
+# them is a dependency (CPack adds the libraries the binaries need), as are Qt's own German
+# texts, without which Qt's dialogs in the German window speak English; the figures use DejaVu
+# Sans; Qt's Wayland plug-in lets a Wayland desktop (Debian's default GNOME session) run the
+# window natively, sharp at any scale, instead of through XWayland.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation2, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_TAMVELA_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake)

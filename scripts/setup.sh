@@ -1,12 +1,14 @@
 # Shared set-up of ./run, ./test and ./package: install missing Debian packages, configure,
 # build. Sourced, not run.
 
-# What building and running need: the compiler, Qt, Google Highway (the map's arithmetic on the
-# vector units), the fonts the layout was drawn for, the icon renderer and help2man that the
-# build makes icons and man pages with, and xdotool, with which ./run looks for a display.
+# What building and running need: the compiler, Qt and Qt's own German texts, Google Highway
+# (the map's arithmetic on the vector units), libxcb's headers (where the pointer is on a scaled
+# X desktop), the fonts the layout was drawn for, the icon renderer and help2man that the build
+# makes icons and man pages with, and xdotool, with which ./run looks for a display.
 TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-svg-dev qt6-wayland libpng-dev zlib1g-dev libhwy-dev
+    qt6-base-dev qt6-svg-dev qt6-wayland qt6-translations-l10n libxcb1-dev libpng-dev zlib1g-dev
+    libhwy-dev
     fonts-dejavu-core fonts-urw-base35 fonts-liberation2
     librsvg2-bin help2man xdotool
 )
@@ -18,10 +20,11 @@ TAMVELA_PACKAGE_PACKAGES=(
 )
 
 # What the tests and benchmarks add: their libraries, the readers of the written files, the
-# display servers and window managers of the end-to-end tests, and the package's checks.
+# display servers and window managers of the end-to-end tests, a FUSE file system without
+# unnamed temporary files (bindfs), and the package's checks.
 TAMVELA_TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev
-    poppler-utils libxml2-utils locales
+    poppler-utils libxml2-utils locales bindfs
     xvfb xauth xclip imagemagick python3 x11-utils
     x11-xserver-utils openbox weston xwayland
     at-spi2-core python3-pyatspi dbus-daemon

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <new>
+
 namespace tamvela {
 
 bool writeImage(const ByteSink& sink, const QImage& image, const char* format, unsigned threads) {
@@ -12,6 +14,9 @@ bool writeImage(const ByteSink& sink, const QImage& image, const char* format, u
         // The encoder the tool writes large maps with, so that a picture's file is the same
         // whichever program writes it.
         const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        if (rgb.isNull() && !image.isNull()) {
+            throw std::bad_alloc();
+        }
         std::string problem;
         return !rgb.isNull() && writeImageInStrips(sink, format, rgb.size(), rgb.dotsPerMeterX(),
                                                    threads, copiedRows(rgb), problem);

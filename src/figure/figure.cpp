@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 
+#include <new>
+
 namespace tamvela {
 
 namespace {
@@ -39,6 +41,9 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
 ShownMaps shownMaps(const FigureInput& input, const FigurePlan& plan) {
     const auto shown = [&](const QImage& original, const std::vector<std::uint8_t>& holds) {
         const QImage map = original.convertToFormat(QImage::Format_RGB32);
+        if (map.isNull() && !original.isNull()) {
+            throw std::bad_alloc();
+        }
         return input.threshold ? mapWithContour(map, holds, plan.thresholdColour) : map;
     };
     ShownMaps maps;

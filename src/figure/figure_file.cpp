@@ -6,6 +6,7 @@
 #include "figure_layout.h"
 #include "figure_painter.h"
 #include "safe_text.h"
+#include "support/row_blocks.h"
 
 #include <QIODevice>
 #include <QPageLayout>
@@ -15,8 +16,11 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -44,6 +48,55 @@ int figureStripRows(int width) {
         std::clamp<std::int64_t>(kStripBytes / (std::max<std::int64_t>(width, 1) * 4), 64, 512));
 }
 
+// Ends a painter whose drawing ran out of memory here, where the failure is reported, and not
+// in its destructor: ending a PDF painter writes the file's tail, which needs memory too, and an
+// exception out of a destructor ends the program. A painter that cannot end even now is never
+// destroyed; its unfinished file is discarded anyway.
+void abandonPainter(std::unique_ptr<QPainter> painter) {
+    try {
+        if (painter->isActive()) {
+            painter->end();
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    if (painter->isActive()) {
+        static_cast<void>(painter.release());
+    }
+}
+
+// Paints on a picture with draw, and ends the painter here, also when draw fails, rather than
+// in the painter's destructor, out of which an exception would end the program.
+template <class Draw> void paintEnded(QImage& picture, Draw&& draw) {
+    auto p = std::make_unique<QPainter>(&picture);
+    try {
+        draw(*p);
+        p->end();
+    } catch (const std::bad_alloc&) {
+        abandonPainter(std::move(p));
+        throw;
+    }
+}
+
+// Throws std::bad_alloc unless bytes of memory can still be had. Some of what drawing calls
+// does not report a failed allocation but crashes on it: fontconfig, through which each thread
+// loads its fonts for its first text, and Qt's own painter paths and PDF font embedding. So a
+// figure is drawn only where a reserve of what that drawing takes is still free.
+void requireHeadroom(std::size_t bytes) {
+    // Volatile, so that the compiler cannot leave out the allocation that is the test.
+    void* volatile reserve = std::malloc(bytes);
+    if (reserve == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::free(reserve);
+}
+
+// What painting strips takes on each thread (its stack, the strips it paints and encodes, the
+// rasteriser's outlines and its fonts), and beside them all.
+constexpr std::size_t kStripHeadroomPerThread = 24u << 20;
+constexpr std::size_t kStripHeadroomShared = 16u << 20;
+// What a vector file's painter takes beside the maps: its paths, texts and embedded fonts.
+constexpr std::size_t kVectorHeadroom = 32u << 20;
+
 std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput& input,
                                       const ShownMaps& maps, const ByteSink& sink,
                                       const StripWork& work) {
@@ -51,15 +104,19 @@ std::optional<FigureFailure> writePng(const FigurePlan& plan, const FigureInput&
         // White first: the figure's own white ground, clipped at a strip's lower edge, can
         // leave its last row a shade short of covered.
         strip.fill(Qt::white);
-        QPainter p(&strip);
-        p.translate(0, -firstRow);
-        paintFigure(p, plan, input, maps);
+        paintEnded(strip, [&](QPainter& p) {
+            p.translate(0, -firstRow);
+            paintFigure(p, plan, input, maps);
+        });
         if (work.rowsDone) {
             work.rowsDone(strip.height());
         }
     };
     std::string problem;
     try {
+        requireHeadroom(kStripHeadroomShared +
+                        kStripHeadroomPerThread *
+                            rowThreadCount(work.threads, plan.layout.size.height()));
         if (!writeImageInStrips(sink, "png", plan.layout.size, kFigureDotsPerMetre, work.threads,
                                 paintStrip, problem, figureStripRows(plan.layout.size.width()))) {
             return problem.empty() ? FigureFailure::NotWritten : FigureFailure::PngNotEncoded;
@@ -91,21 +148,75 @@ private:
     bool failed_ = false;
 };
 
+// What Qt says only as a warning while a vector file is written: its PDF engine reports a
+// stream it could not compress (zlib out of memory) and writes on without the stream's content,
+// and a device whose painter was abandoned (see abandonPainter) complains when it goes. The
+// first marks the file failed, and neither reaches standard error, where the failure is
+// reported once. Made before the device, so that it outlives it; one file is written at a time.
+class VectorFileWarnings {
+public:
+    VectorFileWarnings() {
+        compressionFailed_ = false;
+        previous_ = qInstallMessageHandler(&note);
+    }
+    ~VectorFileWarnings() { qInstallMessageHandler(previous_); }
+    VectorFileWarnings(const VectorFileWarnings&) = delete;
+    VectorFileWarnings& operator=(const VectorFileWarnings&) = delete;
+
+    bool compressionFailed() const { return compressionFailed_; }
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.contains(QLatin1String("writeCompressed")) ||
+            message.startsWith(QLatin1String("qCompress"))) {
+            compressionFailed_ = true;
+            return;
+        }
+        if (message.startsWith(QLatin1String("QPaintDevice: Cannot destroy paint device"))) {
+            return;
+        }
+        if (previous_ != nullptr) {
+            previous_(type, context, message);
+        } else {
+            qt_message_output(type, context, message);
+        }
+    }
+
+    static inline std::atomic<bool> compressionFailed_{false};
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
 // Draws the figure on a vector device from begin to end with a stand-in for each map; the
 // device writes to out, which passes its bytes through splice, which puts the maps in.
 template <class Splice>
 std::optional<FigureFailure> splicedFile(QPaintDevice& device, const SinkDevice& out,
-                                         Splice& splice, const FigurePlan& plan,
-                                         const FigureInput& input, const ShownMaps& maps) {
-    QPainter p;
-    if (!p.begin(&device)) {
+                                         Splice& splice, const VectorFileWarnings& warnings,
+                                         const FigurePlan& plan, const FigureInput& input,
+                                         const ShownMaps& maps) {
+    try {
+        requireHeadroom(kVectorHeadroom);
+    } catch (const std::bad_alloc&) {
+        return FigureFailure::ImageNotAllocated;
+    }
+    auto p = std::make_unique<QPainter>();
+    if (!p->begin(&device)) {
         return out.failed() ? FigureFailure::NotWritten : FigureFailure::PainterNotStarted;
     }
-    paintFigure(p, plan, input, maps,
-                [&splice](QPainter& painter, QPoint topLeft, const QImage& map) {
-                    painter.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
-                });
-    if (!p.end() || !splice.finish()) {
+    bool ended = false;
+    try {
+        paintFigure(*p, plan, input, maps,
+                    [&splice](QPainter& painter, QPoint topLeft, const QImage& map) {
+                        painter.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
+                    });
+        ended = p->end();
+    } catch (const std::bad_alloc&) {
+        abandonPainter(std::move(p));
+        return FigureFailure::ImageNotAllocated;
+    }
+    if (warnings.compressionFailed()) {
+        return FigureFailure::ImageNotAllocated;
+    }
+    if (!ended || !splice.finish()) {
         return out.failed() || splice.failed() ? FigureFailure::NotWritten
                                                : FigureFailure::FileNotFinished;
     }
@@ -120,6 +231,7 @@ QString documentTitle(const FigureInput& input) {
 std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput& input,
                                       const ShownMaps& maps, const ByteSink& sink,
                                       const StripWork& work) {
+    const VectorFileWarnings warnings;
     SvgImageSplice splice(sink, work);
     SinkDevice out([&splice](std::string_view bytes) { return splice.write(bytes); });
     QSvgGenerator generator;
@@ -130,12 +242,13 @@ std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput&
     // The generator writes both as they stand, inside XML elements.
     generator.setTitle(escapedXml(documentTitle(input)));
     generator.setDescription(escapedXml(input.caption.join(QStringLiteral(", "))));
-    return splicedFile(generator, out, splice, plan, input, maps);
+    return splicedFile(generator, out, splice, warnings, plan, input, maps);
 }
 
 std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
                                       const ShownMaps& maps, const ByteSink& sink,
                                       const StripWork& work) {
+    const VectorFileWarnings warnings;
     PdfImageSplice splice(sink, work);
     SinkDevice out([&splice](std::string_view bytes) { return splice.write(bytes); });
     QPdfWriter writer(&out);
@@ -153,7 +266,7 @@ std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput&
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return splicedFile(writer, out, splice, plan, input, maps);
+    return splicedFile(writer, out, splice, warnings, plan, input, maps);
 }
 
 } // namespace
@@ -165,8 +278,7 @@ QImage figureImage(const FigurePlan& plan, const FigureInput& input, const Shown
     }
     image.setDotsPerMeterX(kFigureDotsPerMetre);
     image.setDotsPerMeterY(kFigureDotsPerMetre);
-    QPainter p(&image);
-    paintFigure(p, plan, input, maps);
+    paintEnded(image, [&](QPainter& p) { paintFigure(p, plan, input, maps); });
     return image;
 }
 

@@ -26,8 +26,12 @@ constexpr int kMinFigureWidth = 560;
 // From a legend row's key to its text.
 constexpr int kKeyToText = kFigureSwatchWidth + 9;
 
-DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight,
-                    double minSpacing) {
+// The dB scale of the profiles: from the curves' top down to their bottom, but where the
+// curves span more than 120 dB, no lower than that below their top, so that a deep null does
+// not squash the rest of them; a curve below leaves the plot at its frame. The levels where the
+// link's colours change and the threshold (0 uV: none) always stay in sight, with room around.
+DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double thresholdMicrovolts,
+                    double plotHeight, double minSpacing) {
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -std::numeric_limits<double>::infinity();
     for (const auto& curve : profiles) {
@@ -38,10 +42,16 @@ DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double plotHeight
             }
         }
     }
-    // Both levels stay in sight, and a deep null does not squash the rest of the curve.
-    highest = std::max(highest, decibels(kBandMicrovolts) + 10);
+    double levelsLow = decibels(kWeakMicrovolts);
+    double levelsHigh = decibels(kBandMicrovolts);
+    if (thresholdMicrovolts > 0 && std::isfinite(thresholdMicrovolts)) {
+        levelsLow = std::min(levelsLow, decibels(thresholdMicrovolts));
+        levelsHigh = std::max(levelsHigh, decibels(thresholdMicrovolts));
+    }
+    highest = std::max(highest, levelsHigh + 10);
     lowest = std::min(lowest, 0.0);
     lowest = std::max(lowest, highest - 120);
+    lowest = std::min(lowest, levelsLow - 6);
     DbAxis axis;
     const auto step = static_cast<double>(
         std::max<std::int64_t>(10, roundStepAtLeast((highest - lowest) / plotHeight * minSpacing)));
@@ -76,10 +86,6 @@ QStringList wrapItems(const QStringList& items, const QString& separator, const 
     return lines;
 }
 
-QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
-    return wrapItems(items, QStringLiteral(" \u00B7 "), font, width);
-}
-
 // A text broken into lines at its blanks, and a word wider than a line wherever it must.
 QStringList wrapWords(const QString& text, const QFont& font, int width) {
     QStringList words;
@@ -95,6 +101,30 @@ QStringList wrapWords(const QString& text, const QFont& font, int width) {
         words.push_back(piece);
     }
     return wrapItems(words, QStringLiteral(" "), font, width);
+}
+
+// A list of settings ("band 433 MHz, tilt 0°") in lines no wider than width: broken between
+// settings where it can, within one where a setting alone is wider.
+QStringList wrapSettings(const QString& text, const QFont& font, int width) {
+    QStringList items = text.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+        items[i] += QLatin1Char(',');
+    }
+    QStringList lines;
+    for (const QString& line : wrapItems(items, QStringLiteral(" "), font, width)) {
+        lines << (textWidth(font, line) > width ? wrapWords(line, font, width) : QStringList{line});
+    }
+    return lines;
+}
+
+// The caption's items joined by dots into lines as wide as the figure; an item wider than a
+// line (the sampling note on a small figure) is broken at its blanks.
+QStringList wrapCaption(const QStringList& items, const QFont& font, int width) {
+    QStringList lines;
+    for (const QString& line : wrapItems(items, QStringLiteral(" \u00B7 "), font, width)) {
+        lines << (textWidth(font, line) > width ? wrapWords(line, font, width) : QStringList{line});
+    }
+    return lines;
 }
 
 int roundUpToMultiple(int value, int multiple) {
@@ -141,11 +171,32 @@ public:
         const int mapLeft = placeAxes();
         int top = placeTitle();
         if (input_.versus) {
-            // Each map's name above it.
+            // Each map's name above it, in lines as wide as the map.
+            const int w = input_.map.width();
+            plan_.firstNameLines = wrapSettings(input_.versus->firstName, plan_.fonts.heading, w);
+            plan_.secondNameLines = wrapSettings(input_.versus->secondName, plan_.fonts.heading, w);
             plan_.panelNameTop = top;
-            top += lineHeight(plan_.fonts.heading) + 4;
+            const auto lines = std::max(plan_.firstNameLines.size(), plan_.secondNameLines.size());
+            top += lineHeight(plan_.fonts.heading) * static_cast<int>(lines) + 4;
+        }
+        // A row over the maps for the arrow of a transmitter above them.
+        const std::int64_t mapHeightM =
+            input_.map.height() * static_cast<std::int64_t>(input_.metresPerPixel);
+        const bool firstAbove = input_.txHeightM > static_cast<double>(mapHeightM);
+        const bool secondAbove =
+            input_.versus && input_.versus->txHeightM > static_cast<double>(mapHeightM);
+        const int arrowRow = labelH_ + 8;
+        if (firstAbove || secondAbove) {
+            top += arrowRow;
         }
         placeMapAndProfilePlot(mapLeft, top);
+        if (firstAbove) {
+            plan_.transmitterArrow = edgeArrow(plan_.layout.map, input_.txHeightM, arrowRow);
+        }
+        if (secondAbove) {
+            plan_.versusTransmitterArrow =
+                edgeArrow(plan_.layout.versusMap, input_.versus->txHeightM, arrowRow);
+        }
         placeLegend();
         placeProfileLegend();
         placeCaption(measureLegendRight());
@@ -177,7 +228,8 @@ private:
                 curves.insert(curves.end(), input_.versus->profiles.begin(),
                               input_.versus->profiles.end());
             }
-            plan_.db = chooseDbAxis(curves, kProfilePlotHeight, labelH_ * 1.8);
+            plan_.db = chooseDbAxis(curves, input_.threshold ? input_.threshold->microvolts : 0,
+                                    kProfilePlotHeight, labelH_ * 1.8);
             for (const double v : plan_.db.values) {
                 leftLabelWidth =
                     std::max(leftLabelWidth, textWidth(fonts.label, QString::number(v)));
@@ -415,6 +467,22 @@ private:
         layout.caption = QRect(kMargin, captionTop, figureWidth - 2 * kMargin, captionHeight);
         layout.size =
             QSize(figureWidth, roundUpToMultiple(captionTop + captionHeight + kMargin, kSizeStep));
+    }
+
+    // The arrow up from the map's top edge, where the transmitter's marker would stand, with the
+    // transmitter's height beside it, in a row arrowRow high over the map.
+    EdgeArrow edgeArrow(const QRect& map, double txHeightM, int arrowRow) const {
+        EdgeArrow arrow;
+        const double x = map.left() - 5.5;
+        arrow.base = QPointF(x, map.top() - 1.0);
+        arrow.tip = QPointF(x, map.top() - arrowRow + 2.0);
+        const QString height = QString::number(txHeightM, 'f', 1);
+        const QString text = QStringLiteral("transmitter at %1 m").arg(height);
+        arrow.text = textWidth(plan_.fonts.label, text) <= map.width() - 4
+                         ? text
+                         : QStringLiteral("%1 m").arg(height);
+        arrow.textAt = QPointF(map.left() + 3, centre(map.top() - arrowRow / 2.0 - 1));
+        return arrow;
     }
 
     LegendRow headingRow(const QString& text, int top) const {

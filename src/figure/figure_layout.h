@@ -85,6 +85,15 @@ struct DbAxis {
     std::vector<double> values;
 };
 
+// An arrow at a map's upper edge, in the transmitter's colour, for a transmitter above the
+// map: it points up from the edge to tip, its text gives the height.
+struct EdgeArrow {
+    QPointF base;
+    QPointF tip;
+    QString text;
+    QPointF textAt; // the text's left end, vertically centred
+};
+
 // Everything the painting needs: the layout, the fonts it was measured with and every text's
 // place.
 struct FigurePlan {
@@ -100,7 +109,14 @@ struct FigurePlan {
     QColor thresholdColour;
     QStringList captionLines;
     QStringList titleLines;
-    int panelNameTop = 0;     // with a second setting, where the maps' names stand
+    int panelNameTop = 0; // with a second setting, where the maps' names stand
+    // For a transmitter above its map, the arrow that stands for its marker: for the first map,
+    // and for the second one.
+    std::optional<EdgeArrow> transmitterArrow;
+    std::optional<EdgeArrow> versusTransmitterArrow;
+    // With a second setting, each map's name in lines no wider than its map.
+    QStringList firstNameLines;
+    QStringList secondNameLines;
     int heightLabelRight = 0; // right end of the labels on the left axis
     int axisTitleLeft = 0;
     int distanceLabelTop = 0;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <optional>
 
 namespace tamvela {
 
@@ -126,6 +128,24 @@ void drawTransmitterMarker(QPainter& p, QPointF tip) {
     p.setBrush(Qt::NoBrush);
 }
 
+// An arrow pointing up out of the map for a transmitter above it, and its height.
+void drawEdgeArrow(QPainter& p, const FigurePlan& plan, const EdgeArrow& arrow) {
+    p.setPen(linePen(kFigureAntennaColour, 1.5));
+    p.drawLine(arrow.base, arrow.tip + QPointF(0, 4));
+    QPainterPath head;
+    head.moveTo(arrow.tip);
+    head.lineTo(arrow.tip + QPointF(-4, 7));
+    head.lineTo(arrow.tip + QPointF(4, 7));
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kFigureAntennaColour);
+    p.drawPath(head);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(kFigureAntennaColour);
+    drawText(p, plan.fonts.label, arrow.textAt.x(), arrow.textAt.y(), arrow.text,
+             Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 QPointF transmitterTip(const FigurePlan& plan, const FigureInput& input) {
     const QRect& map = plan.layout.map;
     const double row = map.top() + map.height() - input.txHeightM / input.metresPerPixel;
@@ -140,6 +160,9 @@ QPointF transmitterTip(const FigurePlan& plan, const FigureInput& input) {
 QImage colourBarImage(const ColourBar& bar) {
     const QSize size = bar.rect.size();
     QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) {
+        throw std::bad_alloc();
+    }
     const double span = bar.topMicrovolts - kBandMicrovolts;
     const double rowsPerBand = size.height() * kBandWidthMicrovolts / span;
     constexpr int kSamples = 16;
@@ -242,11 +265,17 @@ void drawLegend(QPainter& p, const FigurePlan& plan, const std::vector<LegendRow
     }
 }
 
-// Where a voltage lies on the profile plot; no voltage (0 uV) at the bottom.
+// Where a voltage lies on the profile plot. A voltage off the axis lies off the plot, where
+// the clip at the plot's frame cuts its curve, never on the frame itself; no voltage (0 uV)
+// lies below it. Points far off are brought to a plot's height beyond the frame, which keeps
+// the coordinates finite and the curve's way out at its place.
 double profileY(double u, const QRect& plot, const DbAxis& db) {
-    double d = (u > 0 && !std::isnan(u)) ? decibels(u) : db.lo;
-    d = std::clamp(d, db.lo, db.hi);
-    return plot.top() + plot.height() * (db.hi - d) / (db.hi - db.lo);
+    const double below = plot.bottom() + 1.0 + plot.height();
+    if (!(u > 0) || std::isnan(u)) {
+        return below;
+    }
+    const double y = plot.top() + plot.height() * (db.hi - decibels(u)) / (db.hi - db.lo);
+    return std::clamp(y, plot.top() - 1.0 - plot.height(), below);
 }
 
 // The curve as a path at a quarter of a pixel's resolution: within each quarter the first,
@@ -335,34 +364,70 @@ bool curveCrosses(const FigurePlan& plan, const FigureInput& input, const QRectF
 }
 
 // Where a level's label goes: just above its line, or just below, at the right end of the
-// plot or as far to the right as no curve and no other label runs through it.
-QRectF levelLabelBox(const FigurePlan& plan, const FigureInput& input, double y,
-                     const QString& text, const std::vector<QRectF>& taken) {
+// plot or as far to the right as no other label and, if avoidCurves, no curve runs through
+// it. Nothing where no such place is.
+std::optional<QRectF> levelLabelBox(const FigurePlan& plan, const FigureInput& input, double y,
+                                    const QString& text, const std::vector<LevelLabel>& taken,
+                                    bool avoidCurves) {
     const QRect& plot = plan.layout.profilePlot;
     const QFontMetricsF fm(plan.fonts.label);
     const double w = fm.horizontalAdvance(text);
     const double h = fm.height();
     const double line = centre(y);
     const double step = std::max(8.0, w / 2);
-    QRectF first;
     for (double right = plot.right() - 2.0; right - w >= plot.left() + 2.0; right -= step) {
         for (const double top : {line - 1 - h, line + 2}) {
             const QRectF box(std::round(right - w), std::round(top), w, h);
-            if (first.isNull()) {
-                first = box;
-            }
             if (box.top() < plot.top() || box.bottom() > plot.bottom() + 1.0) {
                 continue;
             }
-            const bool onLabel = std::any_of(taken.begin(), taken.end(), [&](const QRectF& other) {
-                return other.adjusted(-6, -2, 6, 2).intersects(box);
-            });
-            if (!onLabel && !curveCrosses(plan, input, box)) {
+            const bool onLabel =
+                std::any_of(taken.begin(), taken.end(), [&](const LevelLabel& other) {
+                    return other.box.adjusted(-6, -2, 6, 2).intersects(box);
+                });
+            if (!onLabel && (!avoidCurves || !curveCrosses(plan, input, box))) {
                 return box;
             }
         }
     }
-    return first.isNull() ? QRectF(plot.right() - 2.0 - w, line - 1 - h, w, h) : first;
+    return std::nullopt;
+}
+
+// The level lines of the profile plot that lie on its scale: where each is drawn, in what.
+struct Level {
+    double y;
+    Qt::PenStyle style;
+    QString text;
+    QColor colour;
+};
+
+std::vector<Level> plotLevels(const FigurePlan& plan, const FigureInput& input) {
+    const QRect& plot = plan.layout.profilePlot;
+    const DbAxis& db = plan.db;
+    struct Wanted {
+        double microvoltsValue;
+        Qt::PenStyle style;
+        QString text;
+        QColor colour;
+    };
+    std::vector<Wanted> wanted{
+        {kBandMicrovolts, Qt::DashLine, QStringLiteral("10 \u00B5V"), kFigureFrameColour},
+        {kWeakMicrovolts, Qt::DotLine, QStringLiteral("2 \u00B5V"), kFigureFrameColour}};
+    if (input.threshold) {
+        wanted.push_back({input.threshold->microvolts, Qt::DashDotLine, input.threshold->text,
+                          plan.thresholdColour});
+    }
+    std::vector<Level> levels;
+    for (const Wanted& level : wanted) {
+        // Curves far above the levels push them off the scale.
+        const double d = level.microvoltsValue > 0 ? decibels(level.microvoltsValue) : db.lo;
+        if (d < db.lo || d > db.hi) {
+            continue;
+        }
+        levels.push_back({plot.top() + plot.height() * (db.hi - d) / (db.hi - db.lo), level.style,
+                          level.text, level.colour});
+    }
+    return levels;
 }
 
 void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input) {
@@ -384,34 +449,14 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
     drawVerticalTitle(p, plan.fonts.axisTitle, plan.axisTitleLeft, plot.top() + plot.height() / 2.0,
                       QStringLiteral("Voltage (dB\u00B5V)"));
 
-    // The two levels where the colours change, and the threshold.
-    struct Level {
-        double microvoltsValue;
-        Qt::PenStyle style;
-        QString text;
-        QColor colour;
-    };
-    std::vector<Level> levels{
-        {kBandMicrovolts, Qt::DashLine, QStringLiteral("10 \u00B5V"), kFigureFrameColour},
-        {kWeakMicrovolts, Qt::DotLine, QStringLiteral("2 \u00B5V"), kFigureFrameColour}};
-    if (input.threshold) {
-        levels.push_back({input.threshold->microvolts, Qt::DashDotLine, input.threshold->text,
-                          plan.thresholdColour});
-    }
-    std::vector<QRectF> taken;
-    for (const auto& level : levels) {
-        // Curves far above the levels push them off the scale.
-        const double d = level.microvoltsValue > 0 ? decibels(level.microvoltsValue) : db.lo;
-        if (d < db.lo || d > db.hi) {
-            continue;
-        }
-        const double y = yOfDb(d);
+    // The two levels where the colours change, and the threshold, with their labels.
+    for (const Level& level : plotLevels(plan, input)) {
         p.setPen(linePen(level.colour, 1, level.style));
-        hLine(p, plot.left(), plot.right() + 1.0, y);
-        const QRectF box = levelLabelBox(plan, input, y, level.text, taken);
-        taken.push_back(box);
-        p.setPen(level.colour == kFigureFrameColour ? kInk : level.colour);
-        drawText(p, plan.fonts.label, box.left(), box.top(), level.text,
+        hLine(p, plot.left(), plot.right() + 1.0, level.y);
+    }
+    for (const LevelLabel& label : levelLabels(plan, input)) {
+        p.setPen(label.colour);
+        drawText(p, plan.fonts.label, label.box.left(), label.box.top(), label.text,
                  Qt::AlignLeft | Qt::AlignTop);
     }
 
@@ -450,14 +495,23 @@ void drawVersusMap(QPainter& p, const FigurePlan& plan, const FigureInput& input
     drawDistanceAxis(p, plan, rect, input.metresPerPixel, plan.distanceLabelTop,
                      plan.distanceTitleTop);
     const double row = rect.top() + rect.height() - versus.txHeightM / input.metresPerPixel;
-    drawTransmitterMarker(
-        p, {rect.left() - 1.0, centre(std::clamp(row, static_cast<double>(rect.top()),
-                                                 static_cast<double>(rect.bottom() + 1)))});
+    if (plan.versusTransmitterArrow) {
+        drawEdgeArrow(p, plan, *plan.versusTransmitterArrow);
+    } else {
+        drawTransmitterMarker(
+            p, {rect.left() - 1.0, centre(std::clamp(row, static_cast<double>(rect.top()),
+                                                     static_cast<double>(rect.bottom() + 1)))});
+    }
     p.setPen(kInk);
-    drawText(p, plan.fonts.heading, plan.layout.map.left(), plan.panelNameTop, versus.firstName,
-             Qt::AlignLeft | Qt::AlignTop);
-    drawText(p, plan.fonts.heading, rect.left(), plan.panelNameTop, versus.secondName,
-             Qt::AlignLeft | Qt::AlignTop);
+    const int lineH = lineHeight(plan.fonts.heading);
+    for (int i = 0; i < plan.firstNameLines.size(); ++i) {
+        drawText(p, plan.fonts.heading, plan.layout.map.left(), plan.panelNameTop + i * lineH,
+                 plan.firstNameLines[i], Qt::AlignLeft | Qt::AlignTop);
+    }
+    for (int i = 0; i < plan.secondNameLines.size(); ++i) {
+        drawText(p, plan.fonts.heading, rect.left(), plan.panelNameTop + i * lineH,
+                 plan.secondNameLines[i], Qt::AlignLeft | Qt::AlignTop);
+    }
 }
 
 void drawLines(QPainter& p, const QFont& font, const QRect& box, const QStringList& lines) {
@@ -469,6 +523,59 @@ void drawLines(QPainter& p, const QFont& font, const QRect& box, const QStringLi
 }
 
 } // namespace
+
+std::vector<LevelLabel> levelLabels(const FigurePlan& plan, const FigureInput& input) {
+    std::vector<LevelLabel> labels;
+    std::vector<double> lines; // each label's line
+    if (plan.layout.profilePlot.isEmpty()) {
+        return labels;
+    }
+    const auto place = [&](const QString& text, double y) {
+        auto box = levelLabelBox(plan, input, y, text, labels, true);
+        return box ? box : levelLabelBox(plan, input, y, text, labels, false);
+    };
+    for (const Level& level : plotLevels(plan, input)) {
+        const QColor colour = level.colour == kFigureFrameColour ? kInk : level.colour;
+        if (const auto box = place(level.text, level.y)) {
+            labels.push_back({level.text, *box, colour});
+            lines.push_back(level.y);
+            continue;
+        }
+        // No room beside the other labels: one label for this line and the nearest, in the
+        // threshold's colour where it is one of them. Where even that finds no room, this line
+        // goes without a label; the legend still names it.
+        if (labels.empty()) {
+            continue;
+        }
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            if (std::abs(lines[i] - level.y) < std::abs(lines[nearest] - level.y)) {
+                nearest = i;
+            }
+        }
+        const LevelLabel other = labels[nearest];
+        const double otherLine = lines[nearest];
+        labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(nearest));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(nearest));
+        LevelLabel merged = other;
+        if (level.text != other.text) {
+            merged.text += QStringLiteral(", ") + level.text;
+        }
+        if (colour != kInk) {
+            merged.colour = colour;
+        }
+        // Beside either line.
+        auto box = place(merged.text, otherLine);
+        double line = otherLine;
+        if (!box) {
+            box = place(merged.text, level.y);
+            line = level.y;
+        }
+        labels.push_back(box ? LevelLabel{merged.text, *box, merged.colour} : other);
+        lines.push_back(box ? line : otherLine);
+    }
+    return labels;
+}
 
 void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input,
                  const ShownMaps& maps, const MapDrawing& customDrawMap) {
@@ -487,7 +594,11 @@ void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input,
     drawLines(p, plan.fonts.title, layout.title, plan.titleLines);
     drawMap(p, layout.map.topLeft(), maps.map);
     drawMapAxes(p, plan, input);
-    drawTransmitterMarker(p, transmitterTip(plan, input));
+    if (plan.transmitterArrow) {
+        drawEdgeArrow(p, plan, *plan.transmitterArrow);
+    } else {
+        drawTransmitterMarker(p, transmitterTip(plan, input));
+    }
     if (input.versus) {
         drawVersusMap(p, plan, input, maps.versusMap, drawMap);
     }

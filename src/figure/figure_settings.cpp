@@ -3,9 +3,12 @@
 #include "model/error.h"
 #include "model/interference_period.h"
 #include "model/profile.h"
+#include "model/text_to_number.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace tamvela {
@@ -29,7 +32,11 @@ QStringList settingItems(const FigureSettings& options) {
             .arg(options.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
                  QString::fromStdString(options.bandText), QString::number(s.lambda, 'g', 6)),
         QStringLiteral("power %1 W").arg(shortNumber(s.P)),
-        QStringLiteral("gain %1").arg(shortNumber(s.Gt)),
+        // A gain given with its unit stays as given, with the factor the model uses.
+        options.gainText.empty()
+            ? QStringLiteral("gain %1").arg(shortNumber(s.Gt))
+            : QStringLiteral("gain %1 (%2)")
+                  .arg(QString::fromStdString(options.gainText), QString::number(s.Gt, 'g', 4)),
         QStringLiteral("antenna height %1 m").arg(shortNumber(s.txHeight)),
     };
     // An isotropic antenna has no direction to tilt.
@@ -53,15 +60,15 @@ QStringList settingItems(const FigureSettings& options) {
     return caption;
 }
 
-// The note where the map samples an interference pattern finer than its pixels; empty where
-// it does not.
+// The note where the map's pixels sample an interference pattern too coarsely to show it;
+// empty where they do not.
 QString samplingNote(const FigureSettings& options) {
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
-    const auto period = finestInterferencePeriodM(options.scenario, metresPerPixel);
-    if (!period || *period >= metresPerPixel) {
+    const auto period = undersampledInterferencePeriodM(options.scenario, metresPerPixel);
+    if (!period) {
         return {};
     }
-    return QStringLiteral("interference pattern finer than a pixel near the transmitter "
+    return QStringLiteral("interference pattern finer than two pixels near the transmitter "
                           "(periods down to %1 m): the map samples it at its %2 m "
                           "pixel spacing")
         .arg(QString::number(*period, 'g', 2))
@@ -69,6 +76,32 @@ QString samplingNote(const FigureSettings& options) {
 }
 
 } // namespace
+
+std::string gainTextAsGiven(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    try {
+        if (wholeTextToNumber(text)) {
+            return {};
+        }
+    } catch (const Error&) {
+        // A number beyond a double's range is not a factor the caption could show either.
+    }
+    const auto unit = std::find_if(text.begin(), text.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    });
+    std::string number(text.begin(), unit);
+    while (!number.empty() && blank(number.back())) {
+        number.pop_back();
+    }
+    std::replace(number.begin(), number.end(), ',', '.');
+    return number + " " + std::string(unit, text.end());
+}
 
 QStringList figureCaption(const FigureSettings& options) {
     QStringList caption = settingItems(options);
@@ -135,6 +168,10 @@ std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const 
         }
     }
     return input;
+}
+
+bool mapSamplesInterference(const FigureSettings& settings) {
+    return !samplingNote(settings).isEmpty();
 }
 
 } // namespace tamvela

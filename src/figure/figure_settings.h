@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamvela {
@@ -20,16 +21,26 @@ struct FigureSettings {
     Scenario scenario;
     std::string bandText = "35 MHz"; // the band or frequency as the caption names it
     bool frequencyGiven = false;     // bandText is a frequency rather than a band
-    int scaleIndex = 0;              // in kMapScales
-    int width = 500;                 // the map's size in pixels
+    std::string gainText; // the gain with its unit as given ("2 dBi"); empty: a bare factor
+    int scaleIndex = 0;   // in kMapScales
+    int width = 500;      // the map's size in pixels
     int height = 300;
     std::string title;                        // empty: no title
     std::vector<std::int32_t> profileHeights; // whole metres
 };
 
+// A gain field's or option's text as the caption shows it beside the factor: "2 dBi" for
+// "2dBi" or " 2,0 dBi" ("." as the decimal point, one blank before the unit); empty for a bare
+// factor ("0.3"), which the caption shows as the factor alone.
+std::string gainTextAsGiven(std::string_view text);
+
 // The figure's caption: every setting, one item each, and a note where the map samples an
-// interference pattern finer than its pixels.
+// interference pattern too coarsely to show it (undersampledInterferencePeriodM).
 QStringList figureCaption(const FigureSettings& settings);
+
+// Whether the map of settings samples an interference pattern finer than it can show, where
+// the figure's caption says so; the window says it too.
+bool mapSamplesInterference(const FigureSettings& settings);
 
 // The caption of a figure of two settings side by side: what both share, then what the left
 // and the right map each have that the other has not; and those differences as the maps'

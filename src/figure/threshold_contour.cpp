@@ -3,6 +3,7 @@
 #include "figure_style.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tamvela {
 
@@ -11,6 +12,9 @@ QColor thresholdColourFor(const QImage& map, const QImage& otherMap) {
     const QRgb candidates[] = {qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 128, 255)};
     const QImage maps[] = {map.convertToFormat(QImage::Format_RGB32),
                            otherMap.convertToFormat(QImage::Format_RGB32)};
+    if (maps[0].isNull() != map.isNull() || maps[1].isNull() != otherMap.isNull()) {
+        throw std::bad_alloc();
+    }
     for (const QRgb candidate : candidates) {
         bool used = false;
         for (const QImage& pixels : maps) {
@@ -40,6 +44,11 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
                      static_cast<std::size_t>(x)] != 0;
     };
     QImage contoured = map.convertToFormat(QImage::Format_RGB32);
+    // The conversion of a picture already in the format shares its pixels, which are copied at
+    // the first write: bits() makes the copy here, where its failure can be seen.
+    if (contoured.bits() == nullptr) {
+        throw std::bad_alloc();
+    }
     const QRgb rgb = colour.rgb();
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(contoured.scanLine(y));
@@ -47,8 +56,10 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
             if (!at(x, y)) {
                 continue;
             }
-            const bool edge = (x > 0 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
-                              (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1));
+            // Column 0 is distance 0, where there is never a voltage: no edge of the link
+            // runs there, and column 1 is not an edge for having it as a neighbour.
+            const bool edge = x > 0 && ((x > 1 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
+                                        (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1)));
             // The antenna line stays whole.
             if (edge && (line[x] & 0xFFFFFFU) != (kFigureAntennaColour.rgb() & 0xFFFFFFU)) {
                 line[x] = rgb;

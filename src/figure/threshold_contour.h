@@ -17,8 +17,9 @@ namespace tamvela {
 QColor thresholdColourFor(const QImage& map, const QImage& otherMap = QImage());
 
 // The map with the threshold's contour drawn in: every pixel where the voltage is at least
-// the threshold and a neighbour's (left, right, above, below) is not takes colour. The map as
-// it is without a threshold.
+// the threshold and a neighbour's (left, right, above, below) is not takes colour; column 0,
+// distance 0, neither takes it nor counts as a neighbour. The map as it is without a
+// threshold.
 QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
                       const QColor& colour);
 

@@ -17,9 +17,17 @@ QString tiltText(std::int32_t tiltDeg);
 // Reflectivity label: "100%".
 QString reflectivityText(std::int32_t reflectivityPct);
 
-// Cursor readout: "464 uV" (rounded ties to even; raises the invalid-operation error when
-// the voltage does not fit a signed 64-bit integer), "R: 500m", "h: 300m".
+// Cursor readout: "464 uV" from 10 uV on (rounded ties to even; raises the invalid-operation
+// error when the voltage does not fit a signed 64-bit integer), below 10 uV two significant
+// digits ("1.5 uV", "0.30 uV"; more where two would round onto the colour step of 2 or 10 uV),
+// "0 uV" only for 0; "R: 500m", "h: 300m".
 QString voltageReadoutText(double voltageMicrovolts);
+
+// The voltage's level as the map tool reports it, to four digits at a 50 ohm input:
+// "53.33 dBuV, -53.67 dBm (50 Ohm)"; "kein Signal" for 0 uV.
+QString voltageLevelText(double voltageMicrovolts);
+inline constexpr int kLevelDigits = 4;
+inline constexpr double kDbuvOfOneMilliwatt = 107; // at a 50 ohm input
 QString distanceReadoutText(std::int32_t distanceM);
 QString heightReadoutText(std::int32_t heightM);
 

@@ -53,33 +53,55 @@ std::optional<int> unitAfter(std::string_view rest, const std::string_view (&uni
     return std::nullopt;
 }
 
+// 10^(decibels / 10), in extended precision and stored once; raises the overflow
+// error when that is beyond a double.
+double fromDecibels(double decibels) {
+    return storeDouble(std::pow(10.0L, static_cast<long double>(decibels) / 10));
+}
+
+// A half-wave dipole's gain over the isotropic antenna.
+constexpr double kDipoleGainDbi = 2.15;
+
 } // namespace
 
 FieldReading readPowerField(std::string_view text) {
-    static constexpr std::string_view kUnits[] = {"W", "mW"};
+    static constexpr std::string_view kUnits[] = {"W", "mW", "dBm"};
     const LeadingNumber number = readLeadingNumber(text);
     const std::optional<int> unit = unitAfter(text.substr(number.end), kUnits);
     if (!number.anyDigit || !unit) {
         return {number.value, false};
     }
-    if (*unit == 1) {
+    switch (*unit) {
+    case 1:
         // Read again a thousand times smaller, so that 100 mW is the double nearest 0.1.
         return {readLeadingNumber(text, -3).value, true};
+    case 2:
+        // dBm is ten times the power's logarithm in mW: 20 dBm is 0.1 W.
+        return {fromDecibels(number.value - 30), true};
+    default:
+        return {number.value, true};
     }
-    return {number.value, true};
 }
 
 FieldReading readGainField(std::string_view text) {
-    static constexpr std::string_view kUnits[] = {"dBi"};
+    // A dipole's gain is 2.15 dBi, so a gain in dBd is 2.15 dB more in dBi; a plain "dB" is
+    // read as dBi, the reference a transmitter's data sheet means.
+    static constexpr std::string_view kUnits[] = {"dBi", "dB", "dBd"};
     const LeadingNumber number = readLeadingNumber(text);
     const std::optional<int> unit = unitAfter(text.substr(number.end), kUnits);
     if (!number.anyDigit || !unit) {
         return {number.value, false};
     }
-    if (*unit == 0) {
-        return {storeDouble(std::pow(10.0L, static_cast<long double>(number.value) / 10)), true};
+    switch (*unit) {
+    case 0:
+    case 1:
+        return {fromDecibels(number.value), true};
+    case 2:
+        // Added in double, so that "0 dBd" is exactly "2.15 dBi".
+        return {fromDecibels(number.value + kDipoleGainDbi), true};
+    default:
+        return {number.value, true};
     }
-    return {number.value, true};
 }
 
 } // namespace tamvela

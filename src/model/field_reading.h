@@ -12,14 +12,16 @@ struct FieldReading {
     bool whole = false;
 };
 
-// The power field: a number of W, or the number with "W" or "mW" after it (any case, blanks
-// before and after allowed): "0.5", "0,5 W", "100mW" (0.1 W). Raises the overflow error for a
-// number beyond a double's range, as textToNumber does.
+// The power field: a number of W, or the number with "W", "mW" or "dBm" after it (any case,
+// blanks before and after allowed): "0.5", "0,5 W", "100mW" (0.1 W), "20 dBm" (0.1 W). Raises
+// the overflow error for a number, or a power in dBm, beyond a double's range, as textToNumber
+// does.
 FieldReading readPowerField(std::string_view text);
 
-// The gain field: a linear factor, or a value with "dBi" after it (any case, blanks as for
-// power): "0.3", "2.15 dBi" (10^(2.15/10) = 1.6406). Raises the overflow error for a number, or
-// a gain in dBi, beyond a double's range.
+// The gain field: a linear factor, or a value with "dBi", "dB" (read as dBi) or "dBd" (2.15 dB
+// more in dBi) after it (any case, blanks as for power): "0.3", "2.15 dBi" (10^(2.15/10) =
+// 1.6406), "3 dB" (1.995), "0 dBd" (as "2.15 dBi"). Raises the overflow error for a number, or
+// a gain in decibels, beyond a double's range.
 FieldReading readGainField(std::string_view text);
 
 } // namespace tamvela

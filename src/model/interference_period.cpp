@@ -22,4 +22,13 @@ std::optional<double> finestInterferencePeriodM(const Scenario& s, std::int32_t 
     return s.lambda / (2 * std::sin(alpha / 2));
 }
 
+std::optional<double> undersampledInterferencePeriodM(const Scenario& scenario,
+                                                      std::int32_t metresPerPixel) {
+    const auto period = finestInterferencePeriodM(scenario, metresPerPixel);
+    if (!period || !(*period < kPixelsPerPeriodShown * metresPerPixel)) {
+        return std::nullopt;
+    }
+    return period;
+}
+
 } // namespace tamvela

@@ -13,4 +13,15 @@ namespace tamvela {
 std::optional<double> finestInterferencePeriodM(const Scenario& scenario,
                                                 std::int32_t metresPerPixel);
 
+// How many pixels one period of the pattern needs for the map to show it: below two samples a
+// period, the map's pixels alias it into false, curved bands (the sampling theorem's limit).
+inline constexpr double kPixelsPerPeriodShown = 2;
+
+// The finest interference period where the map of metresPerPixel metres per pixel samples the
+// pattern too coarsely to show it (below kPixelsPerPeriodShown pixels a period); no value where
+// the map shows it, or where finestInterferencePeriodM has none. Both the window's and the
+// figure's notes follow this rule.
+std::optional<double> undersampledInterferencePeriodM(const Scenario& scenario,
+                                                      std::int32_t metresPerPixel);
+
 } // namespace tamvela

@@ -7,6 +7,8 @@
 #include "progress_line.h"
 #include "support/output_file.h"
 
+#include <new>
+
 namespace tamvela {
 
 namespace {
@@ -69,6 +71,9 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        throw std::bad_alloc();
+    }
     image.setDotsPerMeterX(kMapDotsPerMetre);
     image.setDotsPerMeterY(kMapDotsPerMetre);
     const bool drawLine =

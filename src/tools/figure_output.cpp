@@ -31,6 +31,7 @@ FigureSettings figureSettings(const MapOptions& options) {
     settings.scenario = options.scenario;
     settings.bandText = options.bandText;
     settings.frequencyGiven = options.frequencyGiven;
+    settings.gainText = options.gainText;
     settings.scaleIndex = options.scaleIndex;
     settings.width = options.width;
     settings.height = options.height;

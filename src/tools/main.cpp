@@ -41,6 +41,6 @@ int main(int argc, char* argv[]) {
     char name[] = "tamvela-map", platformOption[] = "-platform", platform[] = "offscreen";
     char* qtArgv[] = {name, platformOption, platform, nullptr};
     const QGuiApplication application(qtArgc, qtArgv);
-    return tamvela::runMapTool(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+    return tamvela::runMapTool(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
                                std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

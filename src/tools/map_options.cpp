@@ -3,6 +3,7 @@
 #include "encode/map_image_format.h"
 #include "failure_text.h"
 #include "figure/figure.h"
+#include "figure/figure_settings.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
@@ -15,7 +16,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 namespace tamvela {
@@ -31,6 +35,22 @@ constexpr double kMaxAntennaHeightM = 10000;
 
 // The column where --help's descriptions start.
 constexpr std::size_t kHelpColumn = 26;
+
+// The frequencies the model's numbers mean something for, in MHz. Below 1 MHz the wavelength
+// (300 m) exceeds the distances of a model flying field, where the rays' far-field law does
+// not hold; above 100 GHz (3 mm) the air absorbs a signal over such distances, which the
+// model leaves out.
+constexpr double kMinMegahertz = 1;
+constexpr double kMaxMegahertz = 100'000;
+
+// The limits of a whole number of metres or degrees on the command line, for its messages.
+std::string wholeNumberLimits(std::int32_t lowest) {
+    return "from " + std::to_string(lowest) + " to " +
+           std::to_string(std::numeric_limits<std::int32_t>::max());
+}
+std::string int32Limits() {
+    return wholeNumberLimits(std::numeric_limits<std::int32_t>::min());
+}
 
 // The tool names of a table of bands or scales, as "27|35|40" or "27, 35 or 40".
 template <class Table>
@@ -103,25 +123,60 @@ std::string addHeight(std::vector<std::int32_t>& heights, const std::string& spe
                       const std::string& value) {
     const auto h = numberIn<std::int32_t>(value);
     if (!h || *h < 0) {
-        return notValid(spelled, "a height in whole metres, 0 or more", value);
+        return notValid(spelled, "a height in whole metres " + wholeNumberLimits(0), value);
     }
     heights.push_back(*h);
     return {};
 }
 
-// The words of text, split at blanks.
-std::vector<std::string> splitWords(const std::string& text) {
+// The words of text as a POSIX shell splits a command line, without expanding anything: blanks
+// part words, 'single quotes' keep everything, "double quotes" keep all but a backslash before
+// " \\ $ or `, and a backslash elsewhere keeps the next character. Qt's QProcess::splitCommand
+// knows double quotes only, and the settings' own values are written with either
+// (--versus "--gain '2 dBi'"). Nothing where a quote is not closed.
+std::optional<std::vector<std::string>> shellWords(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
-    for (const char c : text + ' ') {
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\n') {
-            if (!word.empty()) {
+            if (inWord) {
                 words.push_back(word);
             }
             word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\\') {
+            if (++i < text.size() && text[i] != '\n') {
+                word += text[i];
+            }
+        } else if (c == '\'') {
+            const std::size_t close = text.find('\'', i + 1);
+            if (close == std::string::npos) {
+                return std::nullopt;
+            }
+            word += text.substr(i + 1, close - i - 1);
+            i = close;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size() &&
+                    std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos) {
+                    ++i;
+                }
+                word += text[i];
+            }
+            if (i >= text.size()) {
+                return std::nullopt;
+            }
         } else {
             word += c;
         }
+    }
+    if (inWord) {
+        words.push_back(word);
     }
     return words;
 }
@@ -172,8 +227,8 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"frequency"},
          "MHZ",
-         "any frequency in MHz instead of a band: wavelength\n"
-         "299.792458/MHZ m",
+         "any frequency in MHz instead of a band, 1 to 100000 (100\n"
+         "GHz): wavelength 299.792458/MHZ m",
          "",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
@@ -182,8 +237,12 @@ std::vector<MapOption> makeOptionTable() {
                  return problem;
              }
              const double lambda = wavelengthForMegahertz(megahertz);
-             if (!(megahertz > 0) || !std::isnormal(lambda)) {
-                 return notValid(spelled, "a frequency in MHz above 0", value);
+             if (!(megahertz >= kMinMegahertz && megahertz <= kMaxMegahertz) ||
+                 !std::isnormal(lambda)) {
+                 return notValid(spelled,
+                                 "a frequency from 1 MHz to 100000 MHz (100 GHz), where the "
+                                 "model's rays hold",
+                                 value);
              }
              o.scenario.lambda = lambda;
              o.bandText = std::string(trimBlanks(value)) + " MHz";
@@ -192,27 +251,34 @@ std::vector<MapOption> makeOptionTable() {
          }},
         {{"power"},
          "W",
-         "transmitter power in W, 0 or more, or in mW with\n"
-         "\"mW\" after it, as the window's field reads it:\n"
-         "0.1, 0,5, 2.5e-3, 100mW, \"0.5 W\"; anything else\n"
-         "is refused.",
+         "transmitter power in W, 0 or more, or in mW or dBm\n"
+         "with \"mW\" or \"dBm\" after it, as the window's\n"
+         "field reads it: 0.1, 0,5, 2.5e-3, 100mW, \"0.5 W\",\n"
+         "\"20 dBm\" (0.1 W); anything else is refused.",
          "0.1",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
              return setFieldValue(o.scenario.P, readPowerField, spelled, value,
-                                  "a power in W or mW such as 0.5, 0,5, 100mW or \"0.5 W\"");
+                                  "a power in W, mW or dBm such as 0.5, 0,5, 100mW, \"0.5 W\" or "
+                                  "\"20 dBm\"");
          }},
         {{"gain"},
          "G",
          "antenna gain as a linear factor, 0 or more, or in\n"
-         "dBi with \"dBi\" after it: 0.3, 0,3, \"2.15 dBi\" (a\n"
-         "factor of 1.64).",
+         "dBi with \"dBi\" or \"dB\" after it, or in dBd with\n"
+         "\"dBd\" (2.15 dB more in dBi): 0.3, 0,3, \"2.15 dBi\"\n"
+         "(a factor of 1.64), \"3 dB\", \"0 dBd\".",
          "0.3",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
-             return setFieldValue(o.scenario.Gt, readGainField, spelled, value,
-                                  "a gain factor or a gain in dBi such as 0.3, 0,3 or "
-                                  "\"2.15 dBi\"");
+             std::string problem =
+                 setFieldValue(o.scenario.Gt, readGainField, spelled, value,
+                               "a gain factor or a gain in dBi or dBd such as 0.3, 0,3, "
+                               "\"2.15 dBi\" or \"0 dBd\"");
+             if (problem.empty()) {
+                 o.gainText = gainTextAsGiven(value);
+             }
+             return problem;
          }},
         {{"height"},
          "M",
@@ -239,7 +305,7 @@ std::vector<MapOption> makeOptionTable() {
          [](S spelled, S value, MapOptions& o) {
              const auto t = numberIn<std::int32_t>(value);
              if (!t) {
-                 return notValid(spelled, "a whole number of degrees", value);
+                 return notValid(spelled, "a whole number of degrees " + int32Limits(), value);
              }
              o.scenario.tiltDeg = *t;
              return std::string();
@@ -366,24 +432,21 @@ std::vector<MapOption> makeOptionTable() {
              }
              o.mapFormat = *format;
              return setFileName(o.mapPath, spelled, value);
-         }},
+         },
+         true},
         {{"figure"},
          "FILE",
          "write a figure to share: the map at one pixel per map pixel,\n"
          "with axes in metres, the transmitter, a colour legend and a\n"
          "caption with every setting; .png, .svg or .pdf, as the\n"
-         "extension says (the map inside is lossless in each); the\n"
-         "map needs at least 100x60 pixels for its axes",
+         "extension or --figure-format says (the map inside is lossless\n"
+         "in each); the map needs at least 100x60 pixels for its axes",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             if (value != "-" && !figureFormatForPath(QString::fromStdString(value))) {
-                 return spelled + " '" + value +
-                        "': a figure is written as .png, .svg or .pdf, as its extension says";
-             }
-             o.figurePath = value;
-             return std::string();
-         }},
+             return setFileName(o.figurePath, spelled, value);
+         },
+         true},
         {{"figure-format"},
          "png|svg|pdf",
          "the figure's format whatever the file's name; needed for\n"
@@ -396,7 +459,8 @@ std::vector<MapOption> makeOptionTable() {
              }
              o.figureFormat = value;
              return std::string();
-         }},
+         },
+         true},
         {{"profile"},
          "H",
          "add to the figure the voltage (dBuV) against distance at\n"
@@ -415,37 +479,75 @@ std::vector<MapOption> makeOptionTable() {
          [](S, S value, MapOptions& o) {
              o.title = value;
              return std::string();
-         }},
+         },
+         true},
         {{"csv"},
          "FILE",
          "write the voltage grid in uV, one line per map row, top row\n"
-         "first",
+         "first: with M metres per pixel and H rows, row r (0 at the\n"
+         "top) lies at height (H - r) x M m, so the bottom row one\n"
+         "pixel above the ground, and column c at distance c x M m",
          "",
          OptionGroup::output,
-         [](S spelled, S value, MapOptions& o) { return setFileName(o.csvPath, spelled, value); }},
+         [](S spelled, S value, MapOptions& o) { return setFileName(o.csvPath, spelled, value); },
+         true},
+        {{"csv-axes"},
+         "",
+         "with --csv, a first row of the columns' distances and a\n"
+         "first column of the rows' heights, in metres, under the\n"
+         "corner cell \"height_m\\distance_m\"",
+         "",
+         OptionGroup::output,
+         flag([](MapOptions& o) { o.csvAxes = true; })},
+        {{"json"},
+         "",
+         "print the answers of --at, --at-file, --range and --ceiling,\n"
+         "in the order given, and the settings as one JSON document\n"
+         "instead of lines: every value with all its digits, in uV,\n"
+         "dBuV and dBm; no signal is 0 uV with null dB values",
+         "",
+         OptionGroup::output,
+         flag([](MapOptions& o) { o.json = true; })},
         {{"at"},
          "A,B",
          "print the voltage at distance A m and height B m (0 or more)\n"
          "in uV, dBuV and dBm to four significant digits (repeatable; a\n"
-         "negative distance works: --at -100,10; --csv has every digit).\n"
+         "negative distance works: --at -100,10; --json and --csv have\n"
+         "every digit).\n"
          "dBm = dBuV - 107: the receiver input is taken as 50 ohm.\n"
          "A point without any voltage (0 uV) says \"no signal\".\n"
          "Exit status 1 when any point cannot be computed.",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             const auto comma = value.find(',');
-             const auto a = comma == std::string::npos
-                                ? std::nullopt
-                                : numberIn<std::int32_t>(value.substr(0, comma));
-             const auto b = comma == std::string::npos
-                                ? std::nullopt
-                                : numberIn<std::int32_t>(value.substr(comma + 1));
-             if (!a || !b || *b < 0) {
-                 return notValid(spelled, "DISTANCE,HEIGHT in whole metres, the height 0 or more",
-                                 value);
+             const auto point = readPoint(value);
+             if (!point) {
+                 return notValid(spelled, pointRule(), value);
              }
-             o.points.emplace_back(*a, *b);
+             o.queries.push_back({Query::Kind::point, point->first, point->second, {}});
+             return std::string();
+         }},
+        {{"at-file"},
+         "FILE",
+         "print the voltage at every point of FILE (- for standard\n"
+         "input), one DISTANCE,HEIGHT a line as --at takes it, where\n"
+         "its --at would stand; blank lines and text from \"#\" on are\n"
+         "left out. A bad line is reported with its number (exit\n"
+         "status 2) before anything is computed.",
+         "",
+         OptionGroup::output,
+         [](S spelled, S value, MapOptions& o) {
+             if (value.empty()) {
+                 return "option " + spelled + " needs a file name, not an empty text";
+             }
+             const bool again = value == "-" &&
+                                std::any_of(o.queries.begin(), o.queries.end(), [](const Query& q) {
+                                    return q.kind == Query::Kind::pointFile && q.path == "-";
+                                });
+             if (again) {
+                 return spelled + " -: standard input can be read only once";
+             }
+             o.queries.push_back({Query::Kind::pointFile, 0, 0, value});
              return std::string();
          }},
         {{"range"},
@@ -454,28 +556,35 @@ std::vector<MapOption> makeOptionTable() {
          "stretches of distance where the voltage is at least the\n"
          "threshold, checked at every whole metre from 1 m on, past the\n"
          "map's edge, until no farther metre can reach the threshold\n"
-         "(at most 1000 km, which the line then says), as \"at 50 m, at\n"
-         "least 10 uV: 1-412 431-1830 m, farthest 1830 m\", or \"... none\"",
+         "(at most 1000 km, which the line then says), as \"at height\n"
+         "50 m, at least 10 uV: 1-412 431-1830 m, farthest 1830 m\", or\n"
+         "\"... none\"",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             return addHeight(o.rangeHeights, spelled, value);
+             std::vector<std::int32_t> heights;
+             std::string problem = addHeight(heights, spelled, value);
+             if (problem.empty()) {
+                 o.queries.push_back({Query::Kind::range, 0, heights.front(), {}});
+             }
+             return problem;
          }},
         {{"ceiling"},
          "D",
          "print how high the link holds at distance D m (repeatable):\n"
          "the stretches of height from 0 m up where the voltage is at\n"
          "least the threshold, checked at every whole metre until no\n"
-         "higher metre can reach it (at most 1000 km), as \"at 800 m, at\n"
-         "least 10 uV: 0-612 m, highest 612 m\"",
+         "higher metre can reach it (at most 1000 km), as \"at distance\n"
+         "800 m, at least 10 uV: 0-612 m, highest 612 m\". Answers are\n"
+         "printed in the order of their options.",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
              const auto d = numberIn<std::int32_t>(value);
              if (!d) {
-                 return notValid(spelled, "a distance in whole metres", value);
+                 return notValid(spelled, "a distance in whole metres " + int32Limits(), value);
              }
-             o.ceilingDistances.push_back(*d);
+             o.queries.push_back({Query::Kind::ceiling, *d, 0, {}});
              return std::string();
          }},
         {{"threshold"},
@@ -494,22 +603,29 @@ std::vector<MapOption> makeOptionTable() {
              o.threshold = *threshold;
              o.thresholdGiven = true;
              return std::string();
-         }},
+         },
+         true},
         {{"versus"},
          "'OPTIONS'",
          "draw into the figure a second map beside the first, on the\n"
          "same axes, with these settings changed (--versus '--tilt 0',\n"
          "--versus '--band 433 --height 3'), and its profiles on the\n"
-         "same plot (needs --figure)",
+         "same plot (needs --figure). OPTIONS are split into words as a\n"
+         "shell splits them: --versus \"--gain '2 dBi'\"",
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             o.versusArgs = splitWords(value);
+             const auto words = shellWords(value);
+             if (!words) {
+                 return spelled + " '" + value + "': a quote is not closed";
+             }
+             o.versusArgs = *words;
              if (o.versusArgs.empty()) {
                  return spelled + " needs the settings to change, such as '--tilt 0'";
              }
              return std::string();
-         }},
+         },
+         true},
     };
 }
 
@@ -559,6 +675,42 @@ std::string typedOption(const std::vector<std::string>& args, const std::string&
     return spelled(name);
 }
 
+// The option of the table an argument names ("--band", "-band=433", "-o"), or none.
+const MapOption* optionNamed(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--") {
+        return nullptr;
+    }
+    const std::size_t dashes = arg[1] == '-' ? 2 : 1;
+    const std::string name = arg.substr(dashes, arg.find('=') - dashes);
+    for (const MapOption& option : mapOptionTable()) {
+        if (std::find(option.names.begin(), option.names.end(), name) != option.names.end()) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// "--threshold needs a value" where an option that takes a value is last, or followed by
+// another option ("--threshold --ceiling 5"), which would otherwise become its value and leave
+// the next word unexpected; an empty text where none is. A value may start with "-" (-o -x.png,
+// --tilt -40), and the value of --versus is options.
+std::string missingValue(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        const MapOption* const option = optionNamed(args[i]);
+        if (option == nullptr || option->valueName.empty() ||
+            args[i].find('=') != std::string::npos) {
+            continue;
+        }
+        const std::string typed = args[i];
+        if (i + 1 == args.size() ||
+            (option->names.front() != "versus" && optionNamed(args[i + 1]) != nullptr)) {
+            return typed + " needs a value";
+        }
+        ++i;
+    }
+    return {};
+}
+
 std::string helpEntries(OptionGroup group) {
     std::string entries;
     for (const MapOption& option : mapOptionTable()) {
@@ -578,7 +730,8 @@ const std::vector<MapOption>& mapOptionTable() {
 
 std::string mapUsage() {
     return R"(Usage: tamvela-map [settings] [-o MAP.png] [--figure FIG.png|.svg|.pdf [--profile H ...]]
-                   [--csv GRID.csv] [--at A,B ...] [--range H ...] [--ceiling D ...]
+                   [--csv GRID.csv [--csv-axes]] [--at A,B ...] [--at-file FILE]
+                   [--range H ...] [--ceiling D ...] [--json]
 
 Computes Tamvela's coverage map of an RC transmitter without a window: the same
 model, colours and antenna line as the window, for the same settings.
@@ -595,19 +748,21 @@ Colours: yellow below 2 uV, white below 10 uV; above that the red part climbs
 from 0 to 255 within every 100 uV and the green part steps up by one every 100 uV,
 so the bands restart at each multiple of 100 uV.
 
-Where a band's interference pattern is finer than a pixel (2.4 GHz, and 433 or
-868 MHz close to the transmitter), the map samples it at its pixel spacing: there
-it shows a pattern of the sampling, not the real nulls; a figure's caption then
-says so. Use --at, --range or --profile (every metre) for the real values.
+Where a band's interference pattern is finer than two pixels a period (2.4 GHz,
+and 433 or 868 MHz close to the transmitter), the map samples it at its pixel
+spacing: there it shows a pattern of the sampling, not the real nulls; a figure's
+caption then says so. Use --at, --range or --profile (every metre) for the real
+values.
 
 Failures are reported on standard error with their cause. Exit status: 0 done,
-1 a computation or a file failed, 2 a bad command line.
+1 a computation or a file failed, 2 a bad command line or a bad --at-file line.
 
 Examples:
   tamvela-map -o start.png
   tamvela-map --band 2400 --power 0.1 --at 800,50
   tamvela-map --band 433 --scale 10 -o far.png
   tamvela-map --at 800,50 --at 100,10
+  tamvela-map --at-file points.txt --range 50 --json
   tamvela-map --range 10 --range 50 --threshold -95dBm
   tamvela-map --ceiling 800 --threshold 20dBuV
   tamvela-map --figure start.png --profile 10 --profile 50 --title "My field"
@@ -644,6 +799,9 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         arguments << QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
     }
     const auto bytesOf = [](const QString& text) { return text.toLatin1().toStdString(); };
+    if (std::string problem = missingValue(args); !problem.empty()) {
+        return problem + " (see --help)";
+    }
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
@@ -673,6 +831,11 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         }
         if (settingsOnly && (name == QLatin1String("scale") || name == QLatin1String("size"))) {
             return "--versus draws both maps on the same axes: " + written + " cannot differ";
+        }
+        if (option.once && parser.values(name).size() > 1) {
+            const QStringList values = parser.values(name);
+            return written + " is given twice ('" + bytesOf(values.at(0)) + "' and '" +
+                   bytesOf(values.at(1)) + "'); give it once";
         }
         const std::string value = option.valueName.empty()
                                       ? std::string()
@@ -708,11 +871,30 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     if (options.figurePath.empty() && !options.figureFormat.empty()) {
         return fail("--figure-format names a figure's format: give --figure FILE too");
     }
+    if (!options.figurePath.empty() && options.figurePath != "-") {
+        const auto named = figureFormatForPath(QString::fromLatin1(
+            options.figurePath.data(), static_cast<qsizetype>(options.figurePath.size())));
+        if (!named && options.figureFormat.empty()) {
+            return fail("--figure '" + options.figurePath +
+                        "': a figure is written as .png, .svg or .pdf, as its extension says, or "
+                        "as --figure-format says");
+        }
+        const auto chosen = figureFormatForPath(QString::fromStdString("." + options.figureFormat));
+        if (named && chosen && named != chosen) {
+            const std::string extension =
+                options.figurePath.substr(options.figurePath.rfind('.') + 1);
+            return fail("--figure '" + options.figurePath + "' names a ." + extension +
+                        " file, but --figure-format says " + options.figureFormat +
+                        ": give the file the extension of its format");
+        }
+    }
     if ((options.mapPath == "-" || options.figurePath == "-" || options.csvPath == "-") &&
-        (!options.points.empty() || !options.rangeHeights.empty() ||
-         !options.ceilingDistances.empty())) {
-        return fail("--at, --range and --ceiling print to standard output, which an output of - "
-                    "takes: write that output to a file");
+        (!options.queries.empty() || options.json)) {
+        return fail("--at, --at-file, --range, --ceiling and --json print to standard output, "
+                    "which an output of - takes: write that output to a file");
+    }
+    if (options.csvAxes && options.csvPath.empty()) {
+        return fail("--csv-axes writes the grid's axes: give --csv FILE too");
     }
     if (options.figurePath.empty() && !options.title.empty()) {
         return fail("--title names a figure: give --figure FILE too");
@@ -724,14 +906,18 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         MapOptions versus = options;
         if (std::string problem = applyArguments(options.versusArgs, versus, true);
             !problem.empty()) {
+            // A shell has already taken the outer quotes; a value with blanks needs its own.
+            if (problem.rfind("unexpected argument", 0) == 0) {
+                problem = problem.substr(0, problem.find(" (see --help)")) +
+                          " (quote a value that has blanks: --versus \"--power '0.5 W'\")";
+            }
             return fail("--versus '" + joinWords(options.versusArgs) + "': " + problem);
         }
     }
-    if (options.mapPath.empty() && options.csvPath.empty() && options.points.empty() &&
-        options.rangeHeights.empty() && options.ceilingDistances.empty() &&
-        options.figurePath.empty()) {
+    if (options.mapPath.empty() && options.csvPath.empty() && options.queries.empty() &&
+        !options.json && options.figurePath.empty()) {
         return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B, "
-                    "--range H or --ceiling D (see --help)");
+                    "--at-file FILE, --range H, --ceiling D or --json (see --help)");
     }
     if (!options.figurePath.empty() &&
         (options.width < kMinFigureMapWidth || options.height < kMinFigureMapHeight)) {
@@ -753,6 +939,24 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
                     std::to_string(2 * widthM - 1) + " pixels wide");
     }
     return ParseResult{options, {}};
+}
+
+std::string pointRule() {
+    return "DISTANCE,HEIGHT in whole metres, the distance " + int32Limits() + ", the height " +
+           wholeNumberLimits(0);
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> readPoint(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto a = numberIn<std::int32_t>(text.substr(0, comma));
+    const auto b = numberIn<std::int32_t>(text.substr(comma + 1));
+    if (!a || !b || *b < 0) {
+        return std::nullopt;
+    }
+    return std::make_pair(*a, *b);
 }
 
 MapOptions versusOptions(const MapOptions& options) {

@@ -12,23 +12,36 @@
 
 namespace tamvela {
 
+// One answer asked for on the command line: --at, --range, --ceiling, or an --at-file whose
+// points stand in its place until the run reads them.
+struct Query {
+    enum class Kind { point, range, ceiling, pointFile };
+    Kind kind = Kind::point;
+    std::int32_t distanceM = 0; // --at, --ceiling
+    std::int32_t heightM = 0;   // --at, --range
+    std::string path;           // --at-file: a file name, or "-" for standard input
+
+    bool operator==(const Query&) const = default;
+};
+
 // Everything one run of tamvela-map is asked to do.
 struct MapOptions {
     Scenario scenario;               // the window's start scenario unless an option changes it
     std::string bandText = "35 MHz"; // the band or frequency as the caption names it
+    std::string gainText;            // --gain with its unit, "2 dBi"; empty for a bare factor
     bool frequencyGiven = false;     // --frequency rather than --band named it
     int scaleIndex = 0;              // "1 km"
     int width = 500;                 // map size in pixels, as the window's image
     int height = 300;
-    unsigned threads = 0;                                      // 0: every core
-    std::string mapPath;                                       // -o
-    std::string mapFormat = "png";                             // from -o's extension
-    std::string csvPath;                                       // --csv
-    std::vector<std::pair<std::int32_t, std::int32_t>> points; // --at, distance and height in m
-    std::vector<std::int32_t> rangeHeights;                    // --range, whole metres
-    std::vector<std::int32_t> ceilingDistances;                // --ceiling, whole metres
-    std::string figurePath;                                    // --figure
-    std::string figureFormat; // --figure-format: "png", "svg", "pdf"; empty: from the name
+    unsigned threads = 0;          // 0: every core
+    std::string mapPath;           // -o
+    std::string mapFormat = "png"; // from -o's extension
+    std::string csvPath;           // --csv
+    bool csvAxes = false;          // --csv-axes
+    std::vector<Query> queries;    // --at, --range, --ceiling, --at-file, in the order given
+    bool json = false;             // --json: the answers as one JSON document
+    std::string figurePath;        // --figure
+    std::string figureFormat;      // --figure-format: "png", "svg", "pdf"; empty: from the name
     std::vector<std::int32_t> profileHeights; // --profile, whole metres
     std::string title;                        // --title
     std::vector<std::string> versusArgs;      // --versus, its settings one word each
@@ -57,6 +70,8 @@ struct MapOption {
     std::function<std::string(const std::string& spelled, const std::string& value,
                               MapOptions& options)>
         apply;
+    // Given at most once: a second value would silently take the place of the first.
+    bool once = false;
 };
 
 // Every option the tool takes, in the order --help lists them.
@@ -76,5 +91,12 @@ MapOptions versusOptions(const MapOptions& options);
 
 // The --help text.
 std::string mapUsage();
+
+// "DISTANCE,HEIGHT" in whole metres, the height 0 or more, as --at and --at-file take it;
+// nothing for anything else.
+std::optional<std::pair<std::int32_t, std::int32_t>> readPoint(const std::string& text);
+
+// What --at and --at-file take, for messages: "DISTANCE,HEIGHT in whole metres, ...".
+std::string pointRule();
 
 } // namespace tamvela

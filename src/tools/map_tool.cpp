@@ -1,5 +1,6 @@
 #include "map_tool.h"
 
+#include "answers.h"
 #include "coverage_map.h"
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
@@ -8,8 +9,8 @@
 #include "map_options.h"
 #include "model/error.h"
 #include "model/link_stretches.h"
+#include "point_file.h"
 #include "progress_line.h"
-#include "report_lines.h"
 #include "shown_text.h"
 #include "support/output_file.h"
 #include "voltage_csv.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 
 namespace tamvela {
@@ -52,9 +54,20 @@ std::string pathOf(const std::string& name) {
 
 int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool progressOnErr) {
-    const ParseResult parsed = parseMapOptions(args);
+    std::istringstream noInput;
+    return runMapTool(args, noInput, out, err, progressOnErr);
+}
+
+int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err, bool progressOnErr) {
+    ParseResult parsed = parseMapOptions(args);
     if (!parsed.options) {
         err << "tamvela-map: " << shownText(parsed.error) << '\n';
+        return 2;
+    }
+    // The points of --at-file are read, and every line checked, before anything is computed.
+    if (std::string problem = expandPointFiles(parsed.options->queries, in); !problem.empty()) {
+        err << "tamvela-map: " << problem << '\n';
         return 2;
     }
     const MapOptions& options = *parsed.options;
@@ -103,40 +116,25 @@ int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     ProgressLine progress(err, progressOnErr && !options.quiet);
     int status = 0;
-    for (const auto& [a, b] : options.points) {
-        const PointReport report = pointReport(options.scenario, a, b);
-        if (report.failure.empty()) {
-            out << report.line << '\n';
-        } else {
-            err << "tamvela-map: " << report.failure << '\n';
+    // The answers in the order asked for, each line as soon as it is known; each failure on
+    // standard error.
+    std::vector<Answer> answers;
+    for (const Query& query : options.queries) {
+        Answer answer = answerFor(query, options);
+        if (!answer.failure.empty()) {
+            err << "tamvela-map: " << answerFailureMessage(answer) << '\n';
             status = 1;
+        } else if (!options.json) {
+            out << answerLine(answer, options) << '\n';
+        }
+        if (options.json) {
+            answers.push_back(std::move(answer));
         }
     }
-    const double threshold = options.threshold.microvolts;
-    for (const std::int32_t h : options.rangeHeights) {
-        try {
-            out << rangeLine(h, options.threshold.text, linkReach(options.scenario, h, threshold))
-                << '\n';
-        } catch (const Error& e) {
-            err << "tamvela-map: the range at " << h
-                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
-            status = 1;
-        }
+    if (options.json) {
+        out << answersJson(answers, options, TAMVELA_VERSION);
     }
-    for (const std::int32_t d : options.ceilingDistances) {
-        try {
-            out << ceilingLine(d, options.threshold.text,
-                               linkCeiling(options.scenario, d, threshold))
-                << '\n';
-        } catch (const Error& e) {
-            err << "tamvela-map: the ceiling at " << d
-                << " m cannot be computed: " << failureText(e, options.scenario) << '\n';
-            status = 1;
-        }
-    }
-    if ((!options.points.empty() || !options.rangeHeights.empty() ||
-         !options.ceilingDistances.empty()) &&
-        !outputWritten(out << std::flush, err)) {
+    if ((!options.queries.empty() || options.json) && !outputWritten(out << std::flush, err)) {
         status = 1;
     }
     try {

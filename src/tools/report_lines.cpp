@@ -18,9 +18,12 @@ namespace {
 // Four significant digits: what a reading needs, where the CSV keeps every digit.
 constexpr int kReportDigits = 4;
 
-std::string stretchesLine(std::int32_t atM, const std::string& threshold, const LinkSearch& search,
-                          const char* last) {
-    std::string line = "at " + std::to_string(atM) + " m, at least " + threshold + ": ";
+// "height" or "distance" names what atM is, so that a --range line and a --ceiling line never
+// read alike.
+std::string stretchesLine(const char* what, std::int32_t atM, const std::string& threshold,
+                          const LinkSearch& search, const char* last) {
+    std::string line =
+        "at " + std::string(what) + " " + std::to_string(atM) + " m, at least " + threshold + ": ";
     if (search.stretches.empty()) {
         line += "none";
     } else {
@@ -38,36 +41,41 @@ std::string stretchesLine(std::int32_t atM, const std::string& threshold, const 
 
 } // namespace
 
+std::string pointLine(std::int32_t a, std::int32_t b, double u) {
+    // Distance and height as the window's cursor readout writes them.
+    std::string line = distanceReadoutText(a).toStdString() + "  " +
+                       heightReadoutText(b).toStdString() +
+                       "  U: " + formatNumber(u, kReportDigits) + " uV  ";
+    if (u > 0) {
+        const double dbuv = 20 * std::log10(u);
+        line += formatNumber(dbuv, kReportDigits) + " dBuV  " +
+                formatNumber(dbuv - kDbmToDbuv, kReportDigits) + " dBm";
+    } else {
+        line += "no signal"; // 0 uV has no level in dB
+    }
+    return line;
+}
+
+std::string pointFailure(std::int32_t a, std::int32_t b, const std::string& cause) {
+    return "at " + std::to_string(a) + " m, " + std::to_string(b) + " m: " + cause;
+}
+
 PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
     try {
-        const double u = pointVoltage(scenario, a, b);
-        // Distance and height as the window's cursor readout writes them.
-        std::string line = distanceReadoutText(a).toStdString() + "  " +
-                           heightReadoutText(b).toStdString() +
-                           "  U: " + formatNumber(u, kReportDigits) + " uV  ";
-        if (u > 0) {
-            const double dbuv = 20 * std::log10(u);
-            line += formatNumber(dbuv, kReportDigits) + " dBuV  " +
-                    formatNumber(dbuv - kDbmToDbuv, kReportDigits) + " dBm";
-        } else {
-            line += "no signal"; // 0 uV has no level in dB
-        }
-        return {line, {}};
+        return {pointLine(a, b, pointVoltage(scenario, a, b)), {}};
     } catch (const Error& e) {
-        return {{},
-                "at " + std::to_string(a) + " m, " + std::to_string(b) +
-                    " m: " + failureText(e, scenario)};
+        return {{}, pointFailure(a, b, failureText(e, scenario))};
     }
 }
 
 std::string rangeLine(std::int32_t heightM, const std::string& threshold,
                       const LinkSearch& search) {
-    return stretchesLine(heightM, threshold, search, "farthest");
+    return stretchesLine("height", heightM, threshold, search, "farthest");
 }
 
 std::string ceilingLine(std::int32_t distanceM, const std::string& threshold,
                         const LinkSearch& search) {
-    return stretchesLine(distanceM, threshold, search, "highest");
+    return stretchesLine("distance", distanceM, threshold, search, "highest");
 }
 
 } // namespace tamvela

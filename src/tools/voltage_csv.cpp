@@ -24,6 +24,18 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, OutputFile& fi
     if (progress != nullptr) {
         progress->start("grid", height);
     }
+    if (options.csvAxes) {
+        // The columns' distances under the corner cell that names both axes.
+        std::string axis = kCsvAxesCorner;
+        for (int x = 0; x < width; ++x) {
+            axis += ',' + std::to_string(distanceAtColumn(x, metresPerPixel));
+        }
+        axis += '\n';
+        if (!file.write(axis)) {
+            problem = file.problem();
+            return false;
+        }
+    }
     for (int first = 0; first < height; first += kSliceRows) {
         const int count = std::min(kSliceRows, height - first);
         forRowBlocks(count, rowThreadCount(threads, count), [&](int begin, int end) {
@@ -31,8 +43,11 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, OutputFile& fi
                 const std::int32_t b = heightAtRow(first + r, height, metresPerPixel);
                 std::string& text = rows[static_cast<std::size_t>(r)];
                 text.clear();
+                if (options.csvAxes) {
+                    text += std::to_string(b);
+                }
                 for (int x = 0; x < width; ++x) {
-                    if (x > 0) {
+                    if (x > 0 || options.csvAxes) {
                         text += ',';
                     }
                     appendNumber(text, pointVoltage(options.scenario,

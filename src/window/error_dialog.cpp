@@ -24,10 +24,14 @@ QString errorDialogText(const QString& message) {
     return message;
 }
 
-void showErrorDialog(const QString& message) {
+void showErrorDialog(const QString& message, const QString& cause) {
+    QString text = errorDialogText(message);
+    if (!cause.isEmpty()) {
+        text += QLatin1Char('\n') + cause;
+    }
     QMessageBox box(QMessageBox::Critical,
-                    applicationTitle(QCoreApplication::applicationFilePath()),
-                    errorDialogText(message), QMessageBox::Ok);
+                    applicationTitle(QCoreApplication::applicationFilePath()), text,
+                    QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     // Whatever the desktop's style, the message can be selected and copied, e.g. into a report.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,11 +1,26 @@
 #pragma once
 
+#include "model/error.h"
+
 #include <QString>
 
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace tamvela {
+
+// An error of the model together with its cause in the user's terms, one German line such as
+// "Leistung -1 W: die Leistung muss 0 oder mehr sein."; what() is the model's own message.
+class ExplainedError : public Error {
+public:
+    ExplainedError(const std::string& message, QString cause)
+        : Error(message), cause_(std::move(cause)) {}
+    const QString& cause() const { return cause_; }
+
+private:
+    QString cause_;
+};
 
 // The application's title: the program file's name without folder and extension, its first
 // letter as it stands and every later letter in lower case ("/usr/bin/TAMVELA.exe" gives
@@ -18,8 +33,9 @@ QString applicationTitle(const QString& programPath);
 QString errorDialogText(const QString& message);
 
 // Shows the modal critical message box with a single OK button, the text made by
-// errorDialogText and the caption applicationTitle of the running program; returns after OK.
-void showErrorDialog(const QString& message);
+// errorDialogText, followed by the cause on a line of its own where one is given, and the
+// caption applicationTitle of the running program; returns after OK.
+void showErrorDialog(const QString& message, const QString& cause = QString());
 
 // Runs a handler entered from Qt. An exception that leaves it has left the handler at once,
 // with whatever it changed before staying changed; it is shown in the error dialog, and the
@@ -28,6 +44,8 @@ template <class Handler> void runGuarded(Handler&& handler) noexcept {
     try {
         try {
             std::forward<Handler>(handler)();
+        } catch (const ExplainedError& error) {
+            showErrorDialog(QString::fromUtf8(error.what()), error.cause());
         } catch (const std::exception& error) {
             showErrorDialog(QString::fromUtf8(error.what()));
         } catch (...) {

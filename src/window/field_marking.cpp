@@ -15,19 +15,31 @@ QString misreadDescription(double value, const QString& unit) {
            QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer)) + unit;
 }
 
-void markFieldReading(QLineEdit& field, const FieldReading& reading, const QString& unit) {
-    if (reading.whole) {
+FieldMarks marksOfReading(const FieldReading& reading, const QString& unit) {
+    return {reading.whole ? QString() : misreadDescription(reading.value, unit), QString()};
+}
+
+void markField(QLineEdit& field, const QString& hint, const FieldMarks& marks) {
+    QStringList said;
+    for (const QString& mark : {marks.misread, marks.failure}) {
+        if (!mark.isEmpty()) {
+            said.append(mark);
+        }
+    }
+    if (said.isEmpty()) {
         // Only a field that was marked is touched, so an unmarked one keeps its own palette.
         if (field.testAttribute(Qt::WA_SetPalette)) {
             field.setPalette(QPalette());
         }
         field.setAccessibleDescription(QString());
+        field.setToolTip(hint);
         return;
     }
     QPalette palette = field.palette();
     palette.setColor(QPalette::Text, QColor(255, 0, 0));
     field.setPalette(palette);
-    field.setAccessibleDescription(misreadDescription(reading.value, unit));
+    field.setAccessibleDescription(said.join(QLatin1Char('\n')));
+    field.setToolTip(hint + QLatin1Char('\n') + said.join(QLatin1Char('\n')));
 }
 
 } // namespace tamvela

@@ -3,6 +3,7 @@
 #include "model/field_reading.h"
 
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 
@@ -12,9 +13,19 @@ namespace tamvela {
 // 100 read with the unit " W"; the number as its shortest text with "." as the point.
 QString misreadDescription(double value, const QString& unit);
 
-// Shows whether the field's text was read whole: a text that is not wholly its value (with
-// its unit) is drawn in red and its accessible description says what was read; a whole text
-// looks as the field always does and has no description.
-void markFieldReading(QLineEdit& field, const FieldReading& reading, const QString& unit);
+// What a power or gain field shows beyond its text: what it was read as, where that is not its
+// whole text, and why the settings fail, where the field's value is the cause.
+struct FieldMarks {
+    QString misread; // "gelesen als 100 W"; empty when the whole text was read
+    QString failure; // "Leistung -1 W: die Leistung muss 0 oder mehr sein."; empty: none
+};
+
+// The marks of a field whose text gave reading, read with unit; no failure.
+FieldMarks marksOfReading(const FieldReading& reading, const QString& unit);
+
+// Shows the marks: a field with any is drawn in red and its tooltip (after hint, the field's
+// own) and accessible description say them, so that a sighted user sees what a screen reader
+// hears; a field without any looks as the field always does, with hint as its tooltip.
+void markField(QLineEdit& field, const QString& hint, const FieldMarks& marks);
 
 } // namespace tamvela

@@ -1,6 +1,7 @@
 #include "window/mainwindow.h"
 
 #include "encode/image_file.h"
+#include "figure/figure_settings.h"
 #include "map/antenna_line.h"
 #include "map/label_texts.h"
 #include "map/map_geometry.h"
@@ -9,6 +10,7 @@
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
+#include "model/interference_period.h"
 #include "model/point_voltage.h"
 #include "window/accessibility.h"
 #include "window/app_icon.h"
@@ -26,9 +28,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -36,6 +41,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -46,6 +52,13 @@ namespace {
 constexpr int kRedrawDelayMs = 200;
 constexpr int kHintVisibleMs = 10000;
 constexpr int kHintDelayMs = 100;
+// What the readout shows for the voltage while the settings cannot be evaluated.
+const QChar kNoVoltage(0x2013);
+// A field's text quoted in an error is cut to this many characters.
+constexpr qsizetype kQuotedTextLength = 40;
+// Where the note that the map samples its pattern stands: above the map's top left corner,
+// where the window has nothing else.
+constexpr QPoint kSamplingNoteAt(48, 14);
 
 QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -122,6 +135,17 @@ void makeRed(Label* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
     label->setPalette(palette);
+}
+
+// The shortest text that reads back as the same double, "." as the point: 0.1, -1, 1e+300.
+QString shortNumber(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
+
+QString quoted(const QString& text) {
+    return text.size() <= kQuotedTextLength ? text : text.left(kQuotedTextLength) + QChar(0x2026);
 }
 
 void makeBold(Label* label) {
@@ -226,6 +250,10 @@ void MainWindow::buildLayout() {
 
     echoOnlyCheckBox_ = makeCheckBox(control("echoOnlyCheckBox"), scenario_.echoOnly, client);
 
+    samplingNoteLabel_ = new Label(QString(), kSamplingNoteAt.x(), kSamplingNoteAt.y(), client);
+    samplingNoteLabel_->setObjectName(QStringLiteral("samplingNote"));
+    samplingNoteLabel_->hide();
+
     redrawTimer_ = new QTimer(this);
     redrawTimer_->setObjectName(QStringLiteral("redrawTimer"));
     redrawTimer_->setInterval(kRedrawDelayMs);
@@ -276,6 +304,42 @@ void MainWindow::connectControls() {
     connect(echoOnlyCheckBox_, &QCheckBox::toggled, this,
             guarded(this, &MainWindow::onEchoOnlyToggled));
     connect(redrawTimer_, &QTimer::timeout, this, guarded(this, &MainWindow::onRedrawTimeout));
+    powerEdit_->installEventFilter(this);
+    gainEdit_->installEventFilter(this);
+    mapView_->installEventFilter(this);
+    clientArea_->installEventFilter(this);
+    // Its moves beside the map may be the map's last device pixels (pointerMovedBeside).
+    clientArea_->setMouseTracking(true);
+}
+
+QRect MainWindow::mapFocusFrame() const {
+    // One pixel outside the map's points, where the window has nothing else.
+    return mapView_->geometry().adjusted(-1, -1, 0, 0);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A field left shows its text from the start, number before unit, not its scrolled end;
+    // not when the focus only goes to a box or menu for a while: typing goes on where it was.
+    if (event->type() == QEvent::FocusOut && (watched == powerEdit_ || watched == gainEdit_)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            static_cast<QLineEdit*>(watched)->setCursorPosition(0);
+        }
+    }
+    if (watched == mapView_ &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        clientArea_->update(mapFocusFrame().adjusted(0, 0, 1, 1));
+    }
+    if (watched == clientArea_ && event->type() == QEvent::MouseMove) {
+        mapView_->pointerMovedBeside(static_cast<QMouseEvent*>(event)->globalPosition());
+    }
+    if (watched == clientArea_ && event->type() == QEvent::Paint && mapView_->hasFocus()) {
+        // The map itself has no room for a frame: all of it is the map's points.
+        QPainter painter(clientArea_);
+        painter.setPen(clientArea_->palette().color(QPalette::Highlight));
+        painter.drawRect(mapFocusFrame());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -407,7 +471,11 @@ void MainWindow::redrawMap() {
         mapReadings_.leftOut = antennaLinePixelsOrNone(scenario.txHeight, scenario.tiltDeg,
                                                        metresPerPixel_, mapImage_.size());
     }
-    renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0, {}, &mapReadings_);
+    try {
+        renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0, {}, &mapReadings_);
+    } catch (const Error& error) {
+        failEvaluation(error);
+    }
     if (!scenario_.isotropic) {
         drawAntennaLine(mapImage_, antennaLine(scenario_.txHeight, scenario_.tiltDeg,
                                                metresPerPixel_, mapImage_.height()));
@@ -415,35 +483,165 @@ void MainWindow::redrawMap() {
     // Only a finished map reaches the screen.
     mapView_->drawImage(mapImage_);
     mapCurrent_ = true;
+    shownMetresPerPixel_ = metresPerPixel_;
+    evaluationFailure_.reset();
+    showFailureState();
     distanceAxisLabel_->setCaption(distanceAxisText(mapView_->width(), metresPerPixel_));
     heightAxisLabel_->setCaption(heightAxisText(mapView_->height(), metresPerPixel_));
+    showSamplingNote();
     refreshReadout();
+}
+
+bool MainWindow::settingsFailed() const {
+    return evaluationFailure_ || !powerTextFailure_.isEmpty() || !gainTextFailure_.isEmpty();
+}
+
+std::int32_t MainWindow::readoutMetresPerPixel() const {
+    // The readout then names the points of the map it lies over, as its axis labels do.
+    return settingsFailed() ? shownMetresPerPixel_ : metresPerPixel_;
+}
+
+MainWindow::SettingsFailure MainWindow::explainFailure(const Error& error) const {
+    const std::string_view message = error.what();
+    const Scenario& s = scenario_;
+    const QString power = QStringLiteral("Leistung %1 W").arg(shortNumber(s.P));
+    const QString gain = QStringLiteral("Gewinn %1").arg(shortNumber(s.Gt));
+    if (message == kInvalidOperationMessage) {
+        // The voltage is the square root of power times gain: only one of them negative fails.
+        if ((s.P < 0) != (s.Gt < 0) && s.P != 0 && s.Gt != 0) {
+            if (s.P < 0) {
+                return {true, false,
+                        power + QStringLiteral(": die Leistung muss 0 oder mehr sein.")};
+            }
+            return {false, true, gain + QStringLiteral(": der Gewinn muss 0 oder mehr sein.")};
+        }
+        return {true, true,
+                power + QStringLiteral(", ") + gain +
+                    QStringLiteral(": die Spannung ist zu hoch, um sie zu zeigen.")};
+    }
+    if (message == kOverflowMessage) {
+        return {true, true,
+                power + QStringLiteral(", ") + gain +
+                    QStringLiteral(": die Spannung übersteigt jede Zahl.")};
+    }
+    return {};
+}
+
+void MainWindow::failEvaluation(const Error& error) {
+    evaluationFailure_ = explainFailure(error);
+    showFailureState();
+    throw ExplainedError(error.what(), evaluationFailure_->cause);
+}
+
+void MainWindow::failFieldText(QString& failure, const QString& what, const QString& text,
+                               const Error& error) {
+    failure = QStringLiteral("%1 %2: zu groß.").arg(what, quoted(text));
+    showFailureState();
+    throw ExplainedError(error.what(), failure);
+}
+
+void MainWindow::showFailureState() {
+    const bool failed = settingsFailed();
+    mapView_->setCurrent(!failed);
+    markFields();
+    if (failed && readoutPoint_) {
+        voltageReadout_->setCaption(QString(kNoVoltage));
+        voltageReadout_->setToolTip(fromView(layout::control("voltageReadout").hint));
+        voltageReadout_->setAccessibleDescription(QString());
+        describeMap();
+    }
+}
+
+void MainWindow::markFields() {
+    const SettingsFailure failure = evaluationFailure_.value_or(SettingsFailure{});
+    const auto failureOf = [&failure](bool named, const QString& textFailure) {
+        return !textFailure.isEmpty() ? textFailure : named ? failure.cause : QString();
+    };
+    markField(*powerEdit_, fromView(layout::control("powerEdit").hint),
+              {powerMisread_, failureOf(failure.power, powerTextFailure_)});
+    markField(*gainEdit_, fromView(layout::control("gainEdit").hint),
+              {gainMisread_, failureOf(failure.gain, gainTextFailure_)});
+}
+
+void MainWindow::showSamplingNote() {
+    const FigureSettings settings = figureSettings();
+    samplingNote_.clear();
+    // The same rule as a figure's caption, for the map just drawn.
+    if (mapSamplesInterference(settings)) {
+        const auto period = finestInterferencePeriodM(settings.scenario, metresPerPixel_);
+        samplingNote_ = QStringLiteral("Interferenzmuster feiner als zwei Bildpunkte (ab %1 m): "
+                                       "Karte in %2-m-Schritten")
+                            .arg(QString::number(period.value_or(0), 'g', 2))
+                            .arg(metresPerPixel_);
+    }
+    samplingNoteLabel_->setCaption(samplingNote_);
+    samplingNoteLabel_->setVisible(!samplingNote_.isEmpty());
+    describeMap();
+}
+
+void MainWindow::describeMap() {
+    QStringList description;
+    if (readoutPoint_) {
+        description.append(distanceReadout_->text() + QStringLiteral(", ") +
+                           heightReadout_->text() + QStringLiteral(", ") + voltageReadout_->text());
+    }
+    if (!samplingNote_.isEmpty()) {
+        description.append(samplingNote_);
+    }
+    mapView_->setAccessibleDescription(description.join(QLatin1Char('\n')));
 }
 
 void MainWindow::refreshReadout() {
     // The readout must describe the map on screen: a pointer resting on the map gets what a
     // mouse move at that pixel would give, otherwise the point it names gets its new value.
     if (const std::optional<QPoint> at = mapView_->pointerOver()) {
-        showReadout(distanceAtColumn(at->x(), metresPerPixel_),
-                    heightAtRow(at->y(), mapView_->height(), metresPerPixel_));
+        showReadout(distanceAtColumn(at->x(), readoutMetresPerPixel()),
+                    heightAtRow(at->y(), mapView_->height(), readoutMetresPerPixel()));
     } else if (readoutPoint_) {
         showReadout(readoutPoint_->first, readoutPoint_->second);
     }
 }
 
 void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
-    const double voltage = voltageAt(a, b);
-    voltageReadout_->setCaption(voltageReadoutText(voltage));
+    const QString hint = fromView(layout::control("voltageReadout").hint);
+    const auto writePoint = [&] {
+        distanceReadout_->setCaption(distanceReadoutText(a));
+        heightReadout_->setCaption(heightReadoutText(b));
+        readoutPoint_ = std::make_pair(a, b);
+    };
+    if (settingsFailed()) {
+        // Where the pointer is still counts; a voltage there would be of other settings.
+        writePoint();
+        showFailureState();
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+        return;
+    }
+    double voltage = 0;
+    QString voltageText;
+    try {
+        voltage = voltageAt(a, b);
+        voltageText = voltageReadoutText(voltage);
+    } catch (const Error& error) {
+        writePoint();
+        failEvaluation(error);
+    }
+    voltageReadout_->setCaption(voltageText);
     distanceReadout_->setCaption(distanceReadoutText(a));
     heightReadout_->setCaption(heightReadoutText(b));
     readoutPoint_ = std::make_pair(a, b);
+    const QString level = voltageLevelText(voltage);
+    voltageReadout_->setToolTip(hint + QLatin1Char('\n') + voltageText + QStringLiteral(": ") +
+                                level);
+    voltageReadout_->setAccessibleDescription(level);
+    describeMap();
     // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void MainWindow::onPointerMoved(QPoint at) {
-    const std::int32_t a = distanceAtColumn(at.x(), metresPerPixel_);
-    const std::int32_t b = heightAtRow(at.y(), mapView_->height(), metresPerPixel_);
+    const std::int32_t scale = readoutMetresPerPixel();
+    const std::int32_t a = distanceAtColumn(at.x(), scale);
+    const std::int32_t b = heightAtRow(at.y(), mapView_->height(), scale);
     showEvaluationErrorOnce([&] { showReadout(a, b); });
 }
 
@@ -464,6 +662,14 @@ QImage MainWindow::currentMap() {
 FigureSettings MainWindow::figureSettings() const {
     FigureSettings settings;
     settings.scenario = scenario_;
+    // A gain typed with its unit is shown as typed, as the tool shows its --gain; a text the
+    // field does not read whole, or cannot read, is shown as the factor the map used.
+    try {
+        if (const std::string gain = gainEdit_->text().toStdString(); readGainField(gain).whole) {
+            settings.gainText = gainTextAsGiven(gain);
+        }
+    } catch (const Error&) {
+    }
     settings.bandText =
         std::string(kBands.at(static_cast<std::size_t>(bandGroup_->itemIndex())).label);
     settings.scaleIndex = scaleGroup_->itemIndex();
@@ -491,17 +697,33 @@ void MainWindow::onHeightChanged(int position) {
 }
 
 void MainWindow::onPowerEdited(const QString& text) {
-    // A text beyond a double's range throws here, before anything is stored.
-    const FieldReading reading = readPowerField(text.toStdString());
+    FieldReading reading;
+    try {
+        reading = readPowerField(text.toStdString());
+    } catch (const Error& error) {
+        // A text beyond a double's range: nothing is stored, and the field says why.
+        powerMisread_.clear();
+        failFieldText(powerTextFailure_, QStringLiteral("Leistung"), text, error);
+    }
+    powerTextFailure_.clear();
     scenario_.P = reading.value;
-    markFieldReading(*powerEdit_, reading, QStringLiteral(" W"));
+    powerMisread_ = marksOfReading(reading, QStringLiteral(" W")).misread;
+    showFailureState();
     scheduleRedraw();
 }
 
 void MainWindow::onGainEdited(const QString& text) {
-    const FieldReading reading = readGainField(text.toStdString());
+    FieldReading reading;
+    try {
+        reading = readGainField(text.toStdString());
+    } catch (const Error& error) {
+        gainMisread_.clear();
+        failFieldText(gainTextFailure_, QStringLiteral("Gewinn"), text, error);
+    }
+    gainTextFailure_.clear();
     scenario_.Gt = reading.value;
-    markFieldReading(*gainEdit_, reading, QString());
+    gainMisread_ = marksOfReading(reading, QString()).misread;
+    showFailureState();
     scheduleRedraw();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -20,6 +21,7 @@ class QTimer;
 
 namespace tamvela {
 
+class Error;
 class Label;
 class MapSaving;
 class MapView;
@@ -75,8 +77,13 @@ public:
     QString settingsName() const;
     MapSaving* mapSaving() const { return mapSaving_; }
 
+    // Whether the settings as they stand cannot be evaluated: the map then shows the last one
+    // that could, greyed, and the readout no voltage.
+    bool settingsFailed() const;
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -104,6 +111,26 @@ private:
     template <class Evaluation> void showEvaluationErrorOnce(Evaluation&& evaluation);
     void adjustClientSizeToFrame();
 
+    // Why the settings cannot be evaluated, and which of the fields' values is the cause.
+    struct SettingsFailure {
+        bool power = false;
+        bool gain = false;
+        QString cause; // one German line; empty where no setting can be named
+    };
+    SettingsFailure explainFailure(const Error& error) const;
+    // Shows the settings as failed and raises the error with its cause.
+    [[noreturn]] void failEvaluation(const Error& error);
+    [[noreturn]] void failFieldText(QString& failure, const QString& what, const QString& text,
+                                    const Error& error);
+    void showFailureState();
+    void markFields();
+    void showSamplingNote();
+    void describeMap();
+    // Around the map, drawn while it has the keyboard focus.
+    QRect mapFocusFrame() const;
+    // Metres per map point for the readout: those of the map shown while the settings fail.
+    std::int32_t readoutMetresPerPixel() const;
+
     Scenario scenario_;
     std::int32_t metresPerPixel_ = kStartMetresPerPixel;
     QImage mapImage_; // drawn off screen, then shown at once
@@ -113,6 +140,13 @@ private:
     bool evaluationErrorShown_ = false; // since the last change of a setting
     // The distance and height in metres the readout names; nothing before the first move.
     std::optional<std::pair<std::int32_t, std::int32_t>> readoutPoint_;
+    std::optional<SettingsFailure> evaluationFailure_; // until the next complete map
+    QString powerTextFailure_; // a field's text beyond a double: why, until it is mended
+    QString gainTextFailure_;
+    QString powerMisread_; // what a field's text was read as, where not whole
+    QString gainMisread_;
+    std::int32_t shownMetresPerPixel_ = kStartMetresPerPixel; // of the map shown
+    QString samplingNote_; // the map shown samples its interference pattern; empty: it does not
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* clientArea_ = nullptr;
@@ -126,6 +160,7 @@ private:
     Label* distanceReadout_ = nullptr;
     Label* heightReadout_ = nullptr;
     Label* voltageReadout_ = nullptr;
+    Label* samplingNoteLabel_ = nullptr;
     RadioGroup* bandGroup_ = nullptr;
     RadioGroup* scaleGroup_ = nullptr;
     TrackBar* reflectivitySlider_ = nullptr;

@@ -20,23 +20,64 @@
 #include <QMenu>
 #include <QStandardPaths>
 
+#include <functional>
+#include <new>
 #include <string>
+#include <string_view>
 
 namespace tamvela {
 
 namespace {
 
-// Writes bytes to path through the checked output file; raises the reason when it fails.
-void writeFile(const QString& path, const QByteArray& bytes) {
-    std::string problem;
+Error cannotSave(const QString& path, const QString& reason) {
+    return Error(
+        QStringLiteral("%1 kann nicht gespeichert werden: %2").arg(path, reason).toStdString());
+}
+
+// The reason where memory ran out, for every picture and buffer a save makes; the old file
+// stays.
+Error noMemoryToSave(const QString& path) {
+    return cannotSave(path, QStringLiteral("zu wenig Arbeitsspeicher"));
+}
+
+// Writes path through the checked output file, its bytes made by write as they are sent to
+// the sink, as the tool writes its files; raises the reason when it fails, and where memory ran
+// out. write returns what it failed at, or an empty text.
+void saveThrough(const QString& path, const std::function<QString(const ByteSink&)>& write) {
     // The path as the file system's bytes, whatever characters the name has.
-    if (!writeWholeFile(QFile::encodeName(path).toStdString(),
-                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                        problem)) {
-        throw Error(QStringLiteral("%1 kann nicht gespeichert werden: %2")
-                        .arg(path, QString::fromStdString(problem))
-                        .toStdString());
+    OutputFile file(QFile::encodeName(path).toStdString());
+    if (!file.open()) {
+        throw cannotSave(path, QString::fromStdString(file.problem()));
     }
+    QString failure;
+    try {
+        failure = write([&file](std::string_view bytes) { return file.write(bytes); });
+    } catch (const std::bad_alloc&) {
+        throw noMemoryToSave(path);
+    }
+    if (!file.problem().empty()) {
+        throw cannotSave(path, QString::fromStdString(file.problem()));
+    }
+    if (!failure.isEmpty()) {
+        throw Error(failure.toStdString());
+    }
+    if (!file.commit()) {
+        throw cannotSave(path, QString::fromStdString(file.problem()));
+    }
+}
+
+// The map the window shows, or the memory error where there is no room for its copy.
+QImage currentMapFor(MainWindow& window, const QString& path) {
+    QImage map;
+    try {
+        map = window.currentMap();
+    } catch (const std::bad_alloc&) {
+        throw noMemoryToSave(path);
+    }
+    if (map.isNull()) {
+        throw noMemoryToSave(path);
+    }
+    return map;
 }
 
 QString extensionOf(const QString& path) {
@@ -82,13 +123,14 @@ void MapSaving::saveMap(const QString& path) {
                         .arg(extensionOf(path))
                         .toStdString());
     }
-    const QByteArray bytes = encodedImage(window_.currentMap(), format->c_str());
-    if (bytes.isEmpty()) {
-        throw Error(QStringLiteral("Die Karte kann nicht als %1 kodiert werden")
-                        .arg(QString::fromStdString(*format))
-                        .toStdString());
-    }
-    writeFile(path, bytes);
+    const QImage map = currentMapFor(window_, path);
+    saveThrough(path, [&](const ByteSink& sink) {
+        if (!writeImage(sink, map, format->c_str())) {
+            return QStringLiteral("Die Karte kann nicht als %1 kodiert werden")
+                .arg(QString::fromStdString(*format));
+        }
+        return QString();
+    });
 }
 
 void MapSaving::saveFigure(const QString& path) {
@@ -99,19 +141,29 @@ void MapSaving::saveFigure(const QString& path) {
                         .arg(extensionOf(path))
                         .toStdString());
     }
-    const QImage map = window_.currentMap();
+    const QImage map = currentMapFor(window_, path);
     ProfileProblem problem;
-    const std::optional<FigureInput> input =
-        figureInputFor(window_.figureSettings(), map, window_.currentMapReadings(), problem);
+    std::optional<FigureInput> input;
+    try {
+        input =
+            figureInputFor(window_.figureSettings(), map, window_.currentMapReadings(), problem);
+    } catch (const std::bad_alloc&) {
+        throw noMemoryToSave(path);
+    }
     if (!input) {
         throw Error(problem.message);
     }
-    const FigureFile figure = renderFigure(*input, *format);
-    if (figure.failure) {
-        throw Error(std::string("Die Abbildung kann nicht gezeichnet werden: ") +
-                    figureFailureText(*figure.failure));
-    }
-    writeFile(path, figure.bytes);
+    saveThrough(path, [&](const ByteSink& sink) {
+        const auto failure = writeFigure(*input, *format, sink);
+        if (failure == FigureFailure::ImageNotAllocated) {
+            throw std::bad_alloc();
+        }
+        if (failure && failure != FigureFailure::NotWritten) {
+            return QStringLiteral("Die Abbildung kann nicht gezeichnet werden: %1")
+                .arg(QString::fromUtf8(figureFailureText(*failure)));
+        }
+        return QString();
+    });
 }
 
 void MapSaving::copyMap() {
@@ -147,6 +199,7 @@ void MapSaving::onSaveMapChosen() {
                    QStringLiteral("png"));
     if (!path.isEmpty()) {
         saveMap(path);
+        rememberFolderOf(path);
     }
 }
 
@@ -158,6 +211,7 @@ void MapSaving::onSaveFigureChosen() {
                    QStringLiteral("png"));
     if (!path.isEmpty()) {
         saveFigure(path);
+        rememberFolderOf(path);
     }
 }
 
@@ -186,9 +240,12 @@ QString MapSaving::askForPath(What what, const QString& title, const QStringList
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    const QString path = dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles().constFirst();
+}
+
+void MapSaving::rememberFolderOf(const QString& path) {
+    // Only a save that succeeded counts: a failed one leaves the dialog where it last worked.
     lastFolder_ = QFileInfo(path).absolutePath();
-    return path;
 }
 
 } // namespace tamvela

@@ -34,7 +34,8 @@ public:
     // The name a save dialog proposes: "tamvela-35MHz-1km.png" for the map,
     // "tamvela-35MHz-1km-abbildung.png" for the figure.
     QString proposedName(What what, const QString& suffix) const;
-    // Where a save dialog starts: the folder of the last file saved, else the user's pictures.
+    // Where a save dialog starts: the folder of the last file saved successfully, else the
+    // user's pictures.
     QString startFolder() const;
 
     QAction* saveMapAction() const { return saveMapAction_; }
@@ -52,6 +53,7 @@ private:
     // The path chosen in a save dialog, or an empty text when it was cancelled.
     QString askForPath(What what, const QString& title, const QStringList& filters,
                        const QString& suffix);
+    void rememberFolderOf(const QString& path);
 
     MainWindow& window_;
     MapView& map_;

@@ -1,14 +1,21 @@
 #include "window/mapview.h"
 
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 namespace tamvela {
 
@@ -18,10 +25,57 @@ namespace {
 constexpr int kCrossArm = 8;
 constexpr int kCrossGap = 2;
 constexpr int kShiftStep = 10;
+// Below the precision of a device position divided by a scale, above a double's error in it.
+constexpr double kSamplingTieTolerance = 1e-9;
+// How far a map that is not current is lightened towards white.
+constexpr qreal kGreyedWhiteness = 0.5;
+
+// Where the pointer is, in the device pixels of window's native window, on X; nothing
+// elsewhere. On a scaled X desktop Qt hands widgets the pointer rounded to whole
+// device-independent pixels, which at 1.75, 2 or 3 device pixels each names the neighbouring
+// point for half of each block; the X server still knows the device pixel.
+std::optional<QPoint> pointerInWindowDevicePixels(const QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr || window.windowHandle() == nullptr) {
+        return std::nullopt;
+    }
+    xcb_connection_t* const connection = x11->connection();
+    const auto native = static_cast<xcb_window_t>(window.windowHandle()->winId());
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, native), nullptr),
+        &std::free);
+    if (!reply || reply->same_screen == 0) {
+        return std::nullopt;
+    }
+    return QPoint(reply->win_x, reply->win_y);
+}
+
+// A screen reader takes the map for a picture: a graphic, named and described by the window
+// (its name "Karte", the readout as its description), not a filler between controls.
+class MapViewAccessible : public QAccessibleWidget {
+public:
+    explicit MapViewAccessible(MapView* map) : QAccessibleWidget(map, QAccessible::Graphic) {}
+};
+
+QAccessibleInterface* mapViewAccessible(const QString&, QObject* object) {
+    if (auto* map = qobject_cast<MapView*>(object)) {
+        return new MapViewAccessible(map);
+    }
+    return nullptr;
+}
+
+void installMapViewAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(mapViewAccessible);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
 
 } // namespace
 
 MapView::MapView(const QRect& geometry, QWidget* parent) : QWidget(parent) {
+    installMapViewAccessibility(); // before Qt makes an interface of its own for it
     setGeometry(geometry);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
@@ -38,12 +92,60 @@ void MapView::drawImage(const QImage& source) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, source);
     painter.end();
+    greyed_ = QImage();
     update();
 }
 
-QPoint MapView::pixelAt(const QPointF& position) {
-    // Floor, not rounding: on a desktop scaled by 2 the position 10.5 lies in pixel 10's block.
-    return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
+void MapView::setCurrent(bool current) {
+    if (current_ == current) {
+        return;
+    }
+    current_ = current;
+    greyed_ = QImage();
+    update();
+}
+
+QImage MapView::shownPicture() const {
+    if (current_ || picture_.isNull()) {
+        return picture_;
+    }
+    if (greyed_.isNull()) {
+        // Grey by luminance, then halfway to white: still readable, plainly not current.
+        QImage grey = picture_.convertToFormat(QImage::Format_Grayscale8)
+                          .convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&grey);
+        painter.setOpacity(kGreyedWhiteness);
+        painter.fillRect(grey.rect(), Qt::white);
+        painter.end();
+        greyed_ = grey;
+    }
+    return greyed_;
+}
+
+QPoint MapView::pointAtDevicePixel(QPoint device, qreal ratio) {
+    // The point whose span holds the device pixel's centre, as the painter's point sampling
+    // draws it: a centre exactly on the border of two points shows the earlier one. At a whole
+    // ratio k each point is a k x k block.
+    const auto point = [ratio](int d) {
+        return static_cast<int>(std::ceil((d + 0.5) / ratio - kSamplingTieTolerance)) - 1;
+    };
+    return {point(device.x()), point(device.y())};
+}
+
+QPoint MapView::pixelAt(const QPointF& position) const {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1.0) {
+        // Floor, not rounding: a position between pixels lies in the left or upper one.
+        return {static_cast<int>(std::floor(position.x())),
+                static_cast<int>(std::floor(position.y()))};
+    }
+    QPoint device(static_cast<int>(std::floor(position.x() * ratio)),
+                  static_cast<int>(std::floor(position.y() * ratio)));
+    if (const std::optional<QPoint> inWindow = pointerInWindowDevicePixels(*window())) {
+        const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+        device = *inWindow - QPoint(qRound(origin.x()), qRound(origin.y()));
+    }
+    return pointAtDevicePixel(device, ratio);
 }
 
 std::optional<QPoint> MapView::pointerOver() const {
@@ -73,7 +175,8 @@ void MapView::enterEvent(QEnterEvent* event) {
 void MapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!picture_.isNull()) {
-        painter.drawImage(0, 0, picture_); // scaled by the desktop's factor, point-sampled
+        // Scaled by the desktop's factor, point-sampled.
+        painter.drawImage(0, 0, current_ ? picture_ : shownPicture());
     }
     if (const std::optional<QPoint> at = crossHair()) {
         // Inverted, so that it shows on every colour of the map; the pixel itself stays free.
@@ -125,6 +228,22 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
     // outside it during another button's grab are not the image's.
     if (!leftPressedHere_ && !rect().contains(at)) {
         return;
+    }
+    emit pointerMoved(at);
+}
+
+void MapView::pointerMovedBeside(const QPointF& globalPosition) {
+    if (devicePixelRatioF() == 1.0) {
+        return; // positions are whole pixels: one outside the map is outside it
+    }
+    const QPoint at = pixelAt(mapFromGlobal(globalPosition));
+    if (!rect().contains(at)) {
+        return;
+    }
+    lastPointerGlobal_ = globalPosition;
+    keyboardAt_ = at;
+    if (std::exchange(crossHairShown_, false)) {
+        update();
     }
     emit pointerMoved(at);
 }

@@ -32,11 +32,27 @@ public:
     // picture first gets one of its own size. The control repaints afterwards.
     void drawImage(const QImage& source);
 
+    // A picture that is not current (of settings that have changed and cannot be drawn) is
+    // shown greyed: without colour and lightened, so it cannot be taken for the settings' map.
+    void setCurrent(bool current);
+    bool isCurrent() const { return current_; }
+    // The picture as the screen shows it.
+    QImage shownPicture() const;
+
     // The pixel whose readout the window shows: where the pointer rests over the image, else
     // the keyboard's cross-hair while it shows; nothing otherwise.
     std::optional<QPoint> pointerOver() const;
     // The keyboard's cross-hair, while it shows.
     std::optional<QPoint> crossHair() const;
+
+    // The map point the screen shows at a device pixel (from the map's top left corner) when
+    // each point spans ratio device pixels each way: floor(d / k) at a whole ratio k, and the
+    // point sampled there at a fractional one.
+    static QPoint pointAtDevicePixel(QPoint device, qreal ratio);
+
+    // A move of the pointer that Qt gave the map's parent: on a scaled screen the last device
+    // column and row of the map round to just outside it, and are the map's all the same.
+    void pointerMovedBeside(const QPointF& globalPosition);
 
 signals:
     // The pointer moved to at, in image pixels from the top left corner.
@@ -53,11 +69,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // The picture pixel under a position in the widget's (possibly fractional) coordinates.
-    static QPoint pixelAt(const QPointF& position);
+    // The picture pixel under the pointer, at position in the widget's (possibly fractional)
+    // coordinates: on a scaled screen the one drawn at the pointer's device pixel.
+    QPoint pixelAt(const QPointF& position) const;
     void showCrossHairAt(QPoint at);
 
     QImage picture_;
+    mutable QImage greyed_; // the picture as shown while it is not current
+    bool current_ = true;
     bool leftPressedHere_ = false;
     QPointF lastPointerGlobal_; // screen position of the last move or entry seen
     QPoint keyboardAt_;

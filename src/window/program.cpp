@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
@@ -78,6 +80,21 @@ bool environmentSet(const char* name) {
 
 } // namespace
 
+QString desktopEntryId() {
+    return QStringLiteral(TAMVELA_APP_ID);
+}
+
+bool installQtTranslations(QCoreApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_de"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
 QString platformPluginList(const QString& requested, bool displaySet, bool waylandDisplaySet,
                            const QString& sessionType) {
     QStringList plugins;
@@ -135,6 +152,8 @@ int runWindowProgram(const char* programPath) {
         return 1;
     }
     replayHeldMessages(previousHandler);
+    QGuiApplication::setDesktopFileName(desktopEntryId());
+    installQtTranslations(app);
 
     // Past a file size limit (ulimit -f) saving then fails with "File too large", which the
     // error box shows, instead of the signal ending the program.

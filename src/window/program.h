@@ -2,7 +2,18 @@
 
 #include <QString>
 
+class QCoreApplication;
+
 namespace tamvela {
+
+// The desktop entry's id ("io.github.tamvela.Tamvela"), which the window gives the desktop as
+// its app id, so that a Wayland compositor finds its entry and icon.
+QString desktopEntryId();
+
+// Loads Qt's own German texts (Debian's qt6-translations-l10n) into app, so that Qt's dialogs,
+// buttons and context menus speak German as the window does; false, with Qt's English left,
+// where they are not installed.
+bool installQtTranslations(QCoreApplication& app);
 
 // The platform plugins to try, in order, for the display the environment names. requested is
 // QT_QPA_PLATFORM as the user set it; when it is empty, the choice is Qt's own: on a Wayland

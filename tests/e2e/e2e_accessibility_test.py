@@ -124,7 +124,7 @@ def main():
 
         # Three tabs on, past "Kugelstrahler" and "nur Echo", the map; an arrow key moves its
         # cross-hair from the centre and the readout labels announce their new texts.
-        map_node = find(app, "filler", "Karte")
+        map_node = find(app, "image", "Karte")
         check(map_node is not None, "the map is in the tree, named 'Karte'")
         time.sleep(1)  # the redraw after the tilt
         heard = keys_while_listening(["Tab", "Tab", "Tab", "Right", "shift+Down"])

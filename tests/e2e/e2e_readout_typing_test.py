@@ -83,7 +83,8 @@ def error_box_says(window, text, name):
         return
     time.sleep(0.3)
     said = read_box_text(*geometry(box), OUT)
-    check(said == text, f"{name}: the error box says {text!r} (it says {said!r})")
+    check((said or "").splitlines()[:1] == [text],
+          f"{name}: the error box's first line says {text!r} (it says {said!r})")
     xdo("key", "Return")
     check(wait_until_gone("^tamvela$"), f"{name}: OK closes the error box")
 
@@ -109,8 +110,8 @@ def typing_key_by_key(window):
             if value == "overflow":
                 error_box_says(window, "Gleitkommaüberlauf.", f"{typed!r} (1e400 overflows)")
                 time.sleep(0.6)
-                check(differing_pixels(window.map_shot(name), shown) == 0,
-                      f"{typed!r}: the overflow leaves the map as it was")
+                check(xsession.shows_greyed(window.map_shot(name), shown),
+                      f"{typed!r}: the overflow leaves the last map, greyed")
                 continue
             if subprocess.run([TAMVELA_MAP, "--power", value, "-o", os.devnull],
                               capture_output=True).returncode != 0:

@@ -116,13 +116,16 @@ def main():
             screenshot("6-error-screen.png")
             bx, by, bw, bh = geometry(box)
             text = xsession.read_box_text(bx, by, bw, bh, OUT)
-            check(text == "Ungültige Gleitkommaoperation.",
-                  f"the error box says 'Ungültige Gleitkommaoperation.' (it says {text!r})")
+            first_line = (text or "").splitlines()[:1]
+            check(first_line == ["Ungültige Gleitkommaoperation."],
+                  f"the error box's first line says 'Ungültige Gleitkommaoperation.' (it says "
+                  f"{text!r})")
             # The box has the keyboard focus, on its OK button.
             xdo("key", "Return")
             check(wait_until_gone("^tamvela$"), "OK closes the error box")
             after = window.map_shot("6-after-error")
-            check(differing_pixels(after, before_error) == 0, "the previous map stays after the error")
+            check(xsession.shows_greyed(after, before_error),
+                  "the previous map stays after the error, greyed: it is not the settings' map")
 
         # The window works on: a valid power draws again.
         window.click(624 + 16, 32 + 10)

@@ -78,6 +78,20 @@ def rgb_rows(png):
     return [data[3 * width * y:3 * width * (y + 1)] for y in range(height)]
 
 
+def shows_greyed(shown, previous):
+    """Whether shown is previous without its colours and lightened: every pixel grey, the
+    previous map's white still white and its black a middle grey."""
+    shown_rows, previous_rows = rgb_rows(shown), rgb_rows(previous)
+    for shown_row, previous_row in zip(shown_rows, previous_rows):
+        for i in range(0, len(shown_row), 3):
+            r, g, b = shown_row[i:i + 3]
+            before = tuple(previous_row[i:i + 3])
+            if not (r == g == b) or (before == (255, 255, 255) and r != 255) or \
+                    (before == (0, 0, 0) and not 100 <= r <= 160):
+                return False
+    return len(shown_rows) == len(previous_rows) > 0
+
+
 def stop(process):
     """Ends a program with SIGTERM, as a session's end does; returns its exit status, or None
     when it had to be killed."""

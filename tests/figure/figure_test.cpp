@@ -1,4 +1,5 @@
 #include "figure/figure.h"
+#include "figure/figure_painter.h"
 #include "figure/threshold_contour.h"
 
 #include "figure/vector/pdf_image_splice.h"
@@ -344,6 +345,40 @@ TEST(FigureProfile, ANullOneMetreWideShowsAt25Kilometres) {
     EXPECT_FALSE(curveReachesBottom(plot.left() + 100));
 }
 
+TEST(FigureProfile, ACurveBelowTheAxisLeavesThePlotAtItsFrame) {
+    // 40 dBuV for the first 500 m, then 180 dB lower: far below what the axis shows, which
+    // must not flatten the fall onto the bottom of the plot.
+    FigureInput input = figureInput(Scenario{}, 500, 300, 2, {});
+    ProfileCurve curve{10, std::vector<double>(1001, 100.0)};
+    for (std::size_t d = 500; d < curve.microvolts.size(); ++d) {
+        curve.microvolts[d] = 1e-7;
+    }
+    input.profiles.push_back(curve);
+    const FigurePlan plan = figurePlan(input);
+    ASSERT_GT(plan.db.lo, -140.0) << "the case's fall lies below the axis";
+    EXPECT_LE(plan.db.lo, 0.0) << "the levels stay in sight";
+    const QImage figure = renderFigureImage(input);
+    ASSERT_FALSE(figure.isNull());
+    const QRect& plot = plan.layout.profilePlot;
+    const auto curveIn = [&](int top, int bottom, int left, int right) {
+        int count = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                const QColor c = figure.pixelColor(x, y);
+                count += c.blue() > c.red() + 60 ? 1 : 0; // the first curve is blue
+            }
+        }
+        return count;
+    };
+    // Along its level in the first half; on the plot's lowest rows only where it falls.
+    const int level = static_cast<int>(plot.top() + plot.height() * (plan.db.hi - 40) /
+                                                        (plan.db.hi - plan.db.lo));
+    EXPECT_GT(curveIn(level - 1, level + 1, plot.left() + 10, plot.left() + 240), 200);
+    EXPECT_LT(curveIn(plot.bottom() - 2, plot.bottom(), plot.left(), plot.right()), 12);
+    EXPECT_EQ(curveIn(plot.top(), plot.bottom(), plot.left() + 255, plot.right()), 0)
+        << "the curve is drawn on the plot where it is below it";
+}
+
 TEST(FigureProfile, ValuesWithoutAPlaceOnTheScaleStillDraw) {
     FigureInput input = figureInput(Scenario{}, 100, 60, 2, {});
     const double inf = std::numeric_limits<double>::infinity();
@@ -419,20 +454,30 @@ TEST(FigureThreshold, ContourOnlyWhereNeighboursLieOnBothSides) {
     const QRgb contour = plan.thresholdColour.rgb() & 0xFFFFFFU;
     const auto holds = [&](int x, int y) { return input.threshold->holds[y * 500 + x] != 0; };
     long long contourPixels = 0;
+    int nearDistanceZero = 0;
     for (int y = 0; y < 300; ++y) {
         for (int x = 0; x < 500; ++x) {
-            const bool edge =
-                holds(x, y) && ((x > 0 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
-                                (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1)));
+            // Column 0 is distance 0, always 0 uV: it is no edge and borders none.
+            const bool edge = x > 0 && holds(x, y) &&
+                              ((x > 1 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
+                               (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1)));
             const QRgb original = map.pixel(x, y) & 0xFFFFFFU;
             const bool antenna = original == (kFigureAntennaColour.rgb() & 0xFFFFFFU);
             const QRgb expected = edge && !antenna ? contour : original;
             ASSERT_EQ(inside.pixel(x, y) & 0xFFFFFFU, expected) << x << "," << y;
             EXPECT_NE(original, contour) << "the map shows the contour's colour itself";
             contourPixels += edge && !antenna ? 1 : 0;
+            nearDistanceZero += x <= 1 && (inside.pixel(x, y) & 0xFFFFFFU) == contour ? 1 : 0;
         }
     }
     EXPECT_GT(contourPixels, 300) << "the case shows a contour";
+    // The link holds in column 1 almost all the way up; no contour runs down the left edge.
+    int holdingInColumnOne = 0;
+    for (int y = 0; y < 300; ++y) {
+        holdingInColumnOne += holds(1, y) ? 1 : 0;
+    }
+    EXPECT_GT(holdingInColumnOne, 100) << "the case has the link at distance 2 m";
+    EXPECT_LT(nearDistanceZero, 5);
 }
 
 TEST(FigureThreshold, LevelLineAtItsPlaceOnTheProfilePlot) {
@@ -650,6 +695,198 @@ TEST(FigurePdf, CrossReferencesHoldWithTwoMapsAndAThreshold) {
     const QByteArray pdf = renderFigure(input, FigureFormat::Pdf).bytes;
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(crossReferenceProblems(pdf), "");
+}
+
+TEST(FigureProfile, LevelLabelsNeverOverlap) {
+    // Thresholds on, near and between the 2 and 10 uV levels, on a large and a small plot, with
+    // a curve along the levels and one far above them.
+    struct Case {
+        int width;
+        double thresholdMicrovolts;
+        double curveMicrovolts;
+    };
+    std::vector<Case> cases;
+    for (const int width : {500, 100}) {
+        for (const double threshold : {10.0, 9.5, 11.0, 2.0, 2.2, 1.9, 4.47, 100.0}) {
+            for (const double curve : {10.0, 1e5}) {
+                cases.push_back({width, threshold, curve});
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " px, threshold " +
+                     std::to_string(c.thresholdMicrovolts) + " uV, curve " +
+                     std::to_string(c.curveMicrovolts) + " uV");
+        FigureInput input = figureInput(Scenario{}, c.width, 60, 2, {});
+        input.profiles.push_back({10, std::vector<double>(static_cast<std::size_t>(c.width) * 2 + 1,
+                                                          c.curveMicrovolts)});
+        const QString text = QStringLiteral("%1 dBm").arg(decibels(c.thresholdMicrovolts) - 107);
+        input.threshold = FigureThreshold{c.thresholdMicrovolts, text, {}};
+        const FigurePlan plan = figurePlan(input);
+        const std::vector<LevelLabel> labels = levelLabels(plan, input);
+        ASSERT_FALSE(labels.empty());
+        QString all;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            all += labels[i].text + QLatin1Char(';');
+            EXPECT_TRUE(
+                QRectF(plan.layout.profilePlot).adjusted(0, 0, 1, 1).contains(labels[i].box))
+                << labels[i].text.toStdString();
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                EXPECT_FALSE(labels[i].box.intersects(labels[j].box))
+                    << labels[i].text.toStdString() << " on " << labels[j].text.toStdString();
+            }
+        }
+        // On the large plot every level keeps a label, alone or merged.
+        if (c.width == 500) {
+            for (const QString& level :
+                 {QStringLiteral("10 \u00B5V"), QStringLiteral("2 \u00B5V"), text}) {
+                EXPECT_TRUE(all.contains(level))
+                    << level.toStdString() << " in " << all.toStdString();
+            }
+        }
+    }
+}
+
+TEST(Figure, ATransmitterAboveTheMapGetsAnArrowWithItsHeight) {
+    struct Case {
+        const char* what;
+        double txHeightM;     // the first map's transmitter
+        double versusHeightM; // the second's; below 0: no second map
+        bool firstArrow;
+        bool secondArrow;
+    };
+    // The map is 300 pixels of 2 m high: 600 m.
+    const Case cases[] = {
+        {"far above", 3000, -1, true, false},
+        {"just above", 601, -1, true, false},
+        {"at the top edge", 600, -1, false, false},
+        {"inside", 1, -1, false, false},
+        {"the second map's above", 1, 10000, false, true},
+        {"both above", 5000, 700, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scenario s;
+        s.txHeight = c.txHeightM;
+        FigureInput input = figureInput(s, 500, 300, 2, {});
+        if (c.versusHeightM >= 0) {
+            FigureVersus versus;
+            versus.map = input.map.mirrored(true, false);
+            versus.txHeightM = c.versusHeightM;
+            versus.firstName = QStringLiteral("left");
+            versus.secondName = QStringLiteral("right");
+            input.versus = versus;
+        }
+        const FigurePlan plan = figurePlan(input);
+        ASSERT_EQ(plan.transmitterArrow.has_value(), c.firstArrow);
+        ASSERT_EQ(plan.versusTransmitterArrow.has_value(), c.secondArrow);
+        const QImage figure = renderFigureImage(input);
+        ASSERT_FALSE(figure.isNull());
+        const auto blueIn = [&](const QRect& area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor p = figure.pixelColor(x, y);
+                    count += p.blue() > 200 && p.red() < 120 && p.green() < 120 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const std::pair<const std::optional<EdgeArrow>*, QRect> maps[] = {
+            {&plan.transmitterArrow, plan.layout.map},
+            {&plan.versusTransmitterArrow, plan.layout.versusMap}};
+        for (const auto& [arrow, map] : maps) {
+            if (map.isEmpty()) {
+                continue;
+            }
+            // The strip over the map's top edge, from the tick zone across the map, clear of
+            // a marker at the edge itself.
+            const QRect above(map.left() - 10, map.top() - 22, map.width() / 2, 15);
+            if (!arrow->has_value()) {
+                EXPECT_EQ(blueIn(above), 0) << "no arrow where the transmitter is on the map";
+                continue;
+            }
+            const EdgeArrow& a = **arrow;
+            EXPECT_LT(a.tip.y(), map.top() - 8.0);
+            EXPECT_LT(a.tip.x(), map.left());
+            // The arrow's shaft and head in the transmitter's colour, and its height as text.
+            EXPECT_GT(
+                blueIn(QRect(QPoint(static_cast<int>(a.tip.x()) - 4, static_cast<int>(a.tip.y())),
+                             QPoint(static_cast<int>(a.base.x()) + 4, map.top() - 1))),
+                20);
+            EXPECT_GT(blueIn(QRect(map.left() + 2, map.top() - 22, map.width() / 2, 21)), 20)
+                << "the text";
+            EXPECT_TRUE(a.text.contains(QString::number(
+                arrow == &plan.transmitterArrow ? c.txHeightM : c.versusHeightM, 'f', 1)))
+                << a.text.toStdString();
+            // Not marked at the top edge as if it stood there.
+            EXPECT_EQ(blueIn(QRect(map.left() - 10, map.top() + 1, 9, 6)), 0);
+        }
+    }
+}
+
+TEST(FigureVersus, EachMapsNameStaysWithinItsMapsWidth) {
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+        QString firstName;
+        QString secondName;
+    };
+    const Case cases[] = {
+        {"many settings differ", 500, 300,
+         QString::fromUtf8("band 35 MHz (wavelength 8.57 m), antenna height 1 m, tilt 30°, "
+                           "reflectivity 100 %"),
+         QString::fromUtf8("band 433 MHz (wavelength 0.693 m), antenna height 3 m, tilt 0°, "
+                           "reflectivity 50 %")},
+        {"a small map", 120, 80,
+         QString::fromUtf8("band 35 MHz (wavelength 8.57 m), tilt 30°, ground on, isotropic no"),
+         QString::fromUtf8("band 868 MHz (wavelength 0.345392 m), ground off, isotropic yes")},
+        {"a setting wider than the map", 100, 60, QStringLiteral("frequency 1234.56789 MHz"),
+         QStringLiteral("x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureInput input = figureInput(Scenario{}, c.width, c.height, 10, {});
+        FigureVersus versus;
+        versus.map = input.map.mirrored(true, false);
+        versus.firstName = c.firstName;
+        versus.secondName = c.secondName;
+        input.versus = versus;
+        const FigurePlan plan = figurePlan(input);
+        const QRect& first = plan.layout.map;
+        const QRect& second = plan.layout.versusMap;
+        // Every word is there, each line within its map's width.
+        EXPECT_EQ(plan.firstNameLines.join(QLatin1Char(' ')).simplified().remove(QLatin1Char(' ')),
+                  QString(c.firstName).remove(QLatin1Char(' ')));
+        for (const QStringList* lines : {&plan.firstNameLines, &plan.secondNameLines}) {
+            for (const QString& line : *lines) {
+                EXPECT_LE(textWidth(plan.fonts.heading, line), c.width) << line.toStdString();
+            }
+        }
+        // Painted: every dark pixel of the names' rows lies above one of the maps, and the
+        // names end above the maps.
+        const QImage figure = renderFigureImage(input);
+        ASSERT_FALSE(figure.isNull());
+        const int lines =
+            static_cast<int>(std::max(plan.firstNameLines.size(), plan.secondNameLines.size()));
+        const int namesBottom = plan.panelNameTop + lines * lineHeight(plan.fonts.heading);
+        EXPECT_LT(namesBottom, first.top());
+        int outside = 0;
+        int inside = 0;
+        for (int y = plan.panelNameTop; y < namesBottom; ++y) {
+            for (int x = 0; x < figure.width(); ++x) {
+                if (qGray(figure.pixel(x, y)) > 160) {
+                    continue;
+                }
+                const bool above = (x >= first.left() && x <= first.right()) ||
+                                   (x >= second.left() && x <= second.right());
+                (above ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 50) << "the names are drawn";
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 // What a figure tells of its progress.

@@ -99,17 +99,49 @@ TEST_F(GermanLocale, VoltageReadoutRoundsTiesToEven) {
     };
     const Case cases[] = {
         {0.0, "0 uV"},
-        {2.5, "2 uV"},
-        {3.5, "4 uV"},
+        {12.5, "12 uV"},
+        {13.5, "14 uV"},
         {464.4, "464 uV"},
-        {1.49999, "1 uV"},
+        {11.49999, "11 uV"},
         {12345678.5, "12345678 uV"},
         {9.2e18, "9200000000000000000 uV"},
         {-2.5, "-2 uV"},
+        {10.0, "10 uV"},
+        {10.5, "10 uV"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(voltageReadoutText(c.voltage), QString::fromUtf8(c.text)) << c.voltage;
     }
+}
+
+// Below 10 uV, where the colours say "no link" and "weak", two significant digits, and a text
+// that never names a stronger colour than the pixel's.
+TEST_F(GermanLocale, WeakVoltagesReadToTwoDigits) {
+    struct Case {
+        double voltage;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.514, "1.5 uV"},           {9.738, "9.7 uV"},
+        {0.303, "0.30 uV"},          {0.0042, "0.0042 uV"},
+        {0.00423, "0.0042 uV"},      {5.0, "5.0 uV"},
+        {9.97, "9.97 uV"},           {2.5, "2.5 uV"},
+        {0.9989, "1.0 uV"},          {0.0999, "0.10 uV"},
+        {1.49999, "1.5 uV"},         {9.99996, "9.99996 uV"},
+        {1.97, "1.97 uV"},           {2.0, "2.0 uV"},
+        {1.2e-7, "1.2e-07 uV"},      {4.9e-324, "4.9e-324 uV"},
+        {9.99999999, "9.999999 uV"}, {0.0001, "0.00010 uV"},
+        {0.00009996, "1.0e-04 uV"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(voltageReadoutText(c.voltage), QString::fromUtf8(c.text)) << c.voltage;
+    }
+}
+
+TEST_F(GermanLocale, VoltageLevelAsTheMapToolGivesIt) {
+    EXPECT_EQ(voltageLevelText(1000.0), QStringLiteral("60 dBuV, -47 dBm (50 Ohm)"));
+    EXPECT_EQ(voltageLevelText(0.303), QStringLiteral("-10.37 dBuV, -117.4 dBm (50 Ohm)"));
+    EXPECT_EQ(voltageLevelText(0.0), QStringLiteral("kein Signal"));
 }
 
 TEST(VoltageReadout, RaisesInvalidOperationBeyondSixtyFourBits) {

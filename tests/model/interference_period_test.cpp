@@ -39,3 +39,42 @@ TEST(InterferencePeriod, NoPeriodWithoutTwoRaysOrForABadScale) {
     }
     EXPECT_TRUE(finestInterferencePeriodM(Scenario{}, 2));
 }
+
+TEST(InterferencePeriod, UndersampledBelowTwoPixelsAPeriod) {
+    // 40 MHz, antenna at 3000 m, not tilted: about 3.9 m a period next to the antenna at 2 m per
+    // pixel, which aliases into false bands although it is wider than one pixel.
+    Scenario high;
+    high.lambda = 7.5;
+    high.txHeight = 3000;
+    high.tiltDeg = 0;
+    high.isotropic = true;
+    struct Case {
+        const char* name;
+        Scenario scenario;
+        std::int32_t metresPerPixel;
+        bool undersampled;
+    };
+    Scenario start;
+    Scenario band2400;
+    band2400.lambda = 299.792458 / 2400;
+    const Case cases[] = {
+        {"40 MHz at 3000 m, 2 m per pixel", high, 2, true},
+        {"start settings, 2 m per pixel", start, 2, false},
+        {"2.4 GHz, 2 m per pixel", band2400, 2, true},
+    };
+    for (const Case& c : cases) {
+        const auto finest = finestInterferencePeriodM(c.scenario, c.metresPerPixel);
+        ASSERT_TRUE(finest) << c.name;
+        const auto under = undersampledInterferencePeriodM(c.scenario, c.metresPerPixel);
+        EXPECT_EQ(under.has_value(), c.undersampled) << c.name << ": period " << *finest;
+        EXPECT_EQ(*finest < 2.0 * c.metresPerPixel, c.undersampled) << c.name;
+        if (under) {
+            EXPECT_EQ(*under, *finest) << c.name;
+        }
+    }
+    EXPECT_GT(*finestInterferencePeriodM(high, 2), 2.0); // wider than one pixel, yet aliased
+    EXPECT_FALSE(undersampledInterferencePeriodM(Scenario{}, 0));
+    Scenario noGround;
+    noGround.groundOn = false;
+    EXPECT_FALSE(undersampledInterferencePeriodM(noGround, 2));
+}

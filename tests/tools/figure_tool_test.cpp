@@ -276,10 +276,21 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
     }
 
     EXPECT_FALSE(changed.contains(QStringLiteral("tilt"))) << "an isotropic antenna has no tilt";
+
+    // A gain given in dBi stays as given, with its factor to four digits beside it.
+    for (const auto& [given, shown] :
+         std::vector<std::pair<std::string, const char*>>{{"2dBi", "gain 2 dBi (1.585)"},
+                                                          {" 2.15 dBi ", "gain 2.15 dBi (1.641)"},
+                                                          {"-3dBi", "gain -3 dBi (0.5012)"},
+                                                          {"0,5", "gain 0.5"}}) {
+        const QStringList caption = figureCaption(figureSettings(optionsFor({"--gain", given})));
+        EXPECT_TRUE(caption.contains(QString::fromUtf8(shown)))
+            << given << ": " << caption.join(QLatin1Char('\n')).toStdString();
+    }
     EXPECT_TRUE(figureCaption(figureSettings(optionsFor({"--tilt", "-100"})))
                     .contains(QString::fromUtf8("tilt -100°")));
 
-    // The note appears exactly where the pattern is finer than the pixels.
+    // The note appears exactly where a period spans fewer than two pixels.
     struct Case {
         std::vector<std::string> settings;
         bool note;
@@ -294,6 +305,8 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
         {{"--band", "2400", "--echo-only"}, false},   // likewise
         {{"--band", "2400", "--height", "0"}, false}, // both rays one
         {{"--band", "2400", "--reflectivity", "0"}, false},
+        // 3.9 m against 2 m: wider than a pixel, yet below two, so the map aliases it.
+        {{"--band", "40", "--height", "3000", "--tilt", "0", "--isotropic"}, true},
     };
     for (const Case& c : cases) {
         const bool note = figureCaption(figureSettings(optionsFor(c.settings)))

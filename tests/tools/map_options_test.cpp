@@ -15,11 +15,15 @@ using testing::HasSubstr;
 
 namespace {
 
+// The words of line, split at blanks; a 'quoted part' is one word without its quotes.
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;
     std::string word;
+    bool quoted = false;
     for (char c : line) {
-        if (c == ' ') {
+        if (c == '\'') {
+            quoted = !quoted;
+        } else if (c == ' ' && !quoted) {
             if (!word.empty()) {
                 words.push_back(word);
             }
@@ -83,9 +87,10 @@ TEST(MapOptions, SettingsReachTheScenario) {
     EXPECT_EQ(o.height, 20);
     EXPECT_EQ(o.threads, 3u);
     EXPECT_EQ(o.csvPath, "g.csv");
-    ASSERT_EQ(o.points.size(), 2u);
-    EXPECT_EQ(o.points[0], std::make_pair(-100, 10));
-    EXPECT_EQ(o.points[1], std::make_pair(5, 7));
+    using tamvela::Query;
+    const std::vector<Query> points{{Query::Kind::point, -100, 10, {}},
+                                    {Query::Kind::point, 5, 7, {}}};
+    EXPECT_EQ(o.queries, points);
 }
 
 TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
@@ -109,10 +114,31 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--at 100 ", "--at"},
         {"--at 1.5,2", "--at"},
         // Below the ground is no height.
-        {"--at 100,-5", "--at must be DISTANCE,HEIGHT in whole metres, the height 0 or more"},
-        {"--range -5", "--range must be a height in whole metres, 0 or more, not '-5'"},
-        {"--profile -5 --figure f.png", "--profile must be a height in whole metres, 0 or more"},
-        {"--ceiling 1.5", "--ceiling must be a distance in whole metres"},
+        {"--at 100,-5", "--at must be DISTANCE,HEIGHT in whole metres, the distance from "
+                        "-2147483648 to 2147483647, the height from 0 to 2147483647, not "
+                        "'100,-5'"},
+        // Every whole number names its limits.
+        {"--at 2147483648,1", "the distance from -2147483648 to 2147483647"},
+        {"--range -5", "--range must be a height in whole metres from 0 to 2147483647, not '-5'"},
+        {"--profile -5 --figure f.png",
+         "--profile must be a height in whole metres from 0 to 2147483647"},
+        {"--ceiling 1.5", "--ceiling must be a distance in whole metres from -2147483648 to "
+                          "2147483647"},
+        {"--tilt 2147483648 -o x.png",
+         "--tilt must be a whole number of degrees from -2147483648 to 2147483647"},
+        {"--threads 1025 -o x.png", "--threads must be a whole number from 1 to 1024"},
+        {"--size 20001x10 -o x.png", "each 1 to 20000"},
+        {"--reflectivity 101 -o x.png", "from 0 to 100"},
+        // The model's rays hold from 1 MHz to 100 GHz, and the message says so.
+        {"--frequency 1e-9 --at 1,1", "--frequency must be a frequency from 1 MHz to 100000 MHz "
+                                      "(100 GHz), where the model's rays hold, not '1e-9'"},
+        {"--frequency 0.99 --at 1,1", "from 1 MHz to 100000 MHz"},
+        {"--frequency 100000.1 --at 1,1", "from 1 MHz to 100000 MHz"},
+        {"--csv-axes -o x.png", "--csv-axes writes the grid's axes: give --csv FILE too"},
+        {"--json -o -", "--at, --at-file, --range, --ceiling and --json print to standard output"},
+        {"--at-file p.txt --figure - --figure-format png", "print to standard output"},
+        {"--at-file - --at-file -", "--at-file -: standard input can be read only once"},
+        {"--at-file=", "--at-file needs a file name"},
         // Below 0 the model has no voltage to give.
         {"--power -1 --at 100,10", "--power must be 0 or more, not '-1'"},
         {"--gain -0.3 --at 100,10", "--gain must be 0 or more, not '-0.3'"},
@@ -131,18 +157,90 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--figure -", "give --figure-format png, svg or pdf"},
         {"--figure-format svg -o x.png", "--figure-format names a figure's format"},
         {"--figure f.svg --figure-format gif", "--figure-format must be png, svg or pdf"},
-        {"-o - --at 1,1", "--at, --range and --ceiling print to standard output"},
-        {"--csv - --range 10", "--at, --range and --ceiling print to standard output"},
-        {"-o - --ceiling 800", "--at, --range and --ceiling print to standard output"},
+        {"-o - --at 1,1", "--at, --at-file, --range, --ceiling and --json print to standard"},
+        {"--csv - --range 10", "--at, --at-file, --range, --ceiling and --json print to standard"},
+        {"-o - --ceiling 800", "--at, --at-file, --range, --ceiling and --json print to standard"},
         {"--isotropic=1 -o x.png", "--isotropic"},
         {"-o x.png extra", "unexpected argument 'extra'"},
-        {"-o", "missing value after '-o'"},
+        {"-o", "-o needs a value"},
+        // A value forgotten before the next option is named, not the word after it.
+        {"--threshold --ceiling 5", "--threshold needs a value"},
+        {"--range 10 --threshold", "--threshold needs a value"},
+        {"--figure f.png --title -o x.png", "--title needs a value"},
+        {"-band --at 1,1", "-band needs a value"},
+        // An output given twice would lose one of them.
+        {"-o a.bmp -o b.ppm", "-o is given twice ('a.bmp' and 'b.ppm'); give it once"},
+        {"--csv a.csv --at 1,1 --csv=b.csv", "--csv is given twice"},
+        {"--figure a.png --figure b.png", "--figure is given twice"},
+        {"--figure a.png --figure-format png --figure-format svg",
+         "--figure-format is given twice"},
+        {"--range 10 --threshold 10uV --threshold 20dBuV", "--threshold is given twice"},
+        // --figure-format decides, and a name that says otherwise is refused.
+        {"--figure f.pdf --figure-format svg", "--figure 'f.pdf' names a .pdf file, but "
+                                               "--figure-format says svg"},
+        {"--figure f.PNG --figure-format pdf", "names a .PNG file, but --figure-format says pdf"},
+        {"--figure x.dat", "a figure is written as .png, .svg or .pdf, as its extension says, "
+                           "or as --figure-format says"},
+        // --versus is split as a shell splits it: a value with blanks needs its own quotes.
+        {"--figure f.png --versus '--power 0.5 W'",
+         "--versus '--power 0.5 W': unexpected argument 'W' (quote a value that has blanks"},
+        {"--figure f.png --versus '--gain \"2 dBi'", "--versus '--gain \"2 dBi': a quote is not "
+                                                     "closed"},
         {"--isotropic", "nothing to do"},
     };
     for (const auto& [line, expected] : cases) {
         const auto parsed = parseMapOptions(split(line));
         EXPECT_FALSE(parsed.options) << line;
         EXPECT_NE(parsed.error.find(expected), std::string::npos) << line << " -> " << parsed.error;
+    }
+}
+
+TEST(MapOptions, VersusIsSplitAsAShellSplitsIt) {
+    struct Case {
+        std::string value;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases{
+        {"--tilt 0", {"--tilt", "0"}},
+        {" \t--tilt\t0 ", {"--tilt", "0"}},
+        {"--gain '2 dBi'", {"--gain", "2 dBi"}},
+        {"--power \"0.5 W\"", {"--power", "0.5 W"}},
+        {"--power 0.5\\ W", {"--power", "0.5 W"}},
+        {"--power=\"100 mW\" --tilt 0", {"--power=100 mW", "--tilt", "0"}},
+        {"--power \"0.5 \"W", {"--power", "0.5 W"}},
+        {"--gain '' --tilt 0", {"--gain", "", "--tilt", "0"}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseMapOptions({"--figure", "f.png", "--versus", c.value});
+        if (c.words.at(1).empty()) {
+            ASSERT_FALSE(parsed.options) << c.value;
+            EXPECT_THAT(parsed.error, HasSubstr("--gain must be")) << c.value;
+            continue;
+        }
+        ASSERT_TRUE(parsed.options) << c.value << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->versusArgs, c.words) << c.value;
+    }
+    const auto dbi = parseMapOptions({"--figure", "f.png", "--versus", "--gain '2 dBi'"});
+    ASSERT_TRUE(dbi.options) << dbi.error;
+    EXPECT_NEAR(tamvela::versusOptions(*dbi.options).scenario.Gt, 1.5849, 1e-4);
+    EXPECT_NEAR(dbi.options->scenario.Gt, 0.3, 1e-12) << "the first map keeps its gain";
+}
+
+TEST(MapOptions, FigureFormatDecidesWhateverTheName) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string format; // as the options hold it
+    };
+    const std::vector<Case> cases{
+        {{"--figure", "x.dat", "--figure-format", "svg"}, "svg"},
+        {{"--figure-format", "pdf", "--figure", "report"}, "pdf"},
+        {{"--figure", "X.PNG", "--figure-format", "png"}, "png"},
+        {{"--figure", "x.png"}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseMapOptions(c.args);
+        ASSERT_TRUE(parsed.options) << c.args.at(1) << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->figureFormat, c.format) << c.args.at(1);
     }
 }
 
@@ -213,7 +311,7 @@ TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
         const auto joined = parseMapOptions(c.joined);
         ASSERT_TRUE(spaced.options) << c.spaced.front() << ": " << spaced.error;
         ASSERT_TRUE(joined.options) << c.joined.front() << ": " << joined.error;
-        EXPECT_EQ(spaced.options->points, joined.options->points);
+        EXPECT_EQ(spaced.options->queries, joined.options->queries);
         EXPECT_EQ(spaced.options->scenario.tiltDeg, joined.options->scenario.tiltDeg);
         EXPECT_EQ(spaced.options->scenario.P, joined.options->scenario.P);
         EXPECT_EQ(spaced.options->scenario.lambda, joined.options->scenario.lambda);
@@ -222,7 +320,8 @@ TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
     }
     const auto negative = parseMapOptions({"--at", "-100,10", "--tilt", "-40"});
     ASSERT_TRUE(negative.options) << negative.error;
-    EXPECT_EQ(negative.options->points.at(0), std::make_pair(-100, 10));
+    EXPECT_EQ(negative.options->queries.at(0),
+              (tamvela::Query{tamvela::Query::Kind::point, -100, 10, {}}));
     EXPECT_EQ(negative.options->scenario.tiltDeg, -40);
     EXPECT_EQ(parseMapOptions({"-o", "-x.png"}).options->mapPath, "-x.png");
 }
@@ -266,7 +365,11 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
                                      {"--power", "0.5 W", 0.5},
                                      {"--power", "10MW", 0.01},
                                      {"--gain", "0 dBi", 1.0},
-                                     {"--gain", "10dBi", 10.0}});
+                                     {"--gain", "10dBi", 10.0},
+                                     {"--power", "20 dBm", 0.1},
+                                     {"--power", "30dBm", 1.0},
+                                     {"--gain", "10 dB", 10.0},
+                                     {"--gain", "-2.15 dBd", 1.0}});
     for (const Case& c : accepted) {
         const auto parsed = parseMapOptions({c.option, c.text, "--at", "1,1"});
         ASSERT_TRUE(parsed.options) << c.option << " '" << c.text << "': " << parsed.error;
@@ -276,6 +379,9 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
     const auto dbi = parseMapOptions({"--gain", "2.15 dBi", "--at", "1,1"});
     ASSERT_TRUE(dbi.options) << dbi.error;
     EXPECT_NEAR(dbi.options->scenario.Gt, 1.6406, 5e-5);
+    const auto dbd = parseMapOptions({"--gain", "0 dBd", "--at", "1,1"});
+    ASSERT_TRUE(dbd.options) << dbd.error;
+    EXPECT_EQ(dbd.options->scenario.Gt, dbi.options->scenario.Gt);
 
     const std::vector<std::string> refused{
         "1,5,3", "-3x",  "1.5e2x", "2.5e", "2.5e-", "",    "  ",  ".",
@@ -283,7 +389,10 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
     };
     for (const std::string option : {"--power", "--gain"}) {
         std::vector<std::string> texts = refused;
-        texts.push_back(option == "--power" ? "2 dBi" : "100mW");
+        for (const char* text : option == "--power" ? std::vector<const char*>{"2 dBi", "2 dBd"}
+                                                    : std::vector<const char*>{"100mW", "3 dBm"}) {
+            texts.push_back(text);
+        }
         for (const std::string& text : texts) {
             const auto parsed = parseMapOptions({option, text, "--at", "1,1"});
             EXPECT_FALSE(parsed.options) << option << " '" << text << "'";

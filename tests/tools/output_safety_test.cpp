@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamvela;
 namespace fs = std::filesystem;
@@ -183,19 +187,133 @@ TEST(OutputPermissions, AFolderTheUserCannotWriteFailsBeforeAnyWork) {
     EXPECT_TRUE(namesIn(folder).empty());
 }
 
-TEST(OutputFiles, TwoOutputsNamingOneFileAreRefusedBeforeAnyWork) {
+TEST(OutputPermissions, AWritableFileIsSavedWhereItsFolderIsNot) {
+    // As the shell's ">" would write it: the output is made elsewhere and copied in place, so
+    // the file keeps its owner; the message says which of file and folder stood in the way.
+    if (!canRunAsNobody()) {
+        GTEST_SKIP() << "needs root and runuser";
+    }
     struct Case {
         const char* name;
-        std::vector<std::string> outputs; // relative to the folder; "LINK" and "HARD" made below
+        mode_t folderMode; // the folder is root's
+        mode_t fileMode;   // 0: no file yet; the file is root's
+        int status;
+        const char* reason;
     };
     const std::vector<Case> cases{
-        {"one name for the map and the grid", {"-o", "x.png", "--csv", "x.png"}},
-        {"the map and the figure", {"-o", "x.png", "--figure", "x.png"}},
-        {"another spelling of the name", {"-o", "x.png", "--csv", "./sub/../x.png"}},
-        {"a symbolic link", {"-o", "x.png", "--figure", "link.png"}},
-        {"a hard link", {"--csv", "hard.csv", "-o", "x.png"}},
-        {"standard output twice", {"-o", "-", "--csv", "-"}},
-        {"standard output by two names", {"-o", "-", "--csv", "/dev/stdout"}},
+        {"a file all may write, in a read-only folder", 0755, 0666, 0, ""},
+        {"a file all may write, in a sticky folder", 01777, 0666, 0, ""},
+        {"a file all may write, in a folder all may write", 0777, 0666, 0, ""},
+        {"a write-protected file", 0777, 0644, 1,
+         "Permission denied (the file may not be written)"},
+        {"a new file in a read-only folder", 0755, 0, 1,
+         "Permission denied (its folder may not be written)"},
+    };
+    for (const Case& c : cases) {
+        SharedFolder folder;
+        ASSERT_TRUE(folder.valid());
+        ::chmod(folder.path().c_str(), c.folderMode);
+        const std::string target = folder.file("map.png");
+        if (c.fileMode != 0) {
+            writeText(target, kOldContent);
+            ::chmod(target.c_str(), c.fileMode);
+        }
+        const ProgramRun run = runProgram({"--size", "100x60", "-o", target}, nobodyIf(true));
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(fileText(target).substr(0, 4), "\x89PNG") << c.name;
+            struct stat info {};
+            ::stat(target.c_str(), &info);
+            EXPECT_EQ(info.st_uid, 0u) << c.name << ": the file changed hands";
+            EXPECT_EQ(info.st_mode & 07777, c.fileMode) << c.name;
+        } else {
+            EXPECT_NE(run.err.find("cannot write " + target + ": " + c.reason), std::string::npos)
+                << c.name << ": " << run.err;
+            EXPECT_EQ(fs::exists(target), c.fileMode != 0) << c.name;
+        }
+        EXPECT_EQ(namesIn(folder.path()).size(), c.fileMode != 0 ? 1u : 0u) << c.name;
+    }
+}
+
+TEST(OutputFiles, AFileSystemWithoutUnnamedFilesTakesEveryOutput) {
+    // FUSE, as many network and synced folders, has no unnamed files (O_TMPFILE): the outputs go
+    // through named temporaries, which neither a finished run nor a signal leaves behind.
+    if (::geteuid() != 0 || ::access("/usr/bin/bindfs", X_OK) != 0 ||
+        ::access("/dev/fuse", R_OK | W_OK) != 0) {
+        GTEST_SKIP() << "needs root, /dev/fuse and bindfs";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string source = dir.path().toStdString() + "/source";
+    const std::string mount = dir.path().toStdString() + "/mount";
+    fs::create_directory(source);
+    fs::create_directory(mount);
+    if (std::system(("bindfs '" + source + "' '" + mount + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "bindfs cannot mount here";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { std::system(("umount -l '" + path + "' 2>/dev/null").c_str()); }
+    } unmount{mount};
+    const int unnamed = ::open(mount.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        std::cout << "[ info     ] this FUSE mount takes O_TMPFILE after all" << std::endl;
+    }
+    writeText(mount + "/grid.csv", kOldContent);
+    const ProgramRun run =
+        runProgram({"--size", "100x60", "-o", "map.png", "--figure", "f.pdf", "--csv", "grid.csv"},
+                   inFolder(mount));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(namesIn(mount), (std::set<std::string>{"map.png", "f.pdf", "grid.csv"}));
+    EXPECT_EQ(fileText(mount + "/map.png").substr(0, 4), "\x89PNG");
+    EXPECT_EQ(fileText(mount + "/grid.csv").substr(0, 2), "0,");
+
+    // A signal while a large grid is written: its named temporary goes with the process.
+    writeText(mount + "/grid.csv", kOldContent);
+    const std::string base = mount + "/../run";
+    const pid_t pid = startProgram(
+        {"--scale", "25", "--size", "8000x6000", "--threads", "1", "--csv", "grid.csv"},
+        inFolder(mount), base + ".out", base + ".err");
+    bool temporarySeen = false;
+    for (int wait = 0; wait < 1000 && !temporarySeen; ++wait) {
+        temporarySeen = namesIn(mount).size() > 1;
+        ::usleep(10'000);
+    }
+    ::kill(pid, SIGTERM);
+    const ProgramRun stopped = waitForProgram(pid, base + ".out", base + ".err");
+    EXPECT_TRUE(temporarySeen) << "no named temporary was ever seen";
+    EXPECT_EQ(stopped.signal, SIGTERM) << stopped.err;
+    EXPECT_EQ(fileText(mount + "/grid.csv"), kOldContent);
+    EXPECT_EQ(namesIn(mount), (std::set<std::string>{"map.png", "f.pdf", "grid.csv"}));
+}
+
+TEST(OutputFiles, TwoOutputsNamingOneFileAreRefusedBeforeAnyWork) {
+    // Names relative to the folder; DIR/ stands for its absolute path. x.png exists, s.png does
+    // not; "here" is a link to the folder itself, "sub" a folder in it.
+    struct Case {
+        const char* name;
+        std::vector<std::string> outputs;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"one name for the map and the grid", {"-o", "x.png", "--csv", "x.png"}, true},
+        {"the map and the figure", {"-o", "x.png", "--figure", "x.png"}, true},
+        {"another spelling of the name", {"-o", "x.png", "--csv", "./sub/../x.png"}, true},
+        {"a symbolic link", {"-o", "x.png", "--figure", "link.png"}, true},
+        {"a hard link", {"--csv", "hard.csv", "-o", "x.png"}, true},
+        {"standard output twice", {"-o", "-", "--csv", "-"}, true},
+        {"standard output by two names", {"-o", "-", "--csv", "/dev/stdout"}, true},
+        {"a new file and ./", {"-o", "s.png", "--figure", "./s.png"}, true},
+        {"a new file and ./, as the grid", {"-o", "s.png", "--csv", "./s.png"}, true},
+        {"a new file by its absolute path", {"-o", "s.png", "--csv", "DIR/s.png"}, true},
+        {"a new file through ..", {"--figure", "sub/../s.png", "-o", "s.png"}, true},
+        {"a new file through a linked folder", {"-o", "here/s.png", "--csv", "s.png"}, true},
+        {"a new file through the folder's link and ..",
+         {"-o", "here/sub/../s.png", "--csv", "DIR/./s.png"},
+         true},
+        {"a new file in another folder", {"-o", "s.png", "--csv", "sub/s.png"}, false},
+        {"another new file", {"-o", "s.png", "--figure", "s.png.png"}, false},
     };
     for (const Case& c : cases) {
         SharedFolder folder;
@@ -204,10 +322,17 @@ TEST(OutputFiles, TwoOutputsNamingOneFileAreRefusedBeforeAnyWork) {
         writeText(folder.file("x.png"), kOldContent);
         fs::create_symlink("x.png", folder.file("link.png"));
         fs::create_hard_link(folder.file("x.png"), folder.file("hard.csv"));
+        fs::create_directory_symlink(folder.path(), folder.file("here"));
         const auto before = namesIn(folder.path());
-        auto args = c.outputs;
-        args.insert(args.begin(), {"--size", "100x60"});
+        std::vector<std::string> args{"--size", "100x60"};
+        for (const std::string& word : c.outputs) {
+            args.push_back(word.rfind("DIR/", 0) == 0 ? folder.file(word.substr(4)) : word);
+        }
         const ProgramRun run = runProgram(args, inFolder(folder.path()));
+        if (!c.same) {
+            EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+            continue;
+        }
         EXPECT_EQ(run.status, 2) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find("name the same file"), std::string::npos) << c.name << run.err;
         EXPECT_TRUE(run.out.empty()) << c.name;
@@ -258,40 +383,126 @@ TEST(OutputFiles, LowMemoryIsReportedAndTheOldFileKept) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
-    // Sizes and limits at which the figure's map-sized pictures used to be drawn on without
-    // being there. Every run either finishes or says there is not enough memory; none crashes.
+    // Sizes and limits at which a figure's pictures used to be drawn on without being there (a
+    // colour bar, a contoured map, the map of --versus), a PDF painter was ended in its
+    // destructor and Qt's PDF compression ran out of memory, each far enough from the limit it
+    // needs to have one right outcome. A map alone is written in strips in little memory.
     struct Case {
-        std::string size;
+        std::vector<std::string> settings;
         long limitMegabytes;
         std::string output;
         std::string name;
+        bool written;
     };
     const std::vector<Case> cases{
-        {"7000x7000", 330, "--figure", "f.png"},
-        {"7000x7000", 400, "--figure", "f.svg"},
-        {"7000x7000", 500, "--figure", "f.pdf"},
-        {"14000x14000", 330, "-o", "m.png"},
+        {{"--scale", "25", "--size", "5000x3000", "--threads", "2"},
+         150,
+         "--figure",
+         "f.png",
+         false},
+        {{"--scale", "25", "--size", "5000x3000", "--threads", "2"},
+         130,
+         "--figure",
+         "f.svg",
+         false},
+        {{"--scale", "25", "--size", "5000x3000", "--threads", "2"},
+         130,
+         "--figure",
+         "f.pdf",
+         false},
+        {{"--scale", "25", "--size", "5000x3000", "--threshold", "-95dBm"},
+         150,
+         "--figure",
+         "f.svg",
+         false},
+        {{"--scale", "25", "--size", "5000x3000", "--versus", "--tilt=0"},
+         150,
+         "--figure",
+         "f.png",
+         false},
+        {{}, 100, "--figure", "f.pdf", false},
+        {{}, 200, "--figure", "f.pdf", true},
+        {{"--scale", "25", "--size", "5000x3000"}, 100, "-o", "m.png", true},
+        {{"--scale", "25", "--size", "5000x3000"}, 100, "-o", "m.bmp", true},
     };
     for (const Case& c : cases) {
         SharedFolder folder;
         ASSERT_TRUE(folder.valid());
         const std::string target = folder.file(c.name);
         writeText(target, kOldContent);
-        const ProgramRun run = runProgram({"--scale", "25", "--size", c.size, c.output, target},
-                                          withAddressSpace(c.limitMegabytes * 1024 * 1024));
-        const std::string name =
-            c.size + " " + c.name + " in " + std::to_string(c.limitMegabytes) + " MB";
+        std::vector<std::string> args = c.settings;
+        args.insert(args.end(), {"--quiet", c.output, target});
+        const ProgramRun run = runProgram(args, withAddressSpace(c.limitMegabytes * 1024 * 1024));
+        std::string name = c.name + " in " + std::to_string(c.limitMegabytes) + " MB";
+        for (const std::string& word : c.settings) {
+            name += " " + word;
+        }
         ASSERT_TRUE(run.exited) << name << ": ended by signal " << run.signal;
-        if (run.status == 0) {
+        if (c.written) {
+            EXPECT_EQ(run.status, 0) << name << ": " << run.err;
             EXPECT_NE(fileText(target), kOldContent) << name;
+            EXPECT_TRUE(run.err.empty()) << name << ": " << run.err;
         } else {
             EXPECT_EQ(run.status, 1) << name << ": " << run.err;
-            EXPECT_NE(run.err.find("not enough memory"), std::string::npos) << name << run.err;
-            EXPECT_NE(run.err.find("try a smaller --size"), std::string::npos) << name << run.err;
+            EXPECT_EQ(run.err.rfind("tamvela-map: not enough memory", 0), 0u) << name << run.err;
+            EXPECT_NE(run.err.find("try a smaller --size\n"), std::string::npos) << name << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << name << run.err;
             EXPECT_EQ(fileText(target), kOldContent) << name;
         }
         EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{c.name}) << name;
     }
+}
+
+TEST(OutputFiles, EveryRunUnderAMemoryLimitEndsWithStatusZeroOrOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    // Limits from where the program hardly starts to where most outputs fit, over figures and
+    // maps in every format: none may crash, each says what it lacked, and the old file stays.
+    const std::vector<std::pair<std::string, std::string>> outputs{
+        {"--figure", "f.png"}, {"--figure", "f.svg"}, {"--figure", "f.pdf"},
+        {"-o", "m.png"},       {"-o", "m.bmp"},
+    };
+    const std::vector<std::string> sizes{"500x300", "3000x2000"};
+    const std::vector<long> limitsMegabytes{95, 125, 160, 240};
+    int written = 0;
+    int refused = 0;
+    SharedFolder folder;
+    ASSERT_TRUE(folder.valid());
+    for (const auto& [option, fileName] : outputs) {
+        for (const std::string& size : sizes) {
+            for (const long limit : limitsMegabytes) {
+                const std::string target = folder.file(fileName);
+                writeText(target, kOldContent);
+                const std::string name =
+                    fileName + " " + size + " in " + std::to_string(limit) + " MB";
+                std::vector<std::string> args{"--scale",   "25", "--size", size,
+                                              "--threads", "2",  "--quiet"};
+                if (option == "--figure") {
+                    args.insert(args.end(), {"--profile", "10"});
+                }
+                args.insert(args.end(), {option, target});
+                const ProgramRun run = runProgram(args, withAddressSpace(limit * 1024 * 1024));
+                ASSERT_TRUE(run.exited) << name << ": ended by signal " << run.signal;
+                ASSERT_TRUE(run.status == 0 || run.status == 1) << name << ": " << run.status;
+                if (run.status == 0) {
+                    ++written;
+                    EXPECT_NE(fileText(target), kOldContent) << name;
+                } else {
+                    ++refused;
+                    EXPECT_NE(run.err.find("not enough memory"), std::string::npos)
+                        << name << ": " << run.err;
+                    EXPECT_EQ(fileText(target), kOldContent) << name;
+                }
+                EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{fileName}) << name;
+                fs::remove(target);
+            }
+        }
+    }
+    std::cout << "[ info     ] " << written + refused << " runs: " << written << " written, "
+              << refused << " refused for want of memory" << std::endl;
+    EXPECT_GT(written, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(OutputFiles, HostileSvgTitlesGiveValidInertFiles) {

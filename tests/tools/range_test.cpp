@@ -56,7 +56,7 @@ struct SearchCase {
 
 // Runs the tool with option and the case's settings and checks its line against the model
 // at every metre up to the case's lookM: nothing holds beyond where the search stopped.
-void checkSearch(const char* option, const SearchCase& c,
+void checkSearch(const char* option, const char* what, const SearchCase& c,
                  const std::function<double(const Scenario&, std::int32_t, std::int32_t)>& model,
                  std::int32_t first, const char* farthestWord) {
     auto args = c.settings;
@@ -64,7 +64,7 @@ void checkSearch(const char* option, const SearchCase& c,
     const ToolRun run = runTool(args);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     const std::string expected =
-        "at " + std::to_string(c.at) + " m, at least " + c.shown + ": " +
+        "at " + std::string(what) + " " + std::to_string(c.at) + " m, at least " + c.shown + ": " +
         expectedStretches([&](std::int32_t m) { return model(c.scenario, c.at, m); }, first,
                           c.lookM, c.threshold, farthestWord) +
         c.tail + "\n";
@@ -126,7 +126,7 @@ TEST(Range, EveryMetreAgainstTheModelPastTheMapsEdge) {
     };
     for (const SearchCase& c : cases) {
         checkSearch(
-            "--range", c,
+            "--range", "height", c,
             [](const Scenario& s, std::int32_t h, std::int32_t a) { return pointVoltage(s, a, h); },
             1, "farthest");
     }
@@ -162,30 +162,35 @@ TEST(Ceiling, EveryMetreAgainstTheModelUpToTheBound) {
     };
     for (const SearchCase& c : cases) {
         checkSearch(
-            "--ceiling", c,
+            "--ceiling", "distance", c,
             [](const Scenario& s, std::int32_t a, std::int32_t b) { return pointVoltage(s, a, b); },
             0, "highest");
     }
 }
 
 TEST(Range, LinesInTheirFormAndOrder) {
-    const ToolRun run = runTool({"--band", "433", "--height", "5", "--range", "100", "--ceiling",
-                                 "30", "--threshold", "1e9", "--range", "7"});
+    const ToolRun run =
+        runTool({"--band", "433", "--height", "5", "--range", "100", "--ceiling", "30", "--at",
+                 "0,5", "--threshold", "1e9", "--range", "7", "--ceiling", "100"});
     ASSERT_EQ(run.status, 0) << run.err;
-    // Only the last --threshold counts, for every line; ranges come before ceilings.
-    EXPECT_EQ(run.out, "at 100 m, at least 1e9 uV: none\nat 7 m, at least 1e9 uV: none\n"
-                       "at 30 m, at least 1e9 uV: none\n");
+    // Only the last --threshold counts, for every line; the lines follow the options' order,
+    // and a range names its height, a ceiling its distance, so neither reads like the other.
+    EXPECT_EQ(run.out, "at height 100 m, at least 1e9 uV: none\n"
+                       "at distance 30 m, at least 1e9 uV: none\n"
+                       "R: 0m  h: 5m  U: 0 uV  no signal\n"
+                       "at height 7 m, at least 1e9 uV: none\n"
+                       "at distance 100 m, at least 1e9 uV: none\n");
 
     EXPECT_EQ(rangeLine(50, "10 uV", {{{1, 412}, {431, 1830}}, false}),
-              "at 50 m, at least 10 uV: 1-412 431-1830 m, farthest 1830 m");
+              "at height 50 m, at least 10 uV: 1-412 431-1830 m, farthest 1830 m");
     EXPECT_EQ(rangeLine(3, "-95 dBm", {{{7, 7}}, false}),
-              "at 3 m, at least -95 dBm: 7-7 m, farthest 7 m");
-    EXPECT_EQ(rangeLine(0, "20 dBuV", {}), "at 0 m, at least 20 dBuV: none");
+              "at height 3 m, at least -95 dBm: 7-7 m, farthest 7 m");
+    EXPECT_EQ(rangeLine(0, "20 dBuV", {}), "at height 0 m, at least 20 dBuV: none");
     EXPECT_EQ(ceilingLine(800, "10 uV", {{{0, 612}}, false}),
-              "at 800 m, at least 10 uV: 0-612 m, highest 612 m");
+              "at distance 800 m, at least 10 uV: 0-612 m, highest 612 m");
     EXPECT_EQ(ceilingLine(800, "0 uV", {{{0, kLinkSearchCapM}}, true}),
-              "at 800 m, at least 0 uV: 0-1000000 m, highest 1000000 m; searched only up to "
-              "1000 km");
+              "at distance 800 m, at least 0 uV: 0-1000000 m, highest 1000000 m; searched only "
+              "up to 1000 km");
 }
 
 TEST(Range, AFailingEvaluationIsAnEnglishMessageAndExitOne) {

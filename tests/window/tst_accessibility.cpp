@@ -161,6 +161,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         MapView* const map = controls(form).map;
         QCOMPARE(accessible(map)->text(QAccessible::Name), QStringLiteral("Karte"));
+        QCOMPARE(accessible(map)->role(), QAccessible::Graphic); // a picture, not a filler
         QVERIFY(accessible(map)->state().focusable);
         // Last in the tab chain: after "nur Echo".
         controls(form).echoOnlyCheckBox->setFocus(Qt::TabFocusReason);
@@ -176,6 +177,60 @@ private slots:
         QVERIFY(!map->crossHair().has_value());
         QTest::keyClick(map, Qt::Key_Right);
         QCOMPARE(map->crossHair(), std::optional<QPoint>(QPoint(101, 200)));
+    }
+
+    void theMapIsDescribedByTheReadout() {
+        MainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY_WITH_TIMEOUT(controls(form).map->hasPicture(), 20000);
+        MapView* const map = controls(form).map;
+        QCOMPARE(accessible(map)->text(QAccessible::Description), QString()); // nothing read yet
+        map->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(map, Qt::Key_Right);
+        const QStringList shown = readout(form);
+        QCOMPARE(accessible(map)->text(QAccessible::Description), shown.join(QStringLiteral(", ")));
+        // The voltage's own description: its level as the map tool gives it.
+        QVERIFY2(accessible(controls(form).voltageReadout)
+                     ->text(QAccessible::Description)
+                     .contains(QStringLiteral(" dBuV, ")),
+                 qPrintable(controls(form).voltageReadout->accessibleDescription()));
+    }
+
+    void aFocusedMapShowsAFrameAtOnce_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("by Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("by a click") << int(Qt::MouseFocusReason);
+    }
+
+    void aFocusedMapShowsAFrameAtOnce() {
+        QFETCH(int, reason);
+        MainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MapView* const map = controls(form).map;
+        const QRect frame = map->geometry().adjusted(-1, -1, 0, 0);
+        const QColor highlight = form.clientArea()->palette().color(QPalette::Highlight);
+        // The frame's pixels, outside the map's points: the left, right, top and bottom edges.
+        const QList<QPoint> edges{QPoint(frame.left(), frame.center().y()),
+                                  QPoint(frame.right() + 1, frame.center().y()),
+                                  QPoint(frame.center().x(), frame.top()),
+                                  QPoint(frame.center().x(), frame.bottom() + 1)};
+        const auto framed = [&] {
+            const QImage shot = form.clientArea()->grab().toImage();
+            const qreal ratio = shot.devicePixelRatio();
+            for (const QPoint& at : edges) {
+                if (shot.pixelColor((QPointF(at) * ratio).toPoint()) != highlight) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(!framed());
+        map->setFocus(Qt::FocusReason(reason));
+        QTRY_VERIFY_WITH_TIMEOUT(framed(), 5000);
+        controls(form).heightSlider->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(!framed(), 5000);
     }
 
     void arrowKeysMoveTheReadoutAsTheMouseWould_data() {

@@ -677,6 +677,9 @@ private slots:
         QTest::addColumn<QString>("face");
         QTest::newRow("Nimbus Sans") << QStringLiteral("Nimbus Sans");
         QTest::newRow("Liberation Sans") << QStringLiteral("Liberation Sans");
+        // What a Debian system has where neither is installed (the package recommends it for
+        // the figures): wider, so the window condenses it.
+        QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
     }
 
     void everyTextInsideItsControl() {
@@ -686,9 +689,11 @@ private slots:
         MainWindow form(MainWindow::Start::LayoutOnly);
         QList<QWidget*> widgets = form.findChildren<QWidget*>();
         widgets.append(&form);
+        const QFont faceFont = windowFont({face});
         for (QWidget* widget : widgets) {
             QFont font = widget->font();
             font.setFamilies({face});
+            font.setStretch(faceFont.stretch());
             widget->setFont(font);
             QVERIFY(QFontInfo(widget->font()).family().startsWith(face)); // "Nimbus Sans [urw]"
         }

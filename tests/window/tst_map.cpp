@@ -13,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <QtMath>
 
 #include <memory>
 
@@ -318,6 +320,47 @@ private slots:
                  QStringLiteral("R: %1m").arg(pixel.x() * form.metresPerPixel()));
     }
 
+    void theReadoutsPointIsThePointDrawn_data() {
+        QTest::addColumn<qreal>("ratio");
+        for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 device pixels a point").arg(ratio)))
+                << ratio;
+        }
+    }
+
+    void theReadoutsPointIsThePointDrawn() {
+        // Every device pixel of a small map, drawn as the window draws it at that scale: the
+        // point the readout names there is the point whose colour the screen shows.
+        QFETCH(qreal, ratio);
+        QImage picture(20, 6, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                picture.setPixel(x, y, qRgb(10 * x, 40 * y, 0));
+            }
+        }
+        QImage screen(qCeil(picture.width() * ratio), qCeil(picture.height() * ratio),
+                      QImage::Format_RGB32);
+        screen.fill(Qt::blue);
+        screen.setDevicePixelRatio(ratio);
+        QPainter painter(&screen);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        for (int dy = 0; dy < screen.height(); ++dy) {
+            for (int dx = 0; dx < screen.width(); ++dx) {
+                const QRgb shown = screen.pixel(dx, dy);
+                if (qBlue(shown) != 0) {
+                    continue; // beyond the map's last point
+                }
+                const QPoint drawn(qRed(shown) / 10, qGreen(shown) / 40);
+                QCOMPARE(MapView::pointAtDevicePixel(QPoint(dx, dy), ratio), drawn);
+            }
+        }
+        // The last device column and row are the last point's, not off the map.
+        QCOMPARE(MapView::pointAtDevicePixel(QPoint(qCeil(500 * ratio) - 1, qCeil(300 * ratio) - 1),
+                                             ratio),
+                 QPoint(499, 299));
+    }
+
     void aFailingRenderLeavesTheShownMap() {
         const auto form = startedWindow();
         form->redrawMap();
@@ -344,7 +387,9 @@ private slots:
         setPower(*form, QStringLiteral("-1"));
         form->scheduleRedraw();
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, 20000);
-        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
+        QCOMPARE(watcher.dialogs().first().text,
+                 QStringLiteral("Ungültige Gleitkommaoperation.\n"
+                                "Leistung -1 W: die Leistung muss 0 oder mehr sein."));
         QVERIFY(!controls(*form).redrawTimer->isActive());
         QVERIFY(!controls(*form).map->hasPicture());
         QCOMPARE(controls(*form).distanceAxisLabel->text(), QStringLiteral("-"));

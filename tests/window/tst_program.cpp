@@ -1,6 +1,8 @@
 // The whole program as a user meets it: start-up, the delayed redraw, every control
 // handler, the cursor readout and errors end to end, driven by real key and mouse events.
+#include "figure/figure_settings.h"
 #include "map/colour_rule.h"
+#include "map/label_texts.h"
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
 #include "window/label.h"
@@ -105,8 +107,43 @@ struct PaintCounter : QObject {
     QSet<QObject*> widgets;
 };
 
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The hint the layout gives the control of this name.
+QString hintOf(const QString& name) {
+    for (const layout::Control& entry : layout::kControls) {
+        if (fromView(entry.name) == name) {
+            return fromView(entry.hint);
+        }
+    }
+    return {};
+}
+
+const QString kNoVoltage(QChar(0x2013));
+const QString kNegativePowerBox = QStringLiteral(
+    "Ungültige Gleitkommaoperation.\nLeistung -1 W: die Leistung muss 0 oder mehr sein.");
+
+// Whether shown is picture greyed: every pixel grey, and lighter than or as light as its own.
+bool isGreyed(const QImage& shown, const QImage& picture) {
+    if (shown.size() != picture.size() || shown == picture) {
+        return false;
+    }
+    for (int y = 0; y < shown.height(); y += 7) {
+        for (int x = 0; x < shown.width(); x += 7) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() != c.green() || c.green() != c.blue() ||
+                c.lightness() < picture.pixelColor(x, y).lightness() / 2) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 QString readout(double microvolts) {
-    return QString::number(roundToInt64(microvolts)) + QStringLiteral(" uV");
+    return voltageReadoutText(microvolts);
 }
 
 } // namespace
@@ -272,7 +309,8 @@ private slots:
             .redrawTimer->stop(); // as if that redraw had come; the next key must not ask again
         QTest::keyClick(controls(form).powerEdit, '0');
         QCOMPARE(watcher.count(), 1);
-        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Gleitkommaüberlauf."));
+        QCOMPARE(watcher.dialogs().first().text,
+                 QStringLiteral("Gleitkommaüberlauf.\nLeistung 1e400: zu groß."));
         QCOMPARE(form.scenario().P, 1e40);
         QCOMPARE(controls(form).powerEdit->text(), QStringLiteral("1e400"));
         QVERIFY(!controls(form).redrawTimer->isActive());
@@ -369,8 +407,8 @@ private slots:
         const bool failing = (form.scenario().P < 0) != (form.scenario().Gt < 0);
         QCOMPARE(program.dialogs.count(), failing ? 1 : 0);
         if (failing) {
-            QCOMPARE(program.dialogs.dialogs().first().text,
-                     QStringLiteral("Ungültige Gleitkommaoperation."));
+            QVERIFY(program.dialogs.dialogs().first().text.startsWith(
+                QStringLiteral("Ungültige Gleitkommaoperation.\n")));
         }
     }
 
@@ -534,7 +572,19 @@ private slots:
                                      << "";
         QTest::newRow("gain in dB") << "gainEdit"
                                     << "2.15 dB"
-                                    << "gelesen als 2.15";
+                                    << "";
+        QTest::newRow("gain in dBd") << "gainEdit"
+                                     << "0 dBd"
+                                     << "";
+        QTest::newRow("gain in dBm") << "gainEdit"
+                                     << "3 dBm"
+                                     << "gelesen als 3";
+        QTest::newRow("power in dBm") << "powerEdit"
+                                      << "20 dBm"
+                                      << "";
+        QTest::newRow("power in dBW") << "powerEdit"
+                                      << "20 dBW"
+                                      << "gelesen als 20 W";
         QTest::newRow("gain emptied") << "gainEdit"
                                       << ""
                                       << "gelesen als 0";
@@ -558,11 +608,117 @@ private slots:
         QCOMPARE(edit->accessibleDescription(), description);
         QCOMPARE(edit->palette().color(QPalette::Text),
                  description.isEmpty() ? normal : QColor(255, 0, 0));
+        // A sighted user reads the same in the field's hint.
+        const QString hint = hintOf(field);
+        QCOMPARE(edit->toolTip(),
+                 description.isEmpty() ? hint : hint + QLatin1Char('\n') + description);
         // Mended, it looks as it always did.
         program.typeInto(edit, QStringLiteral("0.3"));
         QCOMPARE(edit->palette().color(QPalette::Text), normal);
         QCOMPARE(edit->accessibleDescription(), QString());
+        QCOMPARE(edit->toolTip(), hint);
         QVERIFY(!edit->testAttribute(Qt::WA_SetPalette));
+    }
+
+    void theWindowSaysWhenTheMapSamplesThePattern_data() {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("sampled");
+        QTest::newRow("the start: 35 MHz, 1 km") << 1 << 0 << false;
+        QTest::newRow("433 MHz, 1 km") << 3 << 0 << true;
+        QTest::newRow("27 MHz, 25 km") << 0 << 2 << false;
+    }
+
+    void theWindowSaysWhenTheMapSamplesThePattern() {
+        QFETCH(int, band);
+        QFETCH(int, scale);
+        QFETCH(bool, sampled);
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        auto* note = form.findChild<Label*>(QStringLiteral("samplingNote"));
+        QVERIFY(note != nullptr);
+        QVERIFY(!note->isVisible()); // the start window shows none
+        program.ticks->clear();
+        const bool changed = band != controls(form).bandGroup->itemIndex() ||
+                             scale != controls(form).scaleGroup->itemIndex();
+        controls(form).bandGroup->button(band)->click();
+        controls(form).scaleGroup->button(scale)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(program.ticks->count() >= (changed ? 1 : 0) &&
+                                     controls(form).map->isCurrent(),
+                                 kPatienceMs);
+        // The rule of the figure's caption, for the settings shown.
+        QCOMPARE(note->isVisible(), mapSamplesInterference(form.figureSettings()));
+        QCOMPARE(note->isVisible(), sampled);
+        // Said once, above the map: a hint would cover the map wherever the pointer rests.
+        QCOMPARE(controls(form).map->toolTip(), QString());
+        if (sampled) {
+            QVERIFY(note->text().startsWith(QStringLiteral("Interferenzmuster feiner als ein")));
+            QVERIFY(controls(form).map->accessibleDescription().contains(note->text()));
+            // Above the map, where the window has nothing else.
+            const QRect room(48, 0, 500, 31); // clear of the focus frame at 31
+            QVERIFY2(room.contains(note->geometry()),
+                     qPrintable(note->text() + QStringLiteral(" at %1, %2, %3 x %4")
+                                                   .arg(note->x())
+                                                   .arg(note->y())
+                                                   .arg(note->width())
+                                                   .arg(note->height())));
+        }
+    }
+
+    void unitsReachTheModel_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("20 dBm is 100 mW") << "powerEdit"
+                                          << "20 dBm" << 0.1;
+        QTest::newRow("3 dB is dBi") << "gainEdit"
+                                     << "3 dB" << 1.9952623149688795;
+        QTest::newRow("0 dBd is 2.15 dBi") << "gainEdit"
+                                           << "0 dBd" << 1.6405897731995393;
+    }
+
+    void unitsReachTheModel() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        auto* edit = form.findChild<QLineEdit*>(field);
+        program.typeInto(edit, text);
+        QCOMPARE(field == QLatin1String("powerEdit") ? form.scenario().P : form.scenario().Gt,
+                 value);
+    }
+
+    void aFieldLeftShowsItsTextFromTheStart_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("power") << "powerEdit"
+                               << "250 mW";
+        QTest::newRow("gain") << "gainEdit"
+                              << "2,15 dBi";
+    }
+
+    void aFieldLeftShowsItsTextFromTheStart() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        auto* edit = form.findChild<QLineEdit*>(field);
+        program.typeInto(edit, text);
+        QCOMPARE(edit->cursorPosition(), text.size());
+        // An error box or a menu takes the focus only for a while: typing goes on at the end.
+        for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+            QFocusEvent away(QEvent::FocusOut, reason);
+            QApplication::sendEvent(edit, &away);
+            QCOMPARE(edit->cursorPosition(), text.size());
+        }
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->cursorPosition(), 0);
+        QCOMPARE(edit->text(), text);
     }
 
     void anEvaluationErrorShowsOncePerSetting_data() {
@@ -593,9 +749,11 @@ private slots:
         }
         QTest::qWait(300);
         QCOMPARE(watcher.count(), 1);
-        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
-        QCOMPARE(controls(form).voltageReadout->text(), voltage); // the last values stay
-        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"));
+        QCOMPARE(watcher.dialogs().first().text, kNegativePowerBox);
+        // The readout follows the pointer but shows no voltage of settings that have none.
+        QCOMPARE(controls(form).voltageReadout->text(), kNoVoltage);
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 480m"));
+        QVERIFY(voltage != kNoVoltage);
 
         // The next change of a setting may show it again, once.
         QTest::mouseClick(controls(form).echoOnlyCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
@@ -618,14 +776,16 @@ private slots:
         controls(form).redrawTimer->stop(); // only the readout is to fail here
         program.moveOverImage(QPoint(300, 100));
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, kPatienceMs);
-        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
-        QCOMPARE(controls(form).voltageReadout->text(), voltage);
-        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"));
-        QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 300m"));
-        program.moveOverImage(QPoint(0, 100)); // distance 0 computes nothing: no error
+        QCOMPARE(watcher.dialogs().first().text, kNegativePowerBox);
+        QVERIFY(voltage != kNoVoltage);
+        QCOMPARE(controls(form).voltageReadout->text(), kNoVoltage);
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 600m"));
+        QCOMPARE(controls(form).heightReadout->text(), QStringLiteral("h: 400m"));
+        QVERIFY(!controls(form).map->isCurrent());
+        program.moveOverImage(QPoint(0, 100));
         QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 0m"),
                                   kPatienceMs);
-        QCOMPARE(controls(form).voltageReadout->text(), QStringLiteral("0 uV"));
+        QCOMPARE(controls(form).voltageReadout->text(), kNoVoltage);
         QCOMPARE(watcher.count(), 1);
     }
 
@@ -639,22 +799,116 @@ private slots:
         program.typeInto(controls(form).powerEdit, QStringLiteral("-1"));
         QCOMPARE(form.scenario().P, -1.0);
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, kPatienceMs);
-        QCOMPARE(watcher.dialogs().first().text, QStringLiteral("Ungültige Gleitkommaoperation."));
+        QCOMPARE(watcher.dialogs().first().text, kNegativePowerBox);
         QCOMPARE(program.ticks->count(), 1);
         QCOMPARE(controls(form).map->picture(), before);
         QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("1000 m"));
         QVERIFY(!controls(form).redrawTimer->isActive());
+        // Shown as failed: the old map greyed, the field that causes it red, and why.
+        QVERIFY(!controls(form).map->isCurrent());
+        QVERIFY(isGreyed(controls(form).map->shownPicture(), before));
+        QLineEdit* const power = controls(form).powerEdit;
+        QCOMPARE(power->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(power->accessibleDescription(),
+                 QStringLiteral("Leistung -1 W: die Leistung muss 0 oder mehr sein."));
+        QVERIFY(power->toolTip().endsWith(power->accessibleDescription()));
+        QCOMPARE(controls(form).gainEdit->palette().color(QPalette::Text),
+                 QApplication::palette().color(QPalette::Text));
 
-        // The next change of a control tries again, and fails again.
-        QTest::mouseClick(controls(form).echoOnlyCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
+        // The next change of a control tries again, and fails again; the map and its labels
+        // stay those of the last complete map, and the readout names its points.
+        QTest::mouseClick(controls(form).scaleGroup->button(1), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 2, kPatienceMs);
         QCOMPARE(controls(form).map->picture(), before);
+        QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("1000 m"));
+        QVERIFY(!controls(form).map->isCurrent());
+        program.moveOverImage(QPoint(250, 150));
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"),
+                                  kPatienceMs);
+        QCOMPARE(controls(form).voltageReadout->text(), kNoVoltage);
+        QCOMPARE(watcher.count(), 2);
 
-        // With a sound power the map comes back.
-        program.typeInto(controls(form).powerEdit, QStringLiteral("0.1"));
+        // With a sound power the map comes back, current and in colour.
+        program.typeInto(power, QStringLiteral("0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 3, kPatienceMs);
         QCOMPARE(watcher.count(), 2);
-        QVERIFY(controls(form).map->picture() != before); // "nur Echo" is on now
+        QVERIFY(controls(form).map->picture() != before); // 10 km now
+        QVERIFY(controls(form).map->isCurrent());
+        QCOMPARE(controls(form).map->shownPicture(), controls(form).map->picture());
+        QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("10000 m"));
+        QCOMPARE(power->palette().color(QPalette::Text),
+                 QApplication::palette().color(QPalette::Text));
+        QCOMPARE(power->accessibleDescription(), QString());
+        QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 5000m"));
+        QVERIFY(controls(form).voltageReadout->text().endsWith(QStringLiteral(" uV")));
+    }
+
+    void theErrorBoxNamesTheCause_data() {
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<QString>("gain");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("powerRed");
+        QTest::addColumn<bool>("gainRed");
+        QTest::newRow("negative gain")
+            << "0.1"
+            << "-0.3"
+            << "Ungültige Gleitkommaoperation.\nGewinn -0.3: der Gewinn muss 0 oder mehr sein."
+            << false << true;
+        QTest::newRow("a gain beyond a double")
+            << "0.1"
+            << "1e400"
+            << "Gleitkommaüberlauf.\nGewinn 1e400: zu groß." << false << true;
+        QTest::newRow("a power in dBm beyond a double")
+            << "4000 dBm"
+            << "0.3"
+            << "Gleitkommaüberlauf.\nLeistung 4000 dBm: zu groß." << true << false;
+        QTest::newRow("power and gain beyond the map's colours")
+            << "1e300"
+            << "1e300"
+            << "Ungültige Gleitkommaoperation.\nLeistung 1e+300 W, Gewinn 1e+300: die Spannung "
+               "ist zu hoch, um sie zu zeigen."
+            << true << true;
+        QTest::newRow("power and gain beyond any voltage")
+            << "1e308"
+            << "1e308"
+            << "Gleitkommaüberlauf.\nLeistung 1e+308 W, Gewinn 1e+308: die Spannung übersteigt "
+               "jede Zahl."
+            << true << true;
+    }
+
+    void theErrorBoxNamesTheCause() {
+        QFETCH(QString, power);
+        QFETCH(QString, gain);
+        QFETCH(QString, text);
+        QFETCH(bool, powerRed);
+        QFETCH(bool, gainRed);
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        const QImage before = controls(form).map->picture().copy();
+        // Pasted, each in one piece: typed, "1e40" on the way to "1e400" would fail a map first.
+        for (const auto& [edit, typed] : {std::pair{controls(form).powerEdit, power},
+                                          std::pair{controls(form).gainEdit, gain}}) {
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            edit->insert(typed);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(program.dialogs.count() >= 1, kPatienceMs);
+        QCOMPARE(program.dialogs.dialogs().last().text, text);
+        QVERIFY(form.settingsFailed());
+        QTRY_VERIFY_WITH_TIMEOUT(!controls(form).redrawTimer->isActive(), kPatienceMs);
+        QVERIFY(isGreyed(controls(form).map->shownPicture(), controls(form).map->picture()));
+        const QColor red(255, 0, 0);
+        QCOMPARE(controls(form).powerEdit->palette().color(QPalette::Text) == red, powerRed);
+        QCOMPARE(controls(form).gainEdit->palette().color(QPalette::Text) == red, gainRed);
+        // Mended, everything is current again.
+        program.typeInto(controls(form).powerEdit, QStringLiteral("0.1"));
+        program.typeInto(controls(form).gainEdit, QStringLiteral("0.3"));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.settingsFailed() && controls(form).map->isCurrent(),
+                                 kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(controls(form).map->picture(), before, kPatienceMs);
+        QCOMPARE(controls(form).powerEdit->palette().color(QPalette::Text) == red, false);
+        QCOMPARE(controls(form).gainEdit->palette().color(QPalette::Text) == red, false);
     }
 
     void platformChoice_data() {

@@ -4,12 +4,14 @@
 #include "tool_run.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
+#include "window/program.h"
 #include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,10 +24,13 @@
 #include <QWindow>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tamvela;
 using tamvela::testing::controls;
@@ -48,6 +53,20 @@ QByteArray toolFile(std::vector<std::string> args, const std::string& option, co
         qWarning("tamvela-map: %s", run.err.c_str());
     }
     return contentsOf(path);
+}
+
+// The bytes of address space this process has mapped, as ulimit -v counts them.
+long addressSpaceInUse() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return line.mid(7).trimmed().split(' ').constFirst().toLong() * 1024;
+        }
+    }
+    return 0;
 }
 
 // A PDF names the moment it was made; everything else must be the same.
@@ -205,6 +224,101 @@ private slots:
         }
     }
 
+    void savesOnAFileSystemWithoutUnnamedFiles() {
+        // FUSE, as many network and synced folders, has no unnamed temporary files; the window's
+        // saves go through named ones there, new file or old, and leave nothing else behind.
+        if (::geteuid() != 0 || ::access("/usr/bin/bindfs", X_OK) != 0 ||
+            ::access("/dev/fuse", R_OK | W_OK) != 0) {
+            QSKIP("needs root, /dev/fuse and bindfs");
+        }
+        const QString source = pathFor(QStringLiteral("source"));
+        const QString mount = pathFor(QStringLiteral("mount"));
+        QVERIFY(QDir().mkpath(source) && QDir().mkpath(mount));
+        if (std::system(("bindfs '" + source + "' '" + mount + "' 2>/dev/null")
+                            .toLocal8Bit()
+                            .constData()) != 0) {
+            QSKIP("bindfs cannot mount here");
+        }
+        const std::unique_ptr<QString, void (*)(QString*)> unmount(
+            new QString(mount), [](QString* m) {
+                std::system(("umount -l '" + *m + "' 2>/dev/null").toLocal8Bit().constData());
+                delete m;
+            });
+        const QString map = mount + QStringLiteral("/map.png");
+        const QString figure = mount + QStringLiteral("/figure.pdf");
+        for (int round = 0; round < 2; ++round) {
+            form_->mapSaving()->saveMap(map);
+            form_->mapSaving()->saveFigure(figure);
+        }
+        QVERIFY(contentsOf(map).startsWith("\x89PNG"));
+        QVERIFY(contentsOf(figure).startsWith("%PDF"));
+        QCOMPARE(QDir(mount).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{QStringLiteral("figure.pdf"), QStringLiteral("map.png")}));
+    }
+
+    void lowMemoryIsReportedAndTheOldFileKept() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#endif
+        // Each save runs in a child process whose address space is limited to a little more
+        // than it already uses: it saves, or says that memory ran out, and never crashes.
+        int refused = 0;
+        for (const long extraMegabytes : {1L, 4L, 8L, 16L, 32L, 64L, 128L}) {
+            for (const QString& name :
+                 {QStringLiteral("low-memory.pdf"), QStringLiteral("low-memory.png")}) {
+                const QString path = pathFor(name);
+                {
+                    QFile file(path);
+                    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    file.write("old");
+                }
+                int pipeEnds[2];
+                QVERIFY(::pipe(pipeEnds) == 0);
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    ::close(pipeEnds[0]);
+                    rlimit limit{};
+                    ::getrlimit(RLIMIT_AS, &limit);
+                    limit.rlim_cur =
+                        static_cast<rlim_t>(addressSpaceInUse() + extraMegabytes * 1024 * 1024);
+                    ::setrlimit(RLIMIT_AS, &limit);
+                    std::string report = "saved";
+                    try {
+                        form_->mapSaving()->saveFigure(path);
+                    } catch (const Error& e) {
+                        report = e.what();
+                    }
+                    const bool sent = ::write(pipeEnds[1], report.data(), report.size()) >= 0;
+                    ::_exit(sent ? 0 : 3);
+                }
+                ::close(pipeEnds[1]);
+                std::string report;
+                char buffer[512];
+                for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+                    report.append(buffer, static_cast<std::size_t>(n));
+                }
+                ::close(pipeEnds[0]);
+                int status = 0;
+                QCOMPARE(::waitpid(pid, &status, 0), pid);
+                const QString what = name +
+                                     QStringLiteral(" with %1 MB more: ").arg(extraMegabytes) +
+                                     QString::fromStdString(report);
+                QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(what));
+                if (report == "saved") {
+                    QVERIFY2(contentsOf(path) != "old", qPrintable(what));
+                } else {
+                    ++refused;
+                    QVERIFY2(report == (path + QStringLiteral(" kann nicht gespeichert werden: "
+                                                              "zu wenig Arbeitsspeicher"))
+                                           .toStdString(),
+                             qPrintable(what));
+                    QCOMPARE(contentsOf(path), QByteArray("old"));
+                }
+            }
+        }
+        QVERIFY2(refused > 0, "no limit was low enough to refuse a save");
+    }
+
     void aFailedSaveThroughTheMenuShowsWhyAndKeepsTheOldFile() {
         const QString kept = pathFor(QStringLiteral("kept.png"));
         {
@@ -234,6 +348,9 @@ private slots:
         QVERIFY2(dialogs_->dialogs().first().text.contains(kept),
                  qPrintable(dialogs_->dialogs().first().text + QLatin1String(" / ") + kept));
         QCOMPARE(contentsOf(kept), QByteArray("old"));
+        // The next dialog does not start where saving failed.
+        QVERIFY(QDir(form_->mapSaving()->startFolder()).canonicalPath() !=
+                QDir(folder_.path()).canonicalPath());
         QCOMPARE(QDir(folder_.path())
                      .entryList(QDir::Files | QDir::Hidden)
                      .filter(QStringLiteral("kept")),
@@ -275,6 +392,29 @@ private slots:
                              dialog.reject();
                          });
         QCOMPARE(dialogs_->count(), 0);
+    }
+
+    void qtsOwnDialogsSpeakGerman() {
+        QVERIFY2(installQtTranslations(*qApp), "Qt's German texts (qt6-translations-l10n)");
+        answerFileDialog(
+            [&] { form_->mapSaving()->saveMapAction()->trigger(); },
+            [&](QFileDialog& dialog) {
+                auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QVERIFY(buttons != nullptr);
+                QStringList texts;
+                for (const QAbstractButton* button : buttons->buttons()) {
+                    texts << button->text().remove(QLatin1Char('&'));
+                }
+                texts.sort();
+                QCOMPARE(texts,
+                         QStringList({QStringLiteral("Abbrechen"), QStringLiteral("Speichern")}));
+                dialog.reject();
+            });
+        // The replace question and a field's own menu too.
+        QCOMPARE(QCoreApplication::translate("QFileDialog",
+                                             "%1 already exists.\nDo you want to replace it?"),
+                 QStringLiteral("Die Datei %1 existiert bereits.\nSoll sie überschrieben werden?"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Kopieren"));
     }
 
     void theMapsMenu() {

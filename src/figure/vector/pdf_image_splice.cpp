@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace tamvela {
@@ -44,6 +45,9 @@ QImage PdfImageSplice::standIn(const QImage& map) {
     // A colour of its own for each map, by which its stand-in's object is known.
     const QRgb colour = qRgb(0x5a, 0xa5, static_cast<int>(replacements_.size()) + 1);
     QImage pixel(1, 1, QImage::Format_RGB32);
+    if (pixel.isNull()) {
+        throw std::bad_alloc();
+    }
     pixel.fill(colour);
     replacements_.push_back({colour, &map, false});
     return pixel;

@@ -5,6 +5,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <new>
 
 namespace tamvela {
 
@@ -50,6 +51,9 @@ QImage SvgImageSplice::standIn(const QImage& map) {
     // A colour of its own for each map, so that each stand-in's data differs from the others'.
     const auto index = static_cast<int>(replacements_.size());
     QImage pixel(1, 1, QImage::Format_RGB32);
+    if (pixel.isNull()) {
+        throw std::bad_alloc();
+    }
     pixel.fill(qRgb(0x5a, 0xa5, index + 1));
     QByteArray png;
     QBuffer buffer(&png);

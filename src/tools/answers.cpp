@@ -1,0 +1,183 @@
+#include "answers.h"
+
+#include "failure_text.h"
+#include "model/error.h"
+#include "model/point_voltage.h"
+#include "option_number.h"
+#include "report_lines.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <cmath>
+
+namespace tamvela {
+
+namespace {
+
+QString text(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A voltage in uV, dBuV and dBm (50 ohm); no signal (0 uV) has no level in dB, so null.
+QJsonObject voltageObject(double microvolts) {
+    QJsonObject voltage{{QStringLiteral("uV"), microvolts}};
+    if (microvolts > 0) {
+        const double dbuv = 20 * std::log10(microvolts);
+        voltage.insert(QStringLiteral("dBuV"), dbuv);
+        voltage.insert(QStringLiteral("dBm"), dbuv - kDbmToDbuv);
+    } else {
+        voltage.insert(QStringLiteral("dBuV"), QJsonValue::Null);
+        voltage.insert(QStringLiteral("dBm"), QJsonValue::Null);
+    }
+    return voltage;
+}
+
+QJsonObject thresholdObject(const Threshold& threshold) {
+    QJsonObject object = voltageObject(threshold.microvolts);
+    object.insert(QStringLiteral("text"), text(threshold.text));
+    return object;
+}
+
+QJsonObject settingsObject(const MapOptions& options) {
+    const Scenario& s = options.scenario;
+    QJsonObject settings{
+        {options.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
+         text(options.bandText)},
+        {QStringLiteral("wavelength_m"), s.lambda},
+        {QStringLiteral("power_W"), s.P},
+        {QStringLiteral("gain"), s.Gt},
+        {QStringLiteral("antenna_height_m"), s.txHeight},
+        {QStringLiteral("tilt_deg"), s.tiltDeg},
+        {QStringLiteral("reflectivity_percent"), s.reflectivityPct},
+        {QStringLiteral("ground"), s.groundOn},
+        {QStringLiteral("echo_only"), s.echoOnly},
+        {QStringLiteral("isotropic"), s.isotropic},
+        {QStringLiteral("threshold"), thresholdObject(options.threshold)},
+    };
+    return settings;
+}
+
+QJsonObject answerObject(const Answer& answer, const MapOptions& options) {
+    const Query& q = answer.query;
+    QJsonObject object;
+    QJsonObject query;
+    switch (q.kind) {
+    case Query::Kind::point:
+        object.insert(QStringLiteral("kind"), QStringLiteral("at"));
+        query.insert(QStringLiteral("distance_m"), q.distanceM);
+        query.insert(QStringLiteral("height_m"), q.heightM);
+        break;
+    case Query::Kind::range:
+        object.insert(QStringLiteral("kind"), QStringLiteral("range"));
+        query.insert(QStringLiteral("height_m"), q.heightM);
+        break;
+    case Query::Kind::ceiling:
+        object.insert(QStringLiteral("kind"), QStringLiteral("ceiling"));
+        query.insert(QStringLiteral("distance_m"), q.distanceM);
+        break;
+    case Query::Kind::pointFile:
+        object.insert(QStringLiteral("kind"), QStringLiteral("at-file"));
+        query.insert(QStringLiteral("file"), text(q.path));
+        break;
+    }
+    object.insert(QStringLiteral("query"), query);
+    object.insert(QStringLiteral("threshold"), thresholdObject(options.threshold));
+    if (!answer.failure.empty()) {
+        object.insert(QStringLiteral("error"), text(answer.failure));
+        return object;
+    }
+    if (q.kind == Query::Kind::point) {
+        object.insert(QStringLiteral("voltage"), voltageObject(answer.microvolts));
+        object.insert(QStringLiteral("at_least_threshold"),
+                      answer.microvolts >= options.threshold.microvolts);
+        return object;
+    }
+    QJsonArray stretches;
+    for (const auto& [first, last] : answer.search.stretches) {
+        stretches.append(QJsonArray{first, last});
+    }
+    object.insert(QStringLiteral("stretches_m"), stretches);
+    const QString end =
+        q.kind == Query::Kind::range ? QStringLiteral("farthest_m") : QStringLiteral("highest_m");
+    object.insert(end, answer.search.stretches.empty()
+                           ? QJsonValue(QJsonValue::Null)
+                           : QJsonValue(answer.search.stretches.back().second));
+    object.insert(QStringLiteral("search_stopped_at_cap"), answer.search.reachedCap);
+    return object;
+}
+
+} // namespace
+
+Answer answerFor(const Query& query, const MapOptions& options) {
+    Answer answer{query, 0, {}, {}};
+    const double threshold = options.threshold.microvolts;
+    try {
+        switch (query.kind) {
+        case Query::Kind::point:
+            answer.microvolts = pointVoltage(options.scenario, query.distanceM, query.heightM);
+            break;
+        case Query::Kind::range:
+            answer.search = linkReach(options.scenario, query.heightM, threshold);
+            break;
+        case Query::Kind::ceiling:
+            answer.search = linkCeiling(options.scenario, query.distanceM, threshold);
+            break;
+        case Query::Kind::pointFile:
+            answer.failure = "the points of --at-file were not read";
+            break;
+        }
+    } catch (const Error& e) {
+        answer.failure = failureText(e, options.scenario);
+    }
+    return answer;
+}
+
+std::string answerLine(const Answer& answer, const MapOptions& options) {
+    const Query& q = answer.query;
+    switch (q.kind) {
+    case Query::Kind::point:
+        return pointLine(q.distanceM, q.heightM, answer.microvolts);
+    case Query::Kind::range:
+        return rangeLine(q.heightM, options.threshold.text, answer.search);
+    case Query::Kind::ceiling:
+    case Query::Kind::pointFile:
+        break;
+    }
+    return ceilingLine(q.distanceM, options.threshold.text, answer.search);
+}
+
+std::string answerFailureMessage(const Answer& answer) {
+    const Query& q = answer.query;
+    switch (q.kind) {
+    case Query::Kind::point:
+        return pointFailure(q.distanceM, q.heightM, answer.failure);
+    case Query::Kind::range:
+        return "the range at " + std::to_string(q.heightM) +
+               " m cannot be computed: " + answer.failure;
+    case Query::Kind::ceiling:
+    case Query::Kind::pointFile:
+        break;
+    }
+    return "the ceiling at " + std::to_string(q.distanceM) +
+           " m cannot be computed: " + answer.failure;
+}
+
+std::string answersJson(const std::vector<Answer>& answers, const MapOptions& options,
+                        const std::string& version) {
+    QJsonArray list;
+    for (const Answer& answer : answers) {
+        list.append(answerObject(answer, options));
+    }
+    const QJsonObject document{
+        {QStringLiteral("tool"), text("tamvela-map " + version)},
+        {QStringLiteral("settings"), settingsObject(options)},
+        {QStringLiteral("answers"), list},
+    };
+    return QJsonDocument(document).toJson(QJsonDocument::Indented).toStdString();
+}
+
+} // namespace tamvela

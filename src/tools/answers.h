@@ -1,0 +1,35 @@
+#pragma once
+
+#include "map_options.h"
+#include "model/link_stretches.h"
+
+#include <string>
+#include <vector>
+
+namespace tamvela {
+
+// The answer to one --at, --range or --ceiling query.
+struct Answer {
+    Query query;
+    double microvolts = 0; // --at: the voltage
+    LinkSearch search;     // --range, --ceiling: where the link holds
+    std::string failure;   // why it cannot be computed ("floating-point overflow (...)"); empty
+                           // when it was
+};
+
+// The answer to a --at, --range or --ceiling query in the settings of options; where the model
+// fails, its failure. (An --at-file must have been read into points.)
+Answer answerFor(const Query& query, const MapOptions& options);
+
+// The answer's line of text output, as --at, --range and --ceiling print it.
+std::string answerLine(const Answer& answer, const MapOptions& options);
+
+// The message of a failed answer, for standard error: "at 100 m, 10 m: floating-point ...".
+std::string answerFailureMessage(const Answer& answer);
+
+// The answers and the settings they were computed for as one JSON document, with every number
+// at full precision, ending in a newline.
+std::string answersJson(const std::vector<Answer>& answers, const MapOptions& options,
+                        const std::string& version);
+
+} // namespace tamvela
