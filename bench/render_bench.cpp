@@ -22,7 +22,7 @@ constexpr int kHeight = 300;
 constexpr std::int32_t kMetresPerPixel = tamvela::kStartMetresPerPixel;
 constexpr double kPointsPerMap = double{kWidth} * kHeight;
 
-// The yardstick: the twelve steps of the point signal model written down directly in double,
+// The yardstick: the steps of the point model (docs/model.md) written down directly in double,
 // with none of the checks the real model makes against overflow and invalid operations.
 double straightforwardVoltage(const Scenario& s, std::int32_t a, std::int32_t b) {
     constexpr double pi = std::numbers::pi;

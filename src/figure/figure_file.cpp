@@ -186,13 +186,20 @@ private:
     static inline QtMessageHandler previous_ = nullptr;
 };
 
-// Draws the figure on a vector device from begin to end with a stand-in for each map; the
-// device writes to out, which passes its bytes through splice, which puts the maps in.
-template <class Splice>
-std::optional<FigureFailure> splicedFile(QPaintDevice& device, const SinkDevice& out,
-                                         Splice& splice, const VectorFileWarnings& warnings,
-                                         const FigurePlan& plan, const FigureInput& input,
-                                         const ShownMaps& maps) {
+// Draws each map as its stand-in, whose object the splice replaces with the map itself.
+template <class Splice> MapDrawing standInsOf(Splice& splice) {
+    return [&splice](QPainter& painter, QPoint topLeft, const QImage& map) {
+        painter.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
+    };
+}
+
+// Draws the figure on a vector device, which writes to out, from begin to end, its maps as
+// drawMap draws them; ends the painter here also when memory runs out.
+std::optional<FigureFailure> paintedOnVectorDevice(QPaintDevice& device, const SinkDevice& out,
+                                                   const VectorFileWarnings& warnings,
+                                                   const FigurePlan& plan, const FigureInput& input,
+                                                   const ShownMaps& maps,
+                                                   const MapDrawing& drawMap) {
     try {
         requireHeadroom(kVectorHeadroom);
     } catch (const std::bad_alloc&) {
@@ -204,10 +211,7 @@ std::optional<FigureFailure> splicedFile(QPaintDevice& device, const SinkDevice&
     }
     bool ended = false;
     try {
-        paintFigure(*p, plan, input, maps,
-                    [&splice](QPainter& painter, QPoint topLeft, const QImage& map) {
-                        painter.drawImage(QRect(topLeft, map.size()), splice.standIn(map));
-                    });
+        paintFigure(*p, plan, input, maps, drawMap);
         ended = p->end();
     } catch (const std::bad_alloc&) {
         abandonPainter(std::move(p));
@@ -216,9 +220,8 @@ std::optional<FigureFailure> splicedFile(QPaintDevice& device, const SinkDevice&
     if (warnings.compressionFailed()) {
         return FigureFailure::ImageNotAllocated;
     }
-    if (!ended || !splice.finish()) {
-        return out.failed() || splice.failed() ? FigureFailure::NotWritten
-                                               : FigureFailure::FileNotFinished;
+    if (!ended) {
+        return out.failed() ? FigureFailure::NotWritten : FigureFailure::FileNotFinished;
     }
     return std::nullopt;
 }
@@ -242,16 +245,19 @@ std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput&
     // The generator writes both as they stand, inside XML elements.
     generator.setTitle(escapedXml(documentTitle(input)));
     generator.setDescription(escapedXml(input.caption.join(QStringLiteral(", "))));
-    return splicedFile(generator, out, splice, warnings, plan, input, maps);
+    if (const auto failure = paintedOnVectorDevice(generator, out, warnings, plan, input, maps,
+                                                   standInsOf(splice))) {
+        return failure;
+    }
+    if (!splice.finish()) {
+        return out.failed() || splice.failed() ? FigureFailure::NotWritten
+                                               : FigureFailure::FileNotFinished;
+    }
+    return std::nullopt;
 }
 
-std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
-                                      const ShownMaps& maps, const ByteSink& sink,
-                                      const StripWork& work) {
-    const VectorFileWarnings warnings;
-    PdfImageSplice splice(sink, work);
-    SinkDevice out([&splice](std::string_view bytes) { return splice.write(bytes); });
-    QPdfWriter writer(&out);
+// Sets the writer up for the figure's page.
+void setUpPdfWriter(QPdfWriter& writer, const FigurePlan& plan, const FigureInput& input) {
     // A page past kMaxPagePoints is refused by common readers; a larger figure gets a higher
     // resolution, which makes the page smaller and keeps every pixel of the map. Figure sizes
     // are multiples of 12 units, so at 96 per inch the page is a whole number of points.
@@ -266,7 +272,67 @@ std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput&
     writer.setPageLayout(
         QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    return splicedFile(writer, out, splice, warnings, plan, input, maps);
+}
+
+// The figure as Qt's writer makes it, maps and all: one thread, the maps' samples held whole.
+std::optional<FigureFailure> writeDrawnPdf(const FigurePlan& plan, const FigureInput& input,
+                                           const ShownMaps& maps, const ByteSink& sink,
+                                           const StripWork& work) {
+    const VectorFileWarnings warnings;
+    SinkDevice out(sink);
+    QPdfWriter writer(&out);
+    setUpPdfWriter(writer, plan, input);
+    if (const auto failure =
+            paintedOnVectorDevice(writer, out, warnings, plan, input, maps, MapDrawing{})) {
+        return failure;
+    }
+    if (work.rowsDone) {
+        work.rowsDone(maps.map.height() + maps.versusMap.height());
+    }
+    return std::nullopt;
+}
+
+// The figure with its maps spliced in; false, with nothing written, where the writer's file is
+// not as the splice reads it. Its writer and warnings end here, before any plain drawing.
+bool writeSplicedPdf(const FigurePlan& plan, const FigureInput& input, const ShownMaps& maps,
+                     const ByteSink& sink, const StripWork& work,
+                     std::optional<FigureFailure>& failure) {
+    const VectorFileWarnings warnings;
+    PdfImageSplice splice(sink, work);
+    SinkDevice out([&splice](std::string_view bytes) {
+        splice.write(bytes);
+        return true;
+    });
+    QPdfWriter writer(&out);
+    setUpPdfWriter(writer, plan, input);
+    failure = paintedOnVectorDevice(writer, out, warnings, plan, input, maps, standInsOf(splice));
+    if (failure) {
+        return true;
+    }
+    switch (splice.finish()) {
+    case PdfImageSplice::Result::Written:
+        return true;
+    case PdfImageSplice::Result::NotUnderstood:
+        return false;
+    case PdfImageSplice::Result::SinkFailed:
+        failure = FigureFailure::NotWritten;
+        return true;
+    case PdfImageSplice::Result::TooLarge:
+        break;
+    }
+    failure = FigureFailure::FileNotFinished;
+    return true;
+}
+
+std::optional<FigureFailure> writePdf(const FigurePlan& plan, const FigureInput& input,
+                                      const ShownMaps& maps, const ByteSink& sink,
+                                      const StripWork& work, PdfMaps pdfMaps) {
+    std::optional<FigureFailure> failure;
+    if (pdfMaps == PdfMaps::Spliced && writeSplicedPdf(plan, input, maps, sink, work, failure)) {
+        return failure;
+    }
+    // Drawn on request, or because another Qt writes its file otherwise than the splice reads.
+    return writeDrawnPdf(plan, input, maps, sink, work);
 }
 
 } // namespace
@@ -285,7 +351,7 @@ QImage figureImage(const FigurePlan& plan, const FigureInput& input, const Shown
 std::optional<FigureFailure> writeFigureFile(const FigurePlan& plan, const FigureInput& input,
                                              const ShownMaps& maps, FigureFormat format,
                                              const ByteSink& sink, WorkProgress* progress,
-                                             unsigned threads) {
+                                             unsigned threads, PdfMaps pdfMaps) {
     // A PNG figure is encoded row by row; a vector file's time goes into its maps' rows.
     const int rows =
         format == FigureFormat::Png
@@ -308,7 +374,7 @@ std::optional<FigureFailure> writeFigureFile(const FigurePlan& plan, const Figur
         failure = writeSvg(plan, input, maps, sink, work);
         break;
     case FigureFormat::Pdf:
-        failure = writePdf(plan, input, maps, sink, work);
+        failure = writePdf(plan, input, maps, sink, work, pdfMaps);
         break;
     }
     if (progress != nullptr) {

@@ -586,6 +586,10 @@ void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input,
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Without this hint Qt's PDF writer stores every image as JPEG: a map must never be stored
+    // lossily, and the PDF file's splice (pdf_image_splice.h) recognises its one-pixel stand-ins
+    // only by their losslessly stored colour; where it cannot, the figure falls back to the
+    // writer's own drawing of the maps, which again is lossless only through this hint.
     p.setRenderHint(QPainter::LosslessImageRendering, true);
     p.fillRect(QRect(QPoint(0, 0), plan.layout.size), Qt::white);
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <numbers>
 
+// The point model as docs/model.md states it; "step" below means one of its numbered steps.
+
 namespace tamvela {
 
 namespace {
@@ -46,7 +48,7 @@ bool ordinaryGeometry(const Scenario& s) {
            std::fabs(s.lambda) > 1 / kOrdinaryWavelengthM;
 }
 
-// Steps 2 to 4: path lengths, phase difference and elevation angles.
+// Step 2: path lengths d1 and d2, phase difference phi, elevation angles el1 and el2.
 void geometryInDouble(const Scenario& s, std::int32_t a, std::int32_t b, Evaluation& e) {
     const double ad = a;
     const double below = b - s.txHeight;
@@ -77,8 +79,9 @@ void geometryExtended(const Scenario& s, std::int32_t a, std::int32_t b, Evaluat
     e.el2 = -std::atan(storeDouble((bL + h) / aL));
 }
 
-// Steps 5 and 6. power is P x Gt x Z0 / 4 / pi. The square root of the direct ray is taken
-// at every evaluation, so a negative power fails whatever echoOnly and groundOn say.
+// Step 3: the rays' free-space amplitudes u1 and u2. power is P x Gt x Z0 / 4 / pi. The square root
+// of the direct ray is taken at every evaluation, so a negative power fails whatever echoOnly and
+// groundOn say.
 void amplitudesInDouble(const Scenario& s, double power, Evaluation& e) {
     if (power < 0) {
         throwInvalidOperation();
@@ -104,10 +107,10 @@ void amplitudesExtended(const Scenario& s, long double power, Evaluation& e) {
     e.u2 = s.groundOn ? ray(e.d2) : 0.0;
 }
 
-// Steps 7 to 11: reflectivity, grazing angle, reflection factor, pattern and magnitudes.
-// Step 7 runs in long double, where 100 % gives back the very same amplitude, so that equal
+// Steps 4 to 7: reflectivity, grazing angle and reflection factor, pattern, magnitudes.
+// Step 4 runs in long double, where 100 % gives back the very same amplitude, so that equal
 // rays still cancel exactly (in double, x * 100 / 100 is not always x); 100 % is common
-// enough to skip the arithmetic. After step 7 nothing can overflow, as the factor and the
+// enough to skip the arithmetic. After step 4 nothing can overflow, as the factor and the
 // pattern are at most 1 in magnitude.
 void shapeRays(const Scenario& s, Evaluation& e) {
     if (s.reflectivityPct != 100) {
@@ -129,8 +132,8 @@ void shapeRays(const Scenario& s, Evaluation& e) {
     e.u2 = std::fabs(e.u2);
 }
 
-// Step 12. The squares of very weak rays would lose their precision among the subnormal
-// doubles and those of very strong ones overflow, so these are summed in long double.
+// Step 8: the sum U of the two rays. The squares of very weak rays would lose their precision among
+// the subnormal doubles and those of very strong ones overflow, so these are summed in long double.
 double sumOfRays(const Evaluation& e) {
     const double larger = std::max(e.u1, e.u2);
     if (larger == 0.0 || (larger > 1 / kOrdinaryRayVolts && larger < kOrdinaryRayVolts)) {

@@ -13,6 +13,7 @@
 #include "progress_line.h"
 #include "shown_text.h"
 #include "support/output_file.h"
+#include "tamvela/version.h"
 #include "voltage_csv.h"
 
 #include <QByteArray>
@@ -76,7 +77,7 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         return outputWritten(out, err) ? 0 : 1;
     }
     if (options.version) {
-        out << "tamvela-map " << TAMVELA_VERSION << '\n' << std::flush;
+        out << "tamvela-map " << kVersion << '\n' << std::flush;
         return outputWritten(out, err) ? 0 : 1;
     }
 
@@ -132,7 +133,7 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         }
     }
     if (options.json) {
-        out << answersJson(answers, options, TAMVELA_VERSION);
+        out << answersJson(answers, options, std::string(kVersion));
     }
     if ((!options.queries.empty() || options.json) && !outputWritten(out << std::flush, err)) {
         status = 1;

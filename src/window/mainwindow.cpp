@@ -12,6 +12,7 @@
 #include "model/field_reading.h"
 #include "model/interference_period.h"
 #include "model/point_voltage.h"
+#include "tamvela/version.h"
 #include "window/accessibility.h"
 #include "window/app_icon.h"
 #include "window/error_dialog.h"
@@ -181,7 +182,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
 
 void MainWindow::buildLayout() {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(fromView(layout::kCaption));
+    setWindowTitle(fromView(layout::kCaptionName) + fromView(kMajorMinorVersion));
     setWindowIcon(tamvelaIcon());
     setFont(windowFont());
     setBackgroundRole(QPalette::Window); // the desktop's button face

@@ -17,8 +17,8 @@ inline constexpr QSize kWindowOuterSize{708, 434};
 inline constexpr QSize kControlsExtent{689, 393};
 // Where the window stands until start-up centres it.
 inline constexpr QPoint kTopLeft{246, 135};
-// The window's caption.
-inline constexpr std::string_view kCaption = "Tamvela V1.7";
+// The window's caption: this, then the first two parts of the project's version.
+inline constexpr std::string_view kCaptionName = "Tamvela V";
 
 // One control of the window's fixed layout, in the order the controls are created (a later
 // sibling lies above an earlier one). The name is the control's object name; the parent is the

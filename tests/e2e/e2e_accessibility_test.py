@@ -19,7 +19,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from xsession import MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, find_window, geometry, stop, xdo
+import xsession
+from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, find_window, geometry,
+                      stop, wait_until, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 check = Checks()
@@ -98,11 +100,17 @@ def main():
         app = application()
         if not check(app is not None, "the program shows in the accessible tree"):
             return
-        time.sleep(1)  # start-up has set the sliders
         for name in ("P[W]", "Gain"):
             check(find(app, "text", name) is not None, f"an edit is named {name!r} by its label")
         sliders = {"Antennenhöhe": (1.0, 0.0, 5.0), "Reflektivität": (100.0, 50.0, 100.0),
                    "Antennenwinkel": (30.0, -100.0, 100.0)}
+
+        def slider_values():
+            nodes = {name: find(app, "slider", name) for name in sliders}
+            return {name: value_of(node) if node else None for name, node in nodes.items()}
+
+        # Start-up sets the sliders.
+        wait_until(lambda: slider_values() == sliders)
         for name, expected in sliders.items():
             node = find(app, "slider", name)
             got = value_of(node) if node else None
@@ -111,14 +119,17 @@ def main():
 
         # Focus starts on the height slider; Up raises the height.
         xdo("key", "Up")
-        time.sleep(0.5)
+        wait_until(lambda: value_of(find(app, "slider", "Antennenhöhe"))[0] != 1.0)
         got = value_of(find(app, "slider", "Antennenhöhe"))[0]
         check(abs(got - 1.2) < 1e-9, f"Up raises the height to 1.2 (it reports {got})")
         # Seven tabs on, the tilt slider; Up raises the tilt.
         for _ in range(7):
             xdo("key", "Tab")
+        x, y, _, _ = geometry(wid)
+        map_rect = (x + MAP_LEFT, y + MAP_TOP, MAP_W, MAP_H)
+        before_tilt = xsession.settled(map_rect, os.path.join(OUT, "map-before-tilt.png"))
         xdo("key", "Up")
-        time.sleep(0.5)
+        wait_until(lambda: value_of(find(app, "slider", "Antennenwinkel"))[0] != 30.0)
         got = value_of(find(app, "slider", "Antennenwinkel"))[0]
         check(got == 40.0, f"Up raises the tilt to 40 (it reports {got})")
 
@@ -126,7 +137,8 @@ def main():
         # cross-hair from the centre and the readout labels announce their new texts.
         map_node = find(app, "image", "Karte")
         check(map_node is not None, "the map is in the tree, named 'Karte'")
-        time.sleep(1)  # the redraw after the tilt
+        # The redraw after the tilt: the map changes, then holds still.
+        xsession.settled(map_rect, os.path.join(OUT, "map-after-tilt.png"), before_tilt)
         heard = keys_while_listening(["Tab", "Tab", "Tab", "Right", "shift+Down"])
         states = map_node.getState() if map_node else None
         check(states is not None and states.contains(pyatspi.STATE_FOCUSED),
@@ -140,12 +152,10 @@ def main():
               f"the readout labels announced {by_keys}")
 
         # The mouse at that pixel gives the same readout.
-        x, y, _, _ = geometry(wid)
-        xdo("mousemove", x + MAP_LEFT + 10, y + MAP_TOP + 10)
-        time.sleep(0.5)
-        xdo("mousemove", x + MAP_LEFT + 251, y + MAP_TOP + 160)
-        time.sleep(0.5)
-        by_mouse = readout(app)
+        xsession.pointer_to(x + MAP_LEFT + 10, y + MAP_TOP + 10)
+        wait_until(lambda: readout(app) != by_keys)
+        xsession.pointer_to(x + MAP_LEFT + 251, y + MAP_TOP + 160)
+        by_mouse = wait_until(lambda: readout(app) == by_keys and readout(app)) or readout(app)
         check(by_mouse == by_keys, f"the mouse there reads the same: {by_mouse}")
     finally:
         stop(process)

@@ -14,6 +14,7 @@ import time
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
                       differing_pixels, find_window, geometry, run, screenshot, stop,
                       wait_until_gone, xdo)
+import xsession
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 check = Checks()
@@ -37,9 +38,8 @@ def window_picture(name, arguments, expected_map):
             if differing_pixels(shown, expected_map) == 0 or time.monotonic() > deadline:
                 break
             time.sleep(0.2)
-        time.sleep(0.3)  # the labels the render wrote are painted
-        shot = screenshot(os.path.join(OUT, f"{name}-screen.png"))
-        return crop(shot, x, y, w, h, os.path.join(OUT, f"{name}.png"))
+        # The labels the render wrote are painted once the window holds still.
+        return xsession.settled((x, y, w, h), os.path.join(OUT, f"{name}.png"))
     finally:
         stop(app)
         wait_until_gone("^Tamvela V1.7$")

@@ -326,8 +326,7 @@ def check_clicks_on_tick_marks():
             check(point is not None, f"clicks: {name} shows a tick mark near {fraction:.0%}")
             if point is None:
                 continue
-            xdo("mousemove", program.origin[0] + point[0], program.origin[1] + point[1])
-            time.sleep(0.1)
+            xsession.pointer_to(program.origin[0] + point[0], program.origin[1] + point[1])
             xdo("click", 1)
             settings[option] = value
             args = [a for pair in settings.items() for a in pair]

@@ -22,7 +22,7 @@ import time
 
 import xsession
 from xsession import (MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, Window, differing_pixels,
-                      find_window, rgb_rows, run, start_window, stop, visible_windows,
+                      find_window, geometry, rgb_rows, run, start_window, stop, visible_windows,
                       wait_until_gone, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
@@ -67,8 +67,7 @@ def wait_for_file(path):
     deadline = time.monotonic() + TIMEOUT_S
     while time.monotonic() < deadline:
         if os.path.exists(path):
-            time.sleep(0.5)  # written through a temporary file, complete once it is there
-            return True
+            return True  # written through a temporary file: complete once it is there
         time.sleep(0.1)
     return False
 
@@ -77,7 +76,8 @@ def answer_save_dialog(title, path):
     dialog = find_window(f"^{title}$")
     if not check(dialog is not None, f"the dialog {title!r} opens"):
         return False
-    time.sleep(0.5)
+    # Ready for the keyboard once it is drawn and holds still.
+    xsession.settled(geometry(dialog), os.path.join(OUT, f"{title}-dialog.png"))
     xdo("key", "ctrl+a")
     xdo("type", "--delay", 20, "--", path)
     xdo("key", "Return")
@@ -86,8 +86,12 @@ def answer_save_dialog(title, path):
 
 def map_menu(window, downs):
     """Opens the map's menu with a right click and chooses its item number `downs`."""
+    # The menu opens below and right of the pointer; it is there once that corner changed and
+    # holds still.
+    corner = (MAP_LEFT + 101, MAP_TOP + 101, 60, 30)
+    before = window.shot("menu-before", corner)
     window.click(MAP_LEFT + 100, MAP_TOP + 100, button=3)
-    time.sleep(0.5)
+    window.settled_shot("menu", corner, before)
     for _ in range(downs):
         xdo("key", "Down")
     xdo("key", "Return")
@@ -103,12 +107,12 @@ def fields(window):
     settings = ["--gain", "2.15 dBi"]
     wait_for_map(window, "f3-gain-2.15dBi", tool_file("f3-expected.png", *settings, "-o"))
     type_into(window, EDIT_P, "0.1x")
-    time.sleep(0.6)
-    check(red_pixels(window, "f4-field-0.1x", EDIT_P) > 5, "'0.1x' is drawn in red")
+    check(xsession.wait_until(lambda: red_pixels(window, "f4-field-0.1x", EDIT_P) > 5),
+          "'0.1x' is drawn in red")
     wait_for_map(window, "f4-power-0.1x", tool_file("f3-expected.png", *settings, "-o"))
     type_into(window, EDIT_P, "0.1")
-    time.sleep(0.6)
-    check(red_pixels(window, "f5-field-0.1", EDIT_P) == 0, "'0.1' is black again")
+    check(xsession.wait_until(lambda: red_pixels(window, "f5-field-0.1", EDIT_P) == 0),
+          "'0.1' is black again")
     return settings
 
 
@@ -120,7 +124,8 @@ def one_error_box(window):
     check(wait_until_gone(ERROR_BOX), "OK closes the box")
     boxes = 0
     for i in range(5):
-        window.move_to(MAP_LEFT + 100 + 40 * i, MAP_TOP + 120, pause=0.6)
+        window.move_to(MAP_LEFT + 100 + 40 * i, MAP_TOP + 120)
+        time.sleep(xsession.QUIET_S)  # a box would have come by now
         if visible_windows(ERROR_BOX):
             boxes += 1
             xdo("key", "Return")
@@ -131,16 +136,19 @@ def one_error_box(window):
 
 
 def readout_after_band_click(window, settings):
+    untouched = window.shot("r0-readout", READOUT)
     window.move_to(MAP_LEFT + RESTING[0], MAP_TOP + RESTING[1])
-    at_35 = window.shot("r1-readout-35MHz", READOUT)
+    at_35 = window.settled_shot("r1-readout-35MHz", READOUT, untouched)
     window.click(*BAND_433)  # the pointer stays on the radio button
     settings += ["--band", "433"]
     wait_for_map(window, "r2-map-433", tool_file("r2-expected.png", *settings, "-o"))
     after_click = window.shot("r2-readout-after-click", READOUT)
     check(differing_pixels(after_click, at_35) > 0, "the readout changed with the band")
     window.move_to(MAP_LEFT + RESTING[0] + 30, MAP_TOP + RESTING[1])
+    window.settled_shot("r3-readout-moved-off", READOUT, after_click)
     window.move_to(MAP_LEFT + RESTING[0], MAP_TOP + RESTING[1])
-    by_move = window.shot("r3-readout-by-move", READOUT)
+    by_move = window.shot_until("r3-readout-by-move", READOUT,
+                                lambda shot: differing_pixels(after_click, shot) == 0)
     check(differing_pixels(after_click, by_move) == 0,
           "after the click the readout is what a move to that pixel shows at 433 MHz")
     print("readout at 500 m, 300 m by tamvela-map:",
@@ -165,12 +173,14 @@ def saving(window, settings):
               "'Karte speichern…': the saved map is tamvela-map's, byte for byte")
 
     map_menu(window, 3)
-    time.sleep(0.5)
     copied = os.path.join(OUT, "s3-clipboard.png")
-    with open(copied, "wb") as f:
-        got = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"],
-                             stdout=f, stderr=subprocess.PIPE)
-    check(got.returncode == 0, "the clipboard holds a PNG image")
+
+    def clipboard_png():
+        with open(copied, "wb") as f:
+            return subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"],
+                                  stdout=f, stderr=subprocess.PIPE).returncode == 0
+
+    check(xsession.wait_until(clipboard_png), "the clipboard holds a PNG image")
     expected = tool_file("s3-tool-map.png", *settings, "-o")
     check(differing_pixels(copied, expected) == 0, "'Karte kopieren': the clipboard's image is the map")
 

@@ -20,6 +20,7 @@ import time
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
                       differing_pixels, geometry, rgb_rows, run, screenshot, start_window, stop,
                       xdo)
+import xsession
 
 TAMVELA, TAMVELA_MAP, OUT, CASE = sys.argv[1:5]
 check = Checks()
@@ -87,16 +88,18 @@ def small_screen():
         # Scrolled to the right end, the map moves left by the part that was hidden.
         xdo("mousemove", x + 300, y + h - 5)
         xdo("click", "--repeat", 20, "--delay", 30, 7)  # the wheel's right button
-        time.sleep(1)
-        shot = screenshot(os.path.join(OUT, "scrolled.png"))
         hidden = 689 - w
         # The map's left edge may now lie off the window: compare what is on it.
         cut = max(0, hidden - MAP_LEFT)
-        part = crop(shot, x + MAP_LEFT - hidden + cut, y + MAP_TOP, MAP_W - cut, MAP_H,
-                    os.path.join(OUT, "scrolled-map.png"))
         want = crop(start_map, cut, 0, MAP_W - cut, MAP_H, os.path.join(OUT, "scrolled-want.png"))
-        check(differing_pixels(part, want) == 0,
-              f"scrolled right, the map has moved left by the {hidden} hidden pixels")
+
+        def scrolled_map():
+            shot = screenshot(os.path.join(OUT, "scrolled.png"))
+            return crop(shot, x + MAP_LEFT - hidden + cut, y + MAP_TOP, MAP_W - cut, MAP_H,
+                        os.path.join(OUT, "scrolled-map.png"))
+
+        moved = xsession.wait_until(lambda: differing_pixels(scrolled_map(), want) == 0)
+        check(moved, f"scrolled right, the map has moved left by the {hidden} hidden pixels")
     finally:
         stop(app)
 

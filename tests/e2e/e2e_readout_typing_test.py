@@ -51,8 +51,9 @@ def type_power(window, text):
 
 def readout_follows_redraw(window):
     window.click(*POWER_EDIT)  # the keyboard goes to the power field
+    untouched = window.shot("r0-readout", READOUT)
     rest_on_map(window)
-    before = window.shot("r1-readout-power-0.1", READOUT)
+    before = window.settled_shot("r1-readout-power-0.1", READOUT, untouched)
 
     type_power(window, "1")
     check(wait_for_map(window, "r2-map-power-1", expected_map("1")),
@@ -62,8 +63,10 @@ def readout_follows_redraw(window):
           "the readout changed with the redraw, the pointer never moved")
     # What a mouse move to the same pixel shows.
     window.move_to(MAP_LEFT + RESTING[0] + 40, MAP_TOP + RESTING[1])
+    window.settled_shot("r3-readout-moved-off", READOUT, after_redraw)
     rest_on_map(window)
-    after_move = window.shot("r3-readout-after-move", READOUT)
+    after_move = window.shot_until("r3-readout-after-move", READOUT,
+                                   lambda shot: differing_pixels(after_redraw, shot) == 0)
     check(differing_pixels(after_redraw, after_move) == 0,
           "after the redraw the readout equals what a mouse move to that pixel shows")
 
@@ -81,8 +84,7 @@ def error_box_says(window, text, name):
     box = find_window("^tamvela$", timeout=TIMEOUT_S)
     if not check(box is not None, f"{name}: an error box appears"):
         return
-    time.sleep(0.3)
-    said = read_box_text(*geometry(box), OUT)
+    said = read_box_text(*geometry(box), OUT)  # once the box shows its text
     check((said or "").splitlines()[:1] == [text],
           f"{name}: the error box's first line says {text!r} (it says {said!r})")
     xdo("key", "Return")
@@ -109,7 +111,7 @@ def typing_key_by_key(window):
             name = f"t-{text}-{i + 1}"
             if value == "overflow":
                 error_box_says(window, "Gleitkommaüberlauf.", f"{typed!r} (1e400 overflows)")
-                time.sleep(0.6)
+                time.sleep(xsession.QUIET_S)  # a redraw would have come by now
                 check(xsession.shows_greyed(window.map_shot(name), shown),
                       f"{typed!r}: the overflow leaves the last map, greyed")
                 continue
@@ -119,8 +121,7 @@ def typing_key_by_key(window):
                 error_box_says(window, "Ungültige Gleitkommaoperation.",
                                f"{typed!r} reads as {value} W, which no map can show")
                 continue
-            # Long enough for a redraw to come, then the map must be that of the value.
-            time.sleep(0.5)
+            # The map becomes that of the value.
             shown = expected_map(value)
             check(wait_for_map(window, name, shown), f"{typed!r} reads as {value} W")
 

@@ -34,8 +34,7 @@ class Window:
         self.x, self.y, self.w, self.h = geometry(wid)
 
     def click(self, cx, cy, repeat=1):
-        xdo("mousemove", self.x + cx, self.y + cy)
-        time.sleep(0.1)
+        xsession.pointer_to(self.x + cx, self.y + cy)
         xdo("click", "--repeat", repeat, "--delay", 80, 1)
 
     def map_shot(self, name):
@@ -84,12 +83,10 @@ def main():
 
         # Drag the height slider's thumb from position 20 beyond the top end: 5.0 m.
         thumb_y = 168 + 8 + round((161 - 16) * 20 / 25)
-        xdo("mousemove", window.x + 28, window.y + thumb_y)
-        time.sleep(0.1)
+        xsession.pointer_to(window.x + 28, window.y + thumb_y)
         xdo("mousedown", 1)
         for y in range(thumb_y, 120, -10):
-            xdo("mousemove", window.x + 28, window.y + y)
-            time.sleep(0.02)
+            xsession.pointer_to(window.x + 28, window.y + y)
         xdo("mouseup", 1)
         settings += ["--height", "5"]
         wait_for_map(window, "3-height5", expected_map("3-height5", *settings))
@@ -112,10 +109,9 @@ def main():
         box = find_window("^tamvela$")
         check(box is not None, "an error box titled 'tamvela' (the program file's name) appears")
         if box is not None:
-            time.sleep(0.5)
-            screenshot("6-error-screen.png")
             bx, by, bw, bh = geometry(box)
-            text = xsession.read_box_text(bx, by, bw, bh, OUT)
+            text = xsession.read_box_text(bx, by, bw, bh, OUT)  # once the box shows its text
+            screenshot("6-error-screen.png")
             first_line = (text or "").splitlines()[:1]
             check(first_line == ["Ungültige Gleitkommaoperation."],
                   f"the error box's first line says 'Ungültige Gleitkommaoperation.' (it says "

@@ -13,6 +13,7 @@ import time
 
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
                       differing_pixels, find_window, rgb_rows, run, screenshot, stop, xdo)
+import xsession
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 CONTROLS_EXTENT = (689, 393)
@@ -80,7 +81,10 @@ def main():
                           stderr=subprocess.DEVNULL)
     app = None
     try:
-        time.sleep(1)  # openbox takes over the screen
+        # openbox has taken over the screen once it names itself on the root window.
+        check(xsession.wait_until(lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+            text=True).stdout), "openbox runs")
         xdo("mousemove", 0, 0)
         app = subprocess.Popen([TAMVELA], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         wid = find_window()
@@ -90,8 +94,11 @@ def main():
         if not check(extents is not None, "openbox reports the frame"):
             return
         left, right, top, bottom = extents
-        time.sleep(1)  # the window answers the frame it got
-        x, y, w, h = client_geometry(wid)
+        # The window answers the frame it got: its client area moves, then holds still.
+        looks = []
+        xsession.wait_until(lambda: looks.append(client_geometry(wid)) or
+                            (len(looks) > 1 and looks[-1] == looks[-2]), pause=0.3)
+        x, y, w, h = looks[-1]
         print(f"frame {extents}, client {w}x{h} at {x},{y}", flush=True)
         check(top + bottom > 434 - CONTROLS_EXTENT[1],
               f"the frame is thicker than the window leaves room for ({top}+{bottom} px)")

@@ -20,6 +20,7 @@ import sys
 import tempfile
 import time
 
+import xsession
 from xsession import TIMEOUT_S, Checks, find_window, rgb_rows, run, stop, wait_until_gone
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
@@ -38,7 +39,14 @@ def start_weston(runtime, *options, log="weston.log"):
     deadline = time.monotonic() + TIMEOUT_S
     while not os.path.exists(os.path.join(runtime, SOCKET)) and time.monotonic() < deadline:
         time.sleep(0.1)
-    time.sleep(1)  # the desktop shell's own clients
+    # The desktop shell's own clients are up once its background shows: the screen is black
+    # until then.
+    def background_shows():
+        shot = weston_screenshot(runtime, "shell-ready")
+        rows = rgb_rows(shot) if shot else []
+        return bool(rows) and any(rows[len(rows) // 2])
+
+    xsession.wait_until(background_shows)
     return weston
 
 

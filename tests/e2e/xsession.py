@@ -8,6 +8,9 @@ import subprocess
 import time
 
 TIMEOUT_S = 20
+# Where something must NOT happen (no error box, no redraw), no condition can be polled for:
+# the test waits this long, well past the window's 200 ms redraw delay, and then looks.
+QUIET_S = 0.6
 MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # the map inside the client area
 TITLE = "^Tamvela V1.7$"
 
@@ -20,9 +23,28 @@ def xdo(*args):
     return run("xdotool", *map(str, args))
 
 
+def pointer_to(x, y):
+    """Moves the pointer to (x, y) on the screen; returns once the X server has it there.
+    (xdotool's --sync waits for a motion, so it is left out where the pointer is there already.)"""
+    where = dict(line.split("=") for line in xdo("getmouselocation", "--shell").split())
+    if (int(where["X"]), int(where["Y"])) != (x, y):
+        xdo("mousemove", "--sync", x, y)
+
+
 def visible_windows(name):
     return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
                           capture_output=True, text=True).stdout.split()
+
+
+def wait_until(condition, timeout=TIMEOUT_S, pause=0.1):
+    """Asks condition until it gives a true value or timeout seconds have passed; its last
+    answer."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = condition()
+        if answer or time.monotonic() > deadline:
+            return answer
+        time.sleep(pause)
 
 
 def find_window(name=TITLE, timeout=TIMEOUT_S):
@@ -58,6 +80,28 @@ def screenshot(path):
 def crop(shot, x, y, w, h, path):
     run("/usr/bin/convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", path)
     return path
+
+
+def settled(rect, path, before=None, timeout=TIMEOUT_S):
+    """What the screen shows in rect (x, y, w, h) once it differs from the picture before, where
+    given, and two looks in a row agree: for what a program paints in its own time (a box, a
+    menu, labels after a redraw). The last look, saved at path, also when the time ran out."""
+    x, y, w, h = rect
+    previous = path + ".previous.png"
+    deadline = time.monotonic() + timeout
+    looked = False
+    while True:
+        crop(screenshot(path + ".screen.png"), x, y, w, h, path)
+        changed = before is None or differing_pixels(path, before) != 0
+        if changed and looked and differing_pixels(path, previous) == 0:
+            return path
+        if time.monotonic() > deadline:
+            print(f"note: {os.path.basename(path)} did not settle within {timeout} s", flush=True)
+            return path
+        if changed:
+            os.replace(path, previous)
+            looked = True
+        time.sleep(0.1)
 
 
 def differing_pixels(a, b):
@@ -141,9 +185,9 @@ class Window:
         self.out = out
         self.x, self.y, _, _ = geometry(wid)
 
-    def move_to(self, cx, cy, pause=0.3):
-        xdo("mousemove", self.x + cx, self.y + cy)
-        time.sleep(pause)
+    def move_to(self, cx, cy):
+        """Moves the pointer there; returns once the X server has it there."""
+        pointer_to(self.x + cx, self.y + cy)
 
     def click(self, cx, cy, button=1):
         self.move_to(cx, cy)
@@ -156,6 +200,25 @@ class Window:
 
     def map_shot(self, name):
         return self.shot(name, (MAP_LEFT, MAP_TOP, MAP_W, MAP_H))
+
+    def settled_shot(self, name, rect, before=None):
+        """The rectangle of the client area once it differs from before (where given) and
+        holds still; see settled()."""
+        x, y, w, h = rect
+        return settled((self.x + x, self.y + y, w, h), os.path.join(self.out, f"{name}.png"),
+                       before)
+
+    def shot_until(self, name, rect, wanted):
+        """Shots of the rectangle until wanted(shot) holds or the time runs out; the last."""
+        shot = None
+
+        def holds():
+            nonlocal shot
+            shot = self.shot(name, rect)
+            return wanted(shot)
+
+        wait_until(holds)
+        return shot
 
 
 def wait_for_map(window, name, expected, pause=0.3):
@@ -186,19 +249,26 @@ class Checks:
 
 
 def read_box_text(bx, by, bw, bh, out):
-    """Selects an error box's text with a triple click, as a user would, and reads it."""
-    shot = screenshot(os.path.join(out, "box-screen.png"))
-    rows = rgb_rows(crop(shot, bx, by, bw, bh, os.path.join(out, "box.png")))
-    dark = [y for y, row in enumerate(rows[:bh * 2 // 3])
-            if any(max(row[3 * x:3 * x + 3]) < 90 for x in range(bw // 4, bw - 4))]
+    """Selects an error box's text with a triple click, as a user would, and reads it; waits
+    for the box to show its text and for the selection to hold it."""
+    def dark_rows():
+        shot = screenshot(os.path.join(out, "box-screen.png"))
+        rows = rgb_rows(crop(shot, bx, by, bw, bh, os.path.join(out, "box.png")))
+        return [y for y, row in enumerate(rows[:bh * 2 // 3])
+                if any(max(row[3 * x:3 * x + 3]) < 90 for x in range(bw // 4, bw - 4))]
+
+    dark = wait_until(dark_rows)
     if not dark:
         return None
-    xdo("mousemove", bx + bw // 2, by + (dark[0] + dark[-1]) // 2)
-    time.sleep(0.2)
+    pointer_to(bx + bw // 2, by + (dark[0] + dark[-1]) // 2)
+    subprocess.run(["xclip", "-i", "-selection", "primary", "/dev/null"])
     xdo("click", "--repeat", 3, "--delay", 80, 1)
-    time.sleep(0.3)
-    result = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True)
-    return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+    def selected():
+        result = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True)
+        return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+    return wait_until(selected) or None
 
 
 class XScreen:

@@ -41,7 +41,7 @@ struct Expected {
     double phaseSlack = 0.0;
 };
 
-// The twelve steps written out plainly as the independent yardstick: every named quantity
+// The steps of docs/model.md written out plainly as the independent yardstick: every named quantity
 // (d1, d2, phi, el1, el2, u1, u2, g, U) is held as a double, the arithmetic between them runs
 // in long double, and a value that does not fit a double raises the model's errors.
 // flipPhaseTurn turns the phase on the wrong side of 20 degrees, to show that a test can
@@ -139,7 +139,8 @@ std::string describe(const Scenario& s, std::int32_t a, std::int32_t b) {
     return out.str();
 }
 
-// Half a unit of the third significant digit: the precision of the published values.
+// Half a unit of the third significant digit: the precision of the reference values that
+// docs/model.md derives and lists.
 double threeDigitTolerance(double value) {
     return 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 2);
 }

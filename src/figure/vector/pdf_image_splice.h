@@ -14,12 +14,29 @@ namespace tamvela {
 
 // Qt's PDF writer converts an image to raw samples, with a soft mask beside them, both as large
 // as the picture, and compresses them on one thread at zlib's slow default. A PDF figure
-// therefore draws a one-pixel stand-in for each map; as the writer's bytes pass on to the sink,
-// the splice writes in place of each stand-in's image object the map itself, its rows filtered
-// as in a PNG file and compressed strip by strip on every core (FlateDecode with PNG's
-// predictors), and corrects the byte offsets of the cross-reference table at the end.
+// therefore draws a one-pixel stand-in for each map. The splice holds the writer's file, which
+// without the maps is small, and once it is complete writes it to the sink with each stand-in's
+// image object replaced by the map itself, its rows filtered as in a PNG file and compressed
+// strip by strip on every core (FlateDecode with PNG's predictors), and a cross-reference table
+// of its own made from the offsets at which it wrote each object.
+//
+// The writer's file is read only as far as the file format defines it: its cross-reference
+// table and trailer say where each object starts, a stand-in is an image of one pixel in a
+// stand-in's colour, its /Length inline or in an object of its own. Where the file is not as
+// that, nothing is written and finish() says so, so that the caller can draw the maps the
+// plain way.
+//
+// Hand-written rather than through libqpdf: its writer holds each stream whole before writing
+// it (one image stream of 256 MiB, supplied piece by piece, took 532 MB of memory).
 class PdfImageSplice {
 public:
+    enum class Result {
+        Written,       // the file with every map in it went to the sink
+        NotUnderstood, // the writer's file was not as the splice reads it; nothing was written
+        SinkFailed,    // the sink refused bytes
+        TooLarge,      // an offset past what a cross-reference table holds (ten digits)
+    };
+
     // The maps are encoded as work says.
     explicit PdfImageSplice(ByteSink sink, StripWork work = {});
 
@@ -28,39 +45,23 @@ public:
     QImage standIn(const QImage& map);
 
     // Takes the next bytes of the writer's file.
-    bool write(std::string_view bytes);
-    // Passes on what is still held once the writer has ended its file. False where the sink
-    // failed, a stand-in never came or the file's end was not as the writer writes it.
-    bool finish();
-    // Whether the sink failed.
-    bool failed() const { return failed_; }
+    void write(std::string_view bytes);
+    // Writes the file, once the writer has ended it, with every map in place of its stand-in.
+    Result finish();
 
 private:
     struct Replacement {
         QRgb colour = 0;
         const QImage* map = nullptr;
-        bool done = false;
-    };
-    // Where a part of the writer's file went: bytes from original on now start at moved.
-    struct Shift {
-        std::uint64_t original = 0;
-        std::uint64_t moved = 0;
     };
 
-    // Replaces the stand-in object that starts at held_[at], once all of it is held; false
-    // with nothing done where more bytes are needed (incomplete) or it is none of ours.
-    bool replaceAt(std::size_t at, bool& incomplete);
     bool pass(std::string_view bytes);
-    std::uint64_t movedOffset(std::uint64_t original) const;
-    bool correctCrossReferences();
 
     ByteSink sink_;
     StripWork work_;
     std::vector<Replacement> replacements_;
     std::string held_;
-    std::uint64_t heldFrom_ = 0; // the writer's offset of held_[0]
-    std::uint64_t written_ = 0;  // bytes passed on to the sink
-    std::vector<Shift> shifts_;  // in the file's order
+    std::uint64_t written_ = 0; // bytes passed on to the sink
     bool failed_ = false;
 };
 
