@@ -69,4 +69,8 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
     return contoured;
 }
 
+QImage mapWithThresholdContour(const QImage& map, const std::vector<std::uint8_t>& holds) {
+    return mapWithContour(map, holds, thresholdColourFor(map));
+}
+
 } // namespace tamvela

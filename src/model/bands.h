@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tamvela {
@@ -9,6 +11,23 @@ namespace tamvela {
 // Wavelength in metres of a frequency in megahertz, in free space.
 constexpr double wavelengthForMegahertz(double megahertz) {
     return 299.792458 / megahertz;
+}
+
+// The frequencies the model's numbers mean something for, in MHz. Below 1 MHz the wavelength
+// (300 m) exceeds the distances of a model flying field, where the rays' far-field law does
+// not hold; above 100 GHz (3 mm) the air absorbs a signal over such distances, which the
+// model leaves out.
+inline constexpr double kMinMegahertz = 1;
+inline constexpr double kMaxMegahertz = 100'000;
+
+// The wavelength in metres of a frequency from kMinMegahertz to kMaxMegahertz; nothing for
+// any other.
+inline std::optional<double> wavelengthForFrequency(double megahertz) {
+    const double lambda = wavelengthForMegahertz(megahertz);
+    if (!(megahertz >= kMinMegahertz && megahertz <= kMaxMegahertz) || !std::isnormal(lambda)) {
+        return std::nullopt;
+    }
+    return lambda;
 }
 
 // One frequency band: what the window's radio button and a figure's caption call it, the

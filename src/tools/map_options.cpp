@@ -8,9 +8,11 @@
 #include "model/error.h"
 #include "model/field_reading.h"
 #include "option_number.h"
+#include "settings/settings_file.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,13 +37,6 @@ constexpr double kMaxAntennaHeightM = 10000;
 
 // The column where --help's descriptions start.
 constexpr std::size_t kHelpColumn = 26;
-
-// The frequencies the model's numbers mean something for, in MHz. Below 1 MHz the wavelength
-// (300 m) exceeds the distances of a model flying field, where the rays' far-field law does
-// not hold; above 100 GHz (3 mm) the air absorbs a signal over such distances, which the
-// model leaves out.
-constexpr double kMinMegahertz = 1;
-constexpr double kMaxMegahertz = 100'000;
 
 // The limits of a whole number of metres or degrees on the command line, for its messages.
 std::string wholeNumberLimits(std::int32_t lowest) {
@@ -198,6 +193,39 @@ std::string setFileName(std::string& target, const std::string& spelled, const s
     return {};
 }
 
+// Applies the settings file at path as if its keys were given as options where --settings
+// stands; what is wrong with the file or one of its values, or an empty text.
+std::string applySettingsFile(const std::string& spelled, const std::string& path,
+                              MapOptions& options) {
+    const std::string where = spelled + " " + path;
+    if (path.empty()) {
+        return "option " + spelled + " needs a file name, not an empty text";
+    }
+    SettingsFileProblem fileProblem;
+    const auto entries =
+        readSettingsFile(QFile::decodeName(QByteArray::fromStdString(path)), fileProblem);
+    if (!entries) {
+        return where + ": " + settingsProblemText(fileProblem);
+    }
+    for (const SettingEntry& entry : *entries) {
+        if (applySwitchSetting(options.scenario, entry.key, entry.value == "true")) {
+            continue;
+        }
+        const auto& table = mapOptionTable();
+        const auto option = std::find_if(table.begin(), table.end(), [&](const MapOption& o) {
+            return o.names.front() == entry.key;
+        });
+        if (option == table.end()) {
+            return where + ": '" + entry.key + "' is no setting";
+        }
+        if (std::string problem = option->apply(where + ": " + entry.key, entry.value, options);
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
 std::vector<MapOption> makeOptionTable() {
     using S = const std::string&;
     const auto flag = [](void (*set)(MapOptions&)) {
@@ -207,6 +235,19 @@ std::vector<MapOption> makeOptionTable() {
         };
     };
     return {
+        {{"settings"},
+         "FILE",
+         "the settings of a file the window saved (its map menu's\n"
+         "\"Einstellungen speichern\"), applied where the option\n"
+         "stands: options after it override them. An INI file whose\n"
+         "[tamvela] group has these options' names as keys: band or\n"
+         "frequency, power, gain, height, tilt, reflectivity,\n"
+         "no-ground, echo-only and isotropic (true or false), scale,\n"
+         "threshold. A file that cannot be read or holds a bad value\n"
+         "stops the run (exit status 2).",
+         "",
+         OptionGroup::setting,
+         [](S spelled, S value, MapOptions& o) { return applySettingsFile(spelled, value, o); }},
         {{"band"},
          toolNames(kBands, "|", "|"),
          "frequency band in MHz; 27 to 433 use the window's\n"
@@ -236,15 +277,14 @@ std::vector<MapOption> makeOptionTable() {
              if (std::string problem = setRealNumber(megahertz, spelled, value); !problem.empty()) {
                  return problem;
              }
-             const double lambda = wavelengthForMegahertz(megahertz);
-             if (!(megahertz >= kMinMegahertz && megahertz <= kMaxMegahertz) ||
-                 !std::isnormal(lambda)) {
+             const auto lambda = wavelengthForFrequency(megahertz);
+             if (!lambda) {
                  return notValid(spelled,
                                  "a frequency from 1 MHz to 100000 MHz (100 GHz), where the "
                                  "model's rays hold",
                                  value);
              }
-             o.scenario.lambda = lambda;
+             o.scenario.lambda = *lambda;
              o.bandText = std::string(trimBlanks(value)) + " MHz";
              o.frequencyGiven = true;
              return std::string();
@@ -591,7 +631,8 @@ std::vector<MapOption> makeOptionTable() {
          "V",
          "the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV)\n"
          "or dBm at 50 ohm (-95dBm), for --range and --ceiling; in a\n"
-         "figure, a line on the profiles and a contour on the map.",
+         "figure, a line on the profiles and a contour on the map; in\n"
+         "the map of -o, that contour (the map is then held whole).",
          "10uV",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
@@ -828,6 +869,9 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         const std::string written = spelled(name.toStdString());
         if (settingsOnly && option.group != OptionGroup::setting) {
             return "--versus changes settings, not " + written;
+        }
+        if (settingsOnly && name == QLatin1String("settings")) {
+            return "--versus takes the settings to change as options, not " + written;
         }
         if (settingsOnly && (name == QLatin1String("scale") || name == QLatin1String("size"))) {
             return "--versus draws both maps on the same axes: " + written + " cannot differ";

@@ -5,10 +5,13 @@
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
 #include "failure_text.h"
+#include "figure/threshold_contour.h"
 #include "figure_output.h"
+#include "map/threshold_mask.h"
 #include "map_options.h"
 #include "model/error.h"
 #include "model/link_stretches.h"
+#include "model/point_voltage.h"
 #include "point_file.h"
 #include "progress_line.h"
 #include "shown_text.h"
@@ -49,6 +52,18 @@ struct NamedOutput {
 // The path a file name stands for: "-" is standard output.
 std::string pathOf(const std::string& name) {
     return name == "-" ? "/dev/stdout" : name;
+}
+
+// The map with the contour of options' threshold drawn in, as the window shows it.
+QImage mapWithThreshold(const MapOptions& options, const QImage& map) {
+    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
+    return mapWithThresholdContour(map, thresholdMask(
+                                            options.width, options.height, metresPerPixel,
+                                            options.threshold.microvolts,
+                                            [&options](std::int32_t a, std::int32_t b) {
+                                                return pointVoltage(options.scenario, a, b);
+                                            },
+                                            options.threads));
 }
 
 } // namespace
@@ -141,8 +156,10 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
     try {
         // A map alone, as PNG, PPM or BMP, is computed and written strip by strip, never held
         // whole; with a figure the map is computed once for both.
+        // A threshold's contour takes a colour no pixel of the whole map shows, so such a map
+        // is held whole.
         const bool inStrips = !options.mapPath.empty() && options.figurePath.empty() &&
-                              writableInStrips(options.mapFormat);
+                              !options.thresholdGiven && writableInStrips(options.mapFormat);
         if (inStrips) {
             std::string problem;
             if (!writeCoverageMapInStrips(options, options.threads, *files.at(&options.mapPath),
@@ -163,7 +180,8 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         }
         if (!options.mapPath.empty() && !inStrips) {
             OutputFile& file = *files.at(&options.mapPath);
-            if (!writeImage([&file](std::string_view bytes) { return file.write(bytes); }, image,
+            const QImage shown = options.thresholdGiven ? mapWithThreshold(options, image) : image;
+            if (!writeImage([&file](std::string_view bytes) { return file.write(bytes); }, shown,
                             options.mapFormat.c_str(), options.threads) ||
                 !file.commit()) {
                 // The file's own reason where it failed; otherwise the encoder refused.

@@ -2,11 +2,13 @@
 
 #include "encode/image_file.h"
 #include "figure/figure_settings.h"
+#include "figure/threshold_contour.h"
 #include "map/antenna_line.h"
 #include "map/label_texts.h"
 #include "map/map_geometry.h"
 #include "map/map_render.h"
 #include "map/map_render_voltage.h"
+#include "map/threshold_mask.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
@@ -21,11 +23,13 @@
 #include "window/map_saving.h"
 #include "window/mapview.h"
 #include "window/radiogroup.h"
+#include "window/sensitivity_dialog.h"
 #include "window/tamvelastyle.h"
 #include "window/trackbar.h"
 #include "window/trackbar_accessible.h"
 #include "window/window_font.h"
 #include "window/window_layout.h"
+#include "window/window_menus.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -175,6 +179,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     // Only now, with every control in its layout state, do its signals reach the slots.
     connectControls();
     mapSaving_ = new MapSaving(*this, *mapView_);
+    menus_ = new WindowMenus(*this, *mapSaving_->menu(), *bandGroup_);
     if (start == Start::Started) {
         runGuarded([this] { this->start(); });
     }
@@ -481,8 +486,16 @@ void MainWindow::redrawMap() {
         drawAntennaLine(mapImage_, antennaLine(scenario_.txHeight, scenario_.tiltDeg,
                                                metresPerPixel_, mapImage_.height()));
     }
+    shownMap_ = mapImage_;
+    sensitivityHolds_.clear();
+    if (sensitivity_) {
+        sensitivityHolds_ = thresholdMask(
+            mapImage_.width(), mapImage_.height(), metresPerPixel_, sensitivity_->microvolts,
+            [&scenario](std::int32_t a, std::int32_t b) { return pointVoltage(scenario, a, b); });
+        shownMap_ = mapWithThresholdContour(mapImage_, sensitivityHolds_);
+    }
     // Only a finished map reaches the screen.
-    mapView_->drawImage(mapImage_);
+    mapView_->drawImage(shownMap_);
     mapCurrent_ = true;
     shownMetresPerPixel_ = metresPerPixel_;
     evaluationFailure_.reset();
@@ -631,9 +644,11 @@ void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
     heightReadout_->setCaption(heightReadoutText(b));
     readoutPoint_ = std::make_pair(a, b);
     const QString level = voltageLevelText(voltage);
-    voltageReadout_->setToolTip(hint + QLatin1Char('\n') + voltageText + QStringLiteral(": ") +
-                                level);
-    voltageReadout_->setAccessibleDescription(level);
+    voltageReadout_->setToolTip(withSensitivitySentence(hint + QLatin1Char('\n') + voltageText +
+                                                            QStringLiteral(": ") + level,
+                                                        voltage, sensitivity_));
+    voltageReadout_->setAccessibleDescription(
+        withSensitivitySentence(level, voltage, sensitivity_));
     describeMap();
     // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
@@ -654,10 +669,75 @@ QImage MainWindow::currentMap() {
     if (!mapCurrent_) {
         throw Error("Die Karte ist noch nicht gezeichnet");
     }
+    QImage map = shownMap_.copy();
+    map.setDotsPerMeterX(kMapDotsPerMetre);
+    map.setDotsPerMeterY(kMapDotsPerMetre);
+    return map;
+}
+
+QImage MainWindow::figureMap() {
+    currentMap(); // draws it first where needed
     QImage map = mapImage_.copy();
     map.setDotsPerMeterX(kMapDotsPerMetre);
     map.setDotsPerMeterY(kMapDotsPerMetre);
     return map;
+}
+
+std::optional<FigureThreshold> MainWindow::figureThreshold() const {
+    if (!sensitivity_) {
+        return std::nullopt;
+    }
+    return FigureThreshold{sensitivity_->microvolts, sensitivityText(*sensitivity_),
+                           sensitivityHolds_};
+}
+
+void MainWindow::chooseBand(const BandChoice& band) {
+    if (!band.isFrequency() && band.bandIndex < kWindowBandCount) {
+        bandGroup_->button(band.bandIndex)->setChecked(true); // reported as a click on it
+        return;
+    }
+    bandGroup_->clearSelection();
+    bandChoice_ = band;
+    scenario_.lambda = wavelengthOf(band);
+    bandGroup_->setTitle(bandCaption(band));
+    bandGroup_->setAccessibleDescription(QStringLiteral("gewählt: %1").arg(bandCaption(band)));
+    scheduleRedraw();
+}
+
+void MainWindow::setSensitivity(const std::optional<Threshold>& sensitivity) {
+    sensitivity_ = sensitivity;
+    scheduleRedraw();
+}
+
+WindowSetup MainWindow::setup() const {
+    WindowSetup setup;
+    setup.band = bandChoice_;
+    setup.powerText = powerEdit_->text();
+    setup.gainText = gainEdit_->text();
+    setup.heightPosition = heightSlider_->position();
+    setup.tiltPosition = tiltSlider_->position();
+    setup.reflectivityPosition = reflectivitySlider_->position();
+    setup.groundOn = groundCheckBox_->isChecked();
+    setup.echoOnly = echoOnlyCheckBox_->isChecked();
+    setup.isotropic = isotropicCheckBox_->isChecked();
+    setup.scaleIndex = scaleGroup_->itemIndex();
+    setup.sensitivity = sensitivity_;
+    return setup;
+}
+
+void MainWindow::applySetup(const WindowSetup& setup) {
+    // Each control reports its change as the user's would, so the map follows.
+    chooseBand(setup.band);
+    powerEdit_->setText(setup.powerText);
+    gainEdit_->setText(setup.gainText);
+    heightSlider_->setPosition(setup.heightPosition);
+    tiltSlider_->setPosition(setup.tiltPosition);
+    reflectivitySlider_->setPosition(setup.reflectivityPosition);
+    groundCheckBox_->setChecked(setup.groundOn);
+    echoOnlyCheckBox_->setChecked(setup.echoOnly);
+    isotropicCheckBox_->setChecked(setup.isotropic);
+    scaleGroup_->button(setup.scaleIndex)->setChecked(true);
+    setSensitivity(setup.sensitivity);
 }
 
 FigureSettings MainWindow::figureSettings() const {
@@ -671,8 +751,8 @@ FigureSettings MainWindow::figureSettings() const {
         }
     } catch (const Error&) {
     }
-    settings.bandText =
-        std::string(kBands.at(static_cast<std::size_t>(bandGroup_->itemIndex())).label);
+    settings.bandText = bandFigureText(bandChoice_);
+    settings.frequencyGiven = bandChoice_.isFrequency();
     settings.scaleIndex = scaleGroup_->itemIndex();
     settings.width = mapImage_.width();
     settings.height = mapImage_.height();
@@ -687,7 +767,7 @@ QString MainWindow::settingsName() const {
         return fromView(label).remove(QLatin1Char(' '));
     };
     return QStringLiteral("tamvela-%1-%2")
-        .arg(squeezed(kBands.at(static_cast<std::size_t>(bandGroup_->itemIndex())).label),
+        .arg(bandCaption(bandChoice_).remove(QLatin1Char(' ')),
              squeezed(kMapScales.at(static_cast<std::size_t>(scaleGroup_->itemIndex())).label));
 }
 
@@ -731,6 +811,9 @@ void MainWindow::onGainEdited(const QString& text) {
 void MainWindow::onBandChosen(int itemIndex) {
     if (const auto wavelength = bandWavelength(itemIndex)) {
         scenario_.lambda = *wavelength;
+        bandChoice_ = BandChoice::band(itemIndex);
+        bandGroup_->setTitle(fromView(layout::control("bandGroup").text));
+        bandGroup_->setAccessibleDescription(QString());
     }
     scheduleRedraw();
 }

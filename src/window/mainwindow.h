@@ -3,6 +3,9 @@
 #include "figure/figure_settings.h"
 #include "map/map_readings.h"
 #include "model/scenario.h"
+#include "option_number.h"
+#include "window/band_choice.h"
+#include "window/window_setup.h"
 
 #include <QImage>
 #include <QSize>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -27,6 +31,7 @@ class MapSaving;
 class MapView;
 class RadioGroup;
 class TrackBar;
+class WindowMenus;
 
 // What starting the redraw timer raises when the system has no timer left.
 inline constexpr const char* kNoTimerMessage = "Nicht genügend Timer verfügbar";
@@ -76,6 +81,26 @@ public:
     // A file name for the current settings without extension: "tamvela-35MHz-1km".
     QString settingsName() const;
     MapSaving* mapSaving() const { return mapSaving_; }
+    WindowMenus* menus() const { return menus_; }
+
+    // The band computed with: a radio button's, or one chosen from the band menu, which leaves
+    // no radio button selected and names the band in the group's caption.
+    const BandChoice& bandChoice() const { return bandChoice_; }
+    void chooseBand(const BandChoice& band);
+
+    // The receiver's sensitivity: while one is set the map shows its contour and the readout
+    // says whether the point reaches it. None at start.
+    const std::optional<Threshold>& sensitivity() const { return sensitivity_; }
+    void setSensitivity(const std::optional<Threshold>& sensitivity);
+
+    // Every setting as the controls hold it, and all of them set at once.
+    WindowSetup setup() const;
+    void applySetup(const WindowSetup& setup);
+
+    // The map of the current settings without the sensitivity's contour, as a figure takes it,
+    // and the contour's data for the figure; see currentMap.
+    QImage figureMap();
+    std::optional<FigureThreshold> figureThreshold() const;
 
     // Whether the settings as they stand cannot be evaluated: the map then shows the last one
     // that could, greyed, and the readout no voltage.
@@ -135,6 +160,10 @@ private:
     std::int32_t metresPerPixel_ = kStartMetresPerPixel;
     QImage mapImage_; // drawn off screen, then shown at once
     MapReadings mapReadings_;
+    QImage shownMap_; // mapImage_ with the sensitivity's contour, as shown and saved
+    BandChoice bandChoice_;
+    std::optional<Threshold> sensitivity_;
+    std::vector<std::uint8_t> sensitivityHolds_; // of shownMap_, while a sensitivity is set
     bool started_ = false;
     bool mapCurrent_ = false;           // the map shown was drawn with the current settings
     bool evaluationErrorShown_ = false; // since the last change of a setting
@@ -172,6 +201,7 @@ private:
     QCheckBox* echoOnlyCheckBox_ = nullptr;
     QTimer* redrawTimer_ = nullptr;
     MapSaving* mapSaving_ = nullptr;
+    WindowMenus* menus_ = nullptr;
 
     QSize outerSize_; // frame included; smaller than laid out only on a small screen
     bool frameAdjusted_ = false;

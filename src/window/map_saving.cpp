@@ -67,10 +67,14 @@ void saveThrough(const QString& path, const std::function<QString(const ByteSink
 }
 
 // The map the window shows, or the memory error where there is no room for its copy.
-QImage currentMapFor(MainWindow& window, const QString& path) {
+// The map as shown and saved, or as a figure takes it: without the sensitivity's contour,
+// which the figure draws itself.
+enum class MapUse { Shown, Figure };
+
+QImage currentMapFor(MainWindow& window, const QString& path, MapUse use = MapUse::Shown) {
     QImage map;
     try {
-        map = window.currentMap();
+        map = use == MapUse::Figure ? window.figureMap() : window.currentMap();
     } catch (const std::bad_alloc&) {
         throw noMemoryToSave(path);
     }
@@ -141,7 +145,7 @@ void MapSaving::saveFigure(const QString& path) {
                         .arg(extensionOf(path))
                         .toStdString());
     }
-    const QImage map = currentMapFor(window_, path);
+    const QImage map = currentMapFor(window_, path, MapUse::Figure);
     ProfileProblem problem;
     std::optional<FigureInput> input;
     try {
@@ -153,6 +157,7 @@ void MapSaving::saveFigure(const QString& path) {
     if (!input) {
         throw Error(problem.message);
     }
+    input->threshold = window_.figureThreshold();
     saveThrough(path, [&](const ByteSink& sink) {
         const auto failure = writeFigure(*input, *format, sink);
         if (failure == FigureFailure::ImageNotAllocated) {

@@ -64,6 +64,16 @@ QRadioButton* RadioGroup::button(int index) const {
     return index >= 0 && index < count() ? buttons_.at(index) : nullptr;
 }
 
+void RadioGroup::clearSelection() {
+    // An exclusive group keeps one button checked; only a non-exclusive one lets go of it.
+    group_->setExclusive(false);
+    for (QRadioButton* button : buttons_) {
+        button->setChecked(false);
+    }
+    group_->setExclusive(true);
+    updateTabStops();
+}
+
 void RadioGroup::updateTabStops() {
     const int selected = itemIndex();
     for (int i = 0; i < count(); ++i) {

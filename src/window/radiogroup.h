@@ -23,6 +23,8 @@ public:
     int itemIndex() const;
     QRadioButton* button(int index) const;
     int count() const { return static_cast<int>(buttons_.size()); }
+    // Leaves no item selected, without reporting it; a click on any item then chooses it.
+    void clearSelection();
 
 signals:
     // The selection moved to this item, which is already selected.

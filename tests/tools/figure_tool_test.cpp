@@ -96,10 +96,11 @@ TEST(FigureTool, WithAThresholdTheMapGainsItsContourAndNothingElse) {
     const QString map = dir.filePath(QStringLiteral("map.png"));
     const QString figure = dir.filePath(QStringLiteral("figure.png"));
     const QString plain = dir.filePath(QStringLiteral("plain.png"));
-    const ToolRun run =
-        runTool({"--band", "433", "--height", "3", "-o", map.toStdString(), "--figure",
-                 figure.toStdString(), "--threshold", "-95dBm", "--profile", "10"});
+    const ToolRun run = runTool({"--band", "433", "--height", "3", "--figure", figure.toStdString(),
+                                 "--threshold", "-95dBm", "--profile", "10"});
     ASSERT_EQ(run.status, 0) << run.err;
+    // The map of -o without the threshold, which would draw its contour into it too.
+    ASSERT_EQ(runTool({"--band", "433", "--height", "3", "-o", map.toStdString()}).status, 0);
     ASSERT_EQ(runTool({"--band", "433", "--height", "3", "--figure", plain.toStdString(),
                        "--profile", "10"})
                   .status,

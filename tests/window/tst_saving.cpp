@@ -423,9 +423,10 @@ private slots:
         for (const QAction* action : menu->actions()) {
             texts << action->text();
         }
-        QCOMPARE(texts, QStringList({QStringLiteral("Karte speichern…"),
-                                     QStringLiteral("Abbildung speichern…"),
-                                     QStringLiteral("Karte kopieren")}));
+        // The saving items come first; the band, sensitivity, settings and help follow them.
+        QCOMPARE(texts.mid(0, 3), QStringList({QStringLiteral("Karte speichern…"),
+                                               QStringLiteral("Abbildung speichern…"),
+                                               QStringLiteral("Karte kopieren")}));
         QCOMPARE(form_->mapSaving()->saveFigureAction()->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_S));
         MapView* map = controls(*form_).map;

@@ -1,0 +1,51 @@
+#include "window/frequency_dialog.h"
+
+#include "window/band_choice.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace tamvela {
+
+FrequencyDialog::FrequencyDialog(QWidget* parent, std::optional<double> current)
+    : QDialog(parent), edit_(new QLineEdit(this)), problem_(new QLabel(this)) {
+    setObjectName(QStringLiteral("frequencyDialog"));
+    setWindowTitle(QStringLiteral("Andere Frequenz"));
+    auto* prompt =
+        new QLabel(QStringLiteral("Frequenz in MHz („,“ oder „.“ als Dezimalzeichen):"), this);
+    prompt->setBuddy(edit_);
+    edit_->setObjectName(QStringLiteral("frequencyEdit"));
+    if (current) {
+        edit_->setText(QString::fromStdString(megahertzText(*current)));
+        edit_->selectAll();
+    }
+    problem_->setObjectName(QStringLiteral("frequencyProblem"));
+    problem_->setStyleSheet(QStringLiteral("color: #c00000"));
+    problem_->setWordWrap(true);
+    problem_->hide();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(prompt);
+    column->addWidget(edit_);
+    column->addWidget(problem_);
+    column->addWidget(buttons);
+}
+
+void FrequencyDialog::accept() {
+    QString problem;
+    megahertz_ = readMegahertz(edit_->text(), problem);
+    if (!megahertz_) {
+        problem_->setText(problem);
+        problem_->show();
+        edit_->setAccessibleDescription(problem);
+        edit_->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace tamvela

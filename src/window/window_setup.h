@@ -1,0 +1,43 @@
+#pragma once
+
+#include "option_number.h"
+#include "settings/settings_file.h"
+#include "window/band_choice.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tamvela {
+
+// Every setting of the window, as its controls hold it: what a settings file keeps.
+struct WindowSetup {
+    BandChoice band;
+    QString powerText = QStringLiteral("0.1"); // as typed
+    QString gainText = QStringLiteral("0.3");
+    int heightPosition = 20; // the sliders' positions
+    int tiltPosition = 3;
+    int reflectivityPosition = 0;
+    bool groundOn = true;
+    bool echoOnly = false;
+    bool isotropic = false;
+    int scaleIndex = kStartScaleIndex;
+    std::optional<Threshold> sensitivity;
+
+    bool operator==(const WindowSetup&) const = default;
+};
+
+// The entries of a settings file for setup, which tamvela-map --settings reads as the same
+// settings. Raises tamvela::Error, in German, when the power or gain field holds a text the map
+// tool would not take (so that no file is written that neither program can read back).
+SettingEntries settingEntriesFor(const WindowSetup& setup);
+
+// The window's settings from a settings file's entries: the start settings with those the
+// entries name; nothing, and the first value that the window cannot set in problem (German),
+// when a value is not what the map tool takes or not one the window's controls can show.
+std::optional<WindowSetup> windowSetupFrom(const SettingEntries& entries, QString& problem);
+
+// A settings file's problem in German, for the error box.
+QString settingsProblemGerman(const SettingsFileProblem& problem);
+
+} // namespace tamvela

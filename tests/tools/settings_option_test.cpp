@@ -1,0 +1,174 @@
+// tamvela-map --settings FILE, and the contour a threshold draws into the map of -o.
+#include "figure/figure_layout.h"
+#include "figure/threshold_contour.h"
+#include "map/antenna_line.h"
+#include "map_options.h"
+#include "model/point_voltage.h"
+#include "tool_run.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace tamvela;
+
+namespace {
+
+class SettingsOption : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+
+    std::string path(const std::string& name) const {
+        return folder.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    std::string fileWith(const std::string& text, const std::string& name = "settings.ini") {
+        const std::string p = path(name);
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+};
+
+MapOptions parsed(const std::vector<std::string>& args) {
+    const ParseResult result = parseMapOptions(args);
+    EXPECT_TRUE(result.options) << result.error;
+    return result.options.value_or(MapOptions{});
+}
+
+TEST_F(SettingsOption, aFileGivesTheSettingsItsKeysName) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> before; // options before --settings
+        std::vector<std::string> after;  // and after it
+        std::vector<std::string> same;   // the options that mean the same
+    };
+    const std::string everything = "[tamvela]\nband=2400\npower=\"100mW\"\ngain=\"2.15 dBi\"\n"
+                                   "height=0.2\ntilt=-100\nreflectivity=50\nno-ground=true\n"
+                                   "echo-only=true\nisotropic=true\nscale=25\n"
+                                   "threshold=\"-95 dBm\"\n";
+    const Case cases[] = {
+        {"every key",
+         everything,
+         {},
+         {},
+         {"--band", "2400", "--power", "100mW", "--gain", "2.15 dBi", "--height", "0.2", "--tilt",
+          "-100", "--reflectivity", "50", "--no-ground", "--echo-only", "--isotropic", "--scale",
+          "25", "--threshold", "-95dBm"}},
+        {"an empty group: the start settings", "[tamvela]\n", {}, {}, {}},
+        {"options after it override it",
+         "[tamvela]\nband=433\npower=1\n",
+         {},
+         {"--band", "27"},
+         {"--power", "1", "--band", "27"}},
+        {"it overrides options before it",
+         "[tamvela]\nband=433\n",
+         {"--band", "27", "--power", "2"},
+         {},
+         {"--power", "2", "--band", "433"}},
+        {"a switch set false undoes one before it",
+         "[tamvela]\nno-ground=false\nisotropic=FALSE\n",
+         {"--no-ground", "--isotropic"},
+         {},
+         {}},
+        {"a frequency, an unquoted decimal comma",
+         "[tamvela]\nfrequency=144.5\npower=0,5\n",
+         {},
+         {},
+         {"--frequency", "144.5", "--power", "0,5"}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = fileWith(c.file);
+        std::vector<std::string> args = c.before;
+        args.insert(args.end(), {"--settings", file});
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        args.insert(args.end(), {"--at", "100,10"});
+        std::vector<std::string> same = c.same;
+        same.insert(same.end(), {"--at", "100,10"});
+        EXPECT_EQ(parsed(args), parsed(same)) << c.what;
+    }
+}
+
+TEST_F(SettingsOption, aBadFileStopsTheRunAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::string file; // empty: no such file
+        std::string said;
+    };
+    const Case cases[] = {
+        {"no such file", "", "cannot be read: No such file"},
+        {"a key that is no setting", "[tamvela]\ncolour=red\n", "'tamvela/colour' is no setting"},
+        {"a setting outside the group", "band=433\n", "'band' is no setting"},
+        {"a switch neither true nor false", "[tamvela]\necho-only=1\n",
+         "echo-only must be true or false, not '1'"},
+        {"a band and a frequency", "[tamvela]\nband=433\nfrequency=433\n",
+         "names both a band and a frequency"},
+        {"a bad value", "[tamvela]\npower=\"0.1x\"\n", ": power must be a power in W"},
+        {"a band the tool has not", "[tamvela]\nband=72\n", ": band must be 27, 35"},
+        {"a bad threshold", "[tamvela]\nthreshold=loud\n", ": threshold 'loud' is not a voltage"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.file.empty() ? path("missing.ini") : fileWith(c.file);
+        const ToolRun run = runTool({"--settings", file, "-o", path("map.png")});
+        EXPECT_EQ(run.status, 2) << c.what;
+        EXPECT_NE(run.err.find("--settings " + file + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(path("map.png")))) << c.what;
+    }
+    EXPECT_EQ(runTool({"--settings", "", "--at", "1,1"}).status, 2);
+    EXPECT_EQ(runTool({"--settings", folder.path().toStdString(), "--at", "1,1"}).status, 2);
+    const std::string good = fileWith("[tamvela]\ntilt=0\n", "good.ini");
+    const ToolRun versus = runTool({"--figure", path("f.png"), "--versus", "--settings " + good});
+    EXPECT_EQ(versus.status, 2);
+    EXPECT_NE(versus.err.find("--versus"), std::string::npos) << versus.err;
+}
+
+TEST_F(SettingsOption, aThresholdDrawsItsContourIntoTheMap) {
+    for (const char* name : {"map.png", "map.bmp"}) {
+        const std::vector<std::string> settings{"--band", "433", "--height", "3", "--tilt", "0"};
+        std::vector<std::string> withThreshold = settings;
+        withThreshold.insert(withThreshold.end(), {"--threshold", "-95dBm", "-o", path(name)});
+        std::vector<std::string> plainArgs = settings;
+        plainArgs.insert(plainArgs.end(), {"-o", path(std::string("plain-") + name)});
+        ASSERT_EQ(runTool(withThreshold).status, 0);
+        ASSERT_EQ(runTool(plainArgs).status, 0);
+        const QImage map =
+            QImage(QString::fromStdString(path(name))).convertToFormat(QImage::Format_RGB32);
+        const QImage plain = QImage(QString::fromStdString(path(std::string("plain-") + name)))
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(map.size(), plain.size());
+        const QRgb contour = thresholdColourFor(plain).rgb() & 0xFFFFFFU;
+        const MapOptions options = parsed(withThreshold);
+        const auto reaches = [&](int x, int y) {
+            return pointVoltage(options.scenario, x * 2, (300 - y) * 2) >=
+                   options.threshold.microvolts;
+        };
+        int contourPixels = 0;
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 500; ++x) {
+                // Column 0, distance 0, has no voltage: no edge runs there, nor beside it.
+                const bool edge =
+                    reaches(x, y) && x > 0 &&
+                    ((x > 1 && !reaches(x - 1, y)) || (x < 499 && !reaches(x + 1, y)) ||
+                     (y > 0 && !reaches(x, y - 1)) || (y < 299 && !reaches(x, y + 1)));
+                const QRgb shown = map.pixel(x, y) & 0xFFFFFFU;
+                const QRgb under = plain.pixel(x, y) & 0xFFFFFFU;
+                const bool antenna = under == (kFigureAntennaColour.rgb() & 0xFFFFFFU);
+                if (edge && !antenna) {
+                    ASSERT_EQ(shown, contour) << name << " at " << x << "," << y;
+                    ++contourPixels;
+                } else {
+                    ASSERT_EQ(shown, under) << name << " at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(contourPixels, 100) << name;
+    }
+}
+
+} // namespace
