@@ -222,11 +222,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr long double kPiL = std::numbers::pi_v<long double>;
 
-// Bounds within which pointVoltage keeps to double arithmetic for every point of a map: its
-// extended stages are left to it.
-constexpr double kOrdinaryHeightM = 1e9;
-constexpr double kOrdinaryWavelengthM = 1e9;
-constexpr double kOrdinaryPower = 1e250;
 
 // Doubles past a row's last pixel that the kernel may write: more than a vector of any target.
 constexpr std::size_t kVectorRoom = 64;
@@ -235,12 +230,7 @@ constexpr std::size_t kVectorRoom = 64;
 // colour rule, and works in double throughout but for the sum of rays outside ordinary
 // magnitudes (which the rows leave to it).
 bool vectorScenario(const Scenario& s, double& power) {
-    if (!(std::isfinite(s.lambda) && std::isfinite(s.P) && std::isfinite(s.Gt) &&
-          std::isfinite(s.Z0) && std::isfinite(s.txHeight))) {
-        return false;
-    }
-    if (!(std::fabs(s.txHeight) < kOrdinaryHeightM && std::fabs(s.lambda) < kOrdinaryWavelengthM &&
-          std::fabs(s.lambda) > 1 / kOrdinaryWavelengthM)) {
+    if (!finiteScenario(s) || !ordinaryGeometry(s)) {
         return false;
     }
     power = s.P * s.Gt * s.Z0 / 4 / kPi;

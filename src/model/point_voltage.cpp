@@ -21,9 +21,6 @@ constexpr long double kPiL = std::numbers::pi_v<long double>;
 // lose its value to underflow, and a long double form with a check at every store for the
 // rest. The bounds choose the arithmetic, never the result: both forms of a stage agree but
 // for the last bits, and a stage's choice does not depend on the others'.
-constexpr double kOrdinaryHeightM = 1e9;
-constexpr double kOrdinaryWavelengthM = 1e9;
-constexpr double kOrdinaryPower = 1e250;
 constexpr double kOrdinaryRayVolts = 1e140;
 
 // The quantities of one evaluation, each held as a double.
@@ -37,16 +34,6 @@ struct Evaluation {
     double u2;
 };
 
-bool finiteScenario(const Scenario& s) {
-    return std::isfinite(s.lambda) && std::isfinite(s.P) && std::isfinite(s.Gt) &&
-           std::isfinite(s.Z0) && std::isfinite(s.txHeight);
-}
-
-// With |a| and |b| at most 2^31 the squares stay below 1e20 and the phase below 1e20.
-bool ordinaryGeometry(const Scenario& s) {
-    return std::fabs(s.txHeight) < kOrdinaryHeightM && std::fabs(s.lambda) < kOrdinaryWavelengthM &&
-           std::fabs(s.lambda) > 1 / kOrdinaryWavelengthM;
-}
 
 // Step 2: path lengths d1 and d2, phase difference phi, elevation angles el1 and el2.
 void geometryInDouble(const Scenario& s, std::int32_t a, std::int32_t b, Evaluation& e) {
@@ -147,6 +134,16 @@ double sumOfRays(const Evaluation& e) {
 }
 
 } // namespace
+
+bool finiteScenario(const Scenario& s) {
+    return std::isfinite(s.lambda) && std::isfinite(s.P) && std::isfinite(s.Gt) &&
+           std::isfinite(s.Z0) && std::isfinite(s.txHeight);
+}
+
+bool ordinaryGeometry(const Scenario& s) {
+    return std::fabs(s.txHeight) < kOrdinaryHeightM && std::fabs(s.lambda) < kOrdinaryWavelengthM &&
+           std::fabs(s.lambda) > 1 / kOrdinaryWavelengthM;
+}
 
 double pointVoltage(const Scenario& s, std::int32_t a, std::int32_t b) {
     if (a == 0) {

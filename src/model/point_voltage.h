@@ -14,4 +14,17 @@ namespace tamvela {
 // model, its steps and its reference values.
 double pointVoltage(const Scenario& scenario, std::int32_t a, std::int32_t b);
 
+// Magnitudes within which pointVoltage keeps to double arithmetic; beyond them its stages take
+// long double with a check at every store. The bounds choose the arithmetic, never the result.
+inline constexpr double kOrdinaryHeightM = 1e9;
+inline constexpr double kOrdinaryWavelengthM = 1e9;
+inline constexpr double kOrdinaryPower = 1e250;
+
+// Whether every input of the scenario is a finite number.
+bool finiteScenario(const Scenario& s);
+
+// Whether antenna height and wavelength are of ordinary magnitude, so that with distances and
+// heights of at most 2^31 m the squares and the phase stay below 1e20.
+bool ordinaryGeometry(const Scenario& s);
+
 } // namespace tamvela

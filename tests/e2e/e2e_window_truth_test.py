@@ -194,9 +194,9 @@ def weak_readouts(app, window, grid):
         if not check(found is not None, f"the map has a point {what}"):
             continue
         px, py = found
-        window.move_to(MAP_LEFT + (px + 200) % 500, MAP_TOP + (py + 100) % 300, pause=0)
+        window.move_to(MAP_LEFT + (px + 200) % 500, MAP_TOP + (py + 100) % 300)
         wait_for_readout(app, grid.expected((px + 200) % 500, (py + 100) % 300))
-        window.move_to(MAP_LEFT + px, MAP_TOP + py, pause=0)
+        window.move_to(MAP_LEFT + px, MAP_TOP + py)
         expected = grid.expected(px, py)
         got = wait_for_readout(app, expected)
         check(got == expected, f"{what} (point {px}, {py}, {grid.rows[py][px]!r} uV): the "
@@ -229,7 +229,7 @@ def failure_and_mending(app, window, settings):
               for i, (rect, before) in enumerate(zip(AXIS_LABELS, labels_before))),
           "the axis labels still give the extent of the map shown, 1000 m and 600 m")
     check(red_pixels(window, "f1-power-field", EDIT_P) > 5, "the power field is red")
-    window.move_to(MAP_LEFT + 250, MAP_TOP + 150, pause=0)
+    window.move_to(MAP_LEFT + 250, MAP_TOP + 150)
     got = wait_for_readout(app, ["R: 500m", "h: 300m", NO_VOLTAGE])
     check(got == ["R: 500m", "h: 300m", NO_VOLTAGE],
           f"the readout follows the pointer over the map shown, without a voltage: {got}")
@@ -239,8 +239,8 @@ def failure_and_mending(app, window, settings):
     map_is(window, "f2-mended", *settings, "--scale", "10")
     check(not greyed(window, "f2-colour"), "the mended map is in colour")
     check(red_pixels(window, "f2-power-field", EDIT_P) == 0, "the power field is black again")
-    window.move_to(MAP_LEFT + 250, MAP_TOP + 151, pause=0)
-    window.move_to(MAP_LEFT + 250, MAP_TOP + 150, pause=0)
+    window.move_to(MAP_LEFT + 250, MAP_TOP + 151)
+    window.move_to(MAP_LEFT + 250, MAP_TOP + 150)
     grid = Grid("f2-grid", *settings, "--scale", "10")
     expected = grid.expected(250, 150, 20)
     got = wait_for_readout(app, expected)

@@ -653,7 +653,7 @@ private slots:
         // Said once, above the map: a hint would cover the map wherever the pointer rests.
         QCOMPARE(controls(form).map->toolTip(), QString());
         if (sampled) {
-            QVERIFY(note->text().startsWith(QStringLiteral("Interferenzmuster feiner als ein")));
+            QVERIFY(note->text().startsWith(QStringLiteral("Interferenzmuster feiner als zwei")));
             QVERIFY(controls(form).map->accessibleDescription().contains(note->text()));
             // Above the map, where the window has nothing else.
             const QRect room(48, 0, 500, 31); // clear of the focus frame at 31
