@@ -3,6 +3,7 @@
 #include "figure_file.h"
 #include "figure_painter.h"
 #include "safe_text.h"
+#include "threshold_contour.h"
 
 #include <QGuiApplication>
 

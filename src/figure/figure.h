@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encode/byte_sink.h"
+#include "figure_format.h"
 #include "figure_input.h"
 #include "figure_layout.h"
 #include "support/work_progress.h"
@@ -13,28 +14,9 @@
 
 namespace tamvela {
 
-enum class FigureFormat { Png, Svg, Pdf };
-
 // The format a file name asks for by its extension (.png, .svg, .pdf, in any case);
 // nothing for any other name.
 std::optional<FigureFormat> figureFormatForPath(const QString& path);
-
-// Why a figure was not drawn.
-enum class FigureFailure {
-    NoApplication,      // no QGuiApplication, whose fonts the texts need
-    NoMap,              // a null map
-    ScaleBelowOneMetre, // a scale below 1 m per pixel
-    TooLarge,           // a side longer than the figure's size limit
-    MapTooSmall,        // a map too small to lay its axes and labels out beside
-    ImageNotAllocated,  // no memory for the PNG figure's picture
-    PngNotEncoded,      // the picture could not be encoded as PNG
-    PainterNotStarted,  // the SVG or PDF generator did not take the painter
-    FileNotFinished,    // the SVG or PDF generator failed to complete its file
-    NotWritten,         // the sink refused the file's bytes
-};
-
-// The failure in a few words, to follow "cannot draw the figure FILE: ".
-const char* figureFailureText(FigureFailure failure);
 
 // The complete file of a figure, or why there is none.
 struct FigureFile {

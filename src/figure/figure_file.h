@@ -1,9 +1,13 @@
 #pragma once
 
 #include "encode/byte_sink.h"
-#include "figure.h"
+#include "figure_format.h"
+#include "figure_input.h"
+#include "support/work_progress.h"
 
 #include <QImage>
+
+#include <optional>
 
 namespace tamvela {
 

@@ -35,6 +35,7 @@ struct FigureVersus {
     bool isotropic = false;
     std::vector<ProfileCurve> profiles;
     std::vector<std::uint8_t> thresholdHolds; // as FigureThreshold::holds, for this map
+    std::optional<std::int64_t> highestBand;  // as FigureInput::highestBand, for this map
     QString firstName;                        // what differs, as the first has it: "tilt 30°"
     QString secondName;                       // and as the second has it: "tilt 0°"
 };
@@ -50,6 +51,9 @@ struct FigureInput {
     QStringList caption;                // one item per setting, already worded (English)
     QString title;                      // empty: no title
     std::vector<ProfileCurve> profiles; // empty: no profile panel
+    // The highest band of 100 uV the map's pixels show, the antenna line's aside, as the render
+    // found it (0 for 10 to 100 uV, 1 for 100 to 200 uV, ...); nothing where none shows one.
+    std::optional<std::int64_t> highestBand;
     std::optional<FigureThreshold> threshold;
     std::optional<FigureVersus> versus;
 };

@@ -57,28 +57,6 @@ FigureLayout figureLayout(const FigureInput& input);
 // Where the map's pixels lie in the PNG figure (one figure pixel per map pixel).
 QRect figureMapRect(const FigureInput& input);
 
-// The highest band of 100 uV (0 for 10 to 100 uV, 1 for 100 to 200 uV, ...) that the map's
-// pixels show, decoded from their colours; pixels of the antenna line and the yellow and white
-// classes do not count, nor colours the rule cannot give for 10 uV and more. Nothing when no
-// pixel shows a band.
-std::optional<std::int64_t> highestBandInMap(const FigureInput& input);
-
-// The colour of the threshold's contour and level line for this map: the first of a few
-// strong colours that the colour rule gives only for millions of uV, and that no pixel of the
-// map shows.
-QColor thresholdColourFor(const QImage& map, const QImage& otherMap = QImage());
-
-// The second setting of a figure with one as a FigureInput of its own: its map, antenna and
-// profiles; no caption, title or second setting.
-FigureInput versusInput(const FigureInput& input);
-
-// The map with the threshold's contour drawn in: every pixel where the voltage is at least
-// the threshold and a neighbour's (left, right, above, below) is not takes colour; column 0,
-// distance 0, neither takes it nor counts as a neighbour. The map as it is without a
-// threshold.
-QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
-                      const QColor& colour);
-
 // One line of a legend, placed: a key and its text, or a text alone.
 struct LegendRow {
     enum class Key {

@@ -1,6 +1,7 @@
 #include "figure_painter.h"
 
 #include "figure_layout.h"
+#include "figure_style.h"
 #include "map/colour_rule.h"
 
 #include <QFontMetricsF>
@@ -20,12 +21,6 @@ namespace {
 
 const QColor kInk(30, 30, 30);
 const QColor kGrid(215, 215, 215);
-
-// Lines are drawn one unit wide through the middle of a pixel row or column, so that the PNG
-// shows them sharp and the vector formats at the same place.
-double centre(double pixel) {
-    return std::floor(pixel) + 0.5;
-}
 
 // A pen whose lines end where they are told to: the default square cap would reach half a
 // unit further, into the map.

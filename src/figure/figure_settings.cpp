@@ -146,11 +146,12 @@ VersusCaption versusCaption(const FigureSettings& first, const FigureSettings& s
 }
 
 std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const QImage& map,
-                                          ProfileProblem& problem) {
+                                          const MapReadings& readings, ProfileProblem& problem) {
     const std::int32_t metresPerPixel =
         *metresPerPixelForScale(settings.scaleIndex, settings.width);
     FigureInput input;
     input.map = map;
+    input.highestBand = highestBand(readings);
     input.metresPerPixel = metresPerPixel;
     input.txHeightM = settings.scenario.txHeight;
     input.tiltDeg = settings.scenario.tiltDeg;

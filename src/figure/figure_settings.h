@@ -1,6 +1,7 @@
 #pragma once
 
 #include "figure_input.h"
+#include "map/map_readings.h"
 #include "model/scenario.h"
 
 #include <QImage>
@@ -57,9 +58,9 @@ struct ProfileProblem {
     std::string message;
 };
 
-// Everything the figure of map (the coverage map of settings) shows; nothing, and the profile
-// that failed in problem, when a profile cannot be computed.
+// Everything the figure of map (the coverage map of settings, whose render gathered readings)
+// shows; nothing, and the profile that failed in problem, when a profile cannot be computed.
 std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const QImage& map,
-                                          ProfileProblem& problem);
+                                          const MapReadings& readings, ProfileProblem& problem);
 
 } // namespace tamvela

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -13,6 +14,13 @@ namespace tamvela {
 inline constexpr int kFigureTickLength = 5;
 inline constexpr int kFigureSwatchWidth = 22;
 inline constexpr int kFigureSwatchHeight = 14;
+
+// The middle of the pixel row or column a coordinate falls in. Lines one unit wide are drawn
+// through it, so that the PNG shows them sharp and the vector formats at the same place; the
+// legend's texts stand level with them.
+inline double centre(double pixel) {
+    return std::floor(pixel) + 0.5;
+}
 
 // Frames, ticks and the level lines; the transmitter's marker and the antenna's line.
 inline const QColor kFigureFrameColour(60, 60, 60);

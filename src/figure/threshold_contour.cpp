@@ -1,8 +1,73 @@
-#include "figure/threshold_contour.h"
+#include "threshold_contour.h"
 
-#include "figure/figure_layout.h"
+#include "figure_style.h"
+
+#include <algorithm>
+#include <new>
 
 namespace tamvela {
+
+QColor thresholdColourFor(const QImage& map, const QImage& otherMap) {
+    // Magenta, cyan, pink: blue bytes the rule reaches only from 6.5 million uV on.
+    const QRgb candidates[] = {qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 128, 255)};
+    const QImage maps[] = {map.convertToFormat(QImage::Format_RGB32),
+                           otherMap.convertToFormat(QImage::Format_RGB32)};
+    if (maps[0].isNull() != map.isNull() || maps[1].isNull() != otherMap.isNull()) {
+        throw std::bad_alloc();
+    }
+    for (const QRgb candidate : candidates) {
+        bool used = false;
+        for (const QImage& pixels : maps) {
+            for (int y = 0; y < pixels.height() && !used; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+                used = std::any_of(line, line + pixels.width(), [&](QRgb p) {
+                    return (p & 0xFFFFFFU) == (candidate & 0xFFFFFFU);
+                });
+            }
+        }
+        if (!used) {
+            return QColor(candidate);
+        }
+    }
+    return QColor(candidates[0]);
+}
+
+QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
+                      const QColor& colour) {
+    const int w = map.width();
+    const int h = map.height();
+    if (holds.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+        return map;
+    }
+    const auto at = [&](int x, int y) {
+        return holds[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(x)] != 0;
+    };
+    QImage contoured = map.convertToFormat(QImage::Format_RGB32);
+    // The conversion of a picture already in the format shares its pixels, which are copied at
+    // the first write: bits() makes the copy here, where its failure can be seen.
+    if (contoured.bits() == nullptr) {
+        throw std::bad_alloc();
+    }
+    const QRgb rgb = colour.rgb();
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(contoured.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (!at(x, y)) {
+                continue;
+            }
+            // Column 0 is distance 0, where there is never a voltage: no edge of the link
+            // runs there, and column 1 is not an edge for having it as a neighbour.
+            const bool edge = x > 0 && ((x > 1 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
+                                        (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1)));
+            // The antenna line stays whole.
+            if (edge && (line[x] & 0xFFFFFFU) != (kFigureAntennaColour.rgb() & 0xFFFFFFU)) {
+                line[x] = rgb;
+            }
+        }
+    }
+    return contoured;
+}
 
 QImage mapWithThresholdContour(const QImage& map, const std::vector<std::uint8_t>& holds) {
     return mapWithContour(map, holds, thresholdColourFor(map));

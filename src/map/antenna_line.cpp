@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace tamvela {
 
@@ -50,15 +51,16 @@ AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t metr
             QPoint(narrowOrOverflow<int>(dx), narrowOrOverflow<int>(y0 - dy))};
 }
 
-void drawAntennaLine(QImage& image, const AntennaLine& line) {
+std::vector<QPoint> antennaLinePixels(const AntennaLine& line, QSize size) {
+    std::vector<QPoint> pixels;
     const std::int64_t x0 = line.start.x();
     const std::int64_t y0 = line.start.y();
     const std::int64_t dx = static_cast<std::int64_t>(line.end.x()) - x0;
     const std::int64_t dy = static_cast<std::int64_t>(line.end.y()) - y0;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const std::int64_t steps = xMajor ? std::abs(dx) : std::abs(dy);
-    if (steps == 0 || image.isNull()) {
-        return;
+    if (steps == 0 || size.isEmpty()) {
+        return pixels;
     }
     const std::int64_t majorStart = xMajor ? x0 : y0;
     const std::int64_t minorStart = xMajor ? y0 : x0;
@@ -66,8 +68,8 @@ void drawAntennaLine(QImage& image, const AntennaLine& line) {
     const std::int64_t minorDelta = xMajor ? dy : dx;
     const int majorDir = majorDelta > 0 ? 1 : -1;
     const int minorDir = minorDelta > 0 ? 1 : -1;
-    const std::int64_t majorSize = xMajor ? image.width() : image.height();
-    const std::int64_t minorSize = xMajor ? image.height() : image.width();
+    const std::int64_t majorSize = xMajor ? size.width() : size.height();
+    const std::int64_t minorSize = xMajor ? size.height() : size.width();
     const auto minorMagnitude = static_cast<std::uint64_t>(std::abs(minorDelta));
     const auto stepCount = static_cast<std::uint64_t>(steps);
 
@@ -75,7 +77,6 @@ void drawAntennaLine(QImage& image, const AntennaLine& line) {
     // is bounded by the image size whatever the end points are.
     const StepRange inside = stepsInside(majorStart, majorDir, majorSize);
     const std::int64_t last = std::min(inside.end, steps);
-    const QColor blue(0, 0, 255);
     for (std::int64_t i = inside.begin; i < last; ++i) {
         // Minor offset i * |minorDelta| / steps rounded to nearest, halves away from the
         // start; both factors are below 2^32, so the product fits 64 bits unsigned.
@@ -91,7 +92,25 @@ void drawAntennaLine(QImage& image, const AntennaLine& line) {
         }
         const auto px = static_cast<int>(xMajor ? major : minor);
         const auto py = static_cast<int>(xMajor ? minor : major);
-        image.setPixelColor(px, py, blue);
+        pixels.emplace_back(px, py);
+    }
+    return pixels;
+}
+
+std::vector<QPoint> antennaLinePixelsOrNone(double txHeight, std::int32_t tiltDeg,
+                                            std::int32_t metresPerPixel, QSize size) {
+    try {
+        return antennaLinePixels(antennaLine(txHeight, tiltDeg, metresPerPixel, size.height()),
+                                 size);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+void drawAntennaLine(QImage& image, const AntennaLine& line) {
+    const QColor blue(0, 0, 255);
+    for (const QPoint& pixel : antennaLinePixels(line, image.size())) {
+        image.setPixelColor(pixel, blue);
     }
 }
 

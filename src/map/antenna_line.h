@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 
 #include <cstdint>
+#include <vector>
 
 class QImage;
 
@@ -25,10 +27,19 @@ struct AntennaLine {
 AntennaLine antennaLine(double txHeight, std::int32_t tiltDeg, std::int32_t metresPerPixel,
                         int imageHeight);
 
+// The pixels of the line inside an image of this size, in the order they are drawn. The start
+// point is one and the end point is not, as a line-to on the platform canvas leaves it. One
+// pixel per step along the longer axis; the other coordinate is rounded to nearest, halves away
+// from the start.
+std::vector<QPoint> antennaLinePixels(const AntennaLine& line, QSize size);
+
+// The pixels of the line of these settings inside an image of this size, as drawAntennaLine
+// sets them; none where antennaLine raises an error (which comes when the line is drawn).
+std::vector<QPoint> antennaLinePixelsOrNone(double txHeight, std::int32_t tiltDeg,
+                                            std::int32_t metresPerPixel, QSize size);
+
 // Draws the line in blue (one pixel wide, solid) over the image; only the part inside the
-// image is drawn. The start point is set and the end point is not, as a line-to on the
-// platform canvas leaves it. One pixel per step along the longer axis; the other coordinate
-// is rounded to nearest, halves away from the start. Every caller gets the same pixels.
+// image is drawn: the pixels antennaLinePixels gives. Every caller gets the same pixels.
 void drawAntennaLine(QImage& image, const AntennaLine& line);
 
 } // namespace tamvela

@@ -25,6 +25,16 @@ QRgb displayRgb(std::int32_t colourValue) {
     return detail::rgbOfBgr(colourValue);
 }
 
+std::int32_t shownBand(std::int32_t colour) {
+    static const auto lowestBandColour = static_cast<std::int32_t>(colourValue(kBandMicrovolts));
+    const auto shown = static_cast<std::int32_t>(static_cast<std::uint32_t>(colour) & 0xFFFFFFU);
+    if (shown == detail::kYellow || shown == detail::kWhite || shown < lowestBandColour) {
+        return -1;
+    }
+    // One band spans the 256 values of the low byte.
+    return shown / 256;
+}
+
 std::optional<std::int64_t> mapPixelBand(QRgb rgb) {
     const QRgb opaque = rgb | 0xFF000000U;
     if (opaque == displayRgb(detail::kYellow) || opaque == displayRgb(detail::kWhite)) {

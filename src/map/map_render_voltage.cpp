@@ -11,6 +11,7 @@
 
 #include "map/colour_rule.h"
 #include "map/map_geometry.h"
+#include "map/map_readings.h"
 #include "map/map_render.h"
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
@@ -248,10 +249,98 @@ QRgb rgbOfCode(double code) {
     return detail::rgbOfBgr(static_cast<std::int32_t>(static_cast<std::uint32_t>(colour)));
 }
 
+// The pixel of a voltage the point model gave at (x, y), taken into the readings where there are
+// any. Raises what mapPixelRgb raises.
+QRgb readPixel(double voltage, int x, int y, int width, MapReadings* readings) {
+    if (readings == nullptr) {
+        return mapPixelRgb(voltage);
+    }
+    const std::int32_t colour = pixelColour(voltage);
+    auto& rowBand = readings->rowBands[static_cast<std::size_t>(y)];
+    const std::int32_t band = shownBand(colour);
+    if (band > rowBand && !leftOut(*readings, x, y)) {
+        rowBand = band;
+    }
+    if (readings->thresholdMicrovolts) {
+        readings->thresholdHolds[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)] =
+            voltage >= *readings->thresholdMicrovolts ? 1 : 0;
+    }
+    return displayRgb(colour);
+}
+
+// Whether the voltage of a pixel of this settled class code is at least threshold: 1 or 0 where
+// the code settles it, -1 where the point model must. A band pixel's voltage lies strictly
+// between those where its colour value changes, a white one's between 2 and 10 uV, a yellow
+// one's below 2 uV; the margin keeps the answer clear of these bounds' roundings.
+int holdsOfCode(double code, double threshold) {
+    constexpr double kMargin = 1 + 1e-9;
+    double from = 0;
+    double to = kWeakMicrovolts;
+    if (code == detail::kWhiteCode) {
+        from = kWeakMicrovolts;
+        to = kBandMicrovolts;
+    } else if (code != detail::kYellowCode) {
+        from = (code - 0.5) * (1 / 2.56);
+        to = (code + 0.5) * (1 / 2.56);
+    }
+    if (threshold * kMargin <= from) {
+        return 1;
+    }
+    if (threshold >= to * kMargin) {
+        return 0;
+    }
+    return -1;
+}
+
+// Takes one row's settled class codes into the readings: the threshold's mask where the codes
+// settle it (the pixels they leave go to undecided), and the row's highest band without the
+// left-out pixels. The codes of those are overwritten.
+void readRow(MapReadings& readings, std::vector<double>& codes, int y, int width,
+             std::vector<std::pair<int, int>>& undecided) {
+    if (readings.thresholdMicrovolts) {
+        const double threshold = *readings.thresholdMicrovolts;
+        std::uint8_t* const holds = readings.thresholdHolds.data() +
+                                    static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        // Distance 0 gives 0 uV.
+        holds[0] = 0.0 >= threshold ? 1 : 0;
+        for (int x = 1; x < width; ++x) {
+            const double code = codes[static_cast<std::size_t>(x)];
+            if (std::isnan(code)) {
+                continue; // the point model gives this pixel's colour and mask together
+            }
+            const int settled = holdsOfCode(code, threshold);
+            if (settled < 0) {
+                undecided.emplace_back(x, y);
+            } else {
+                holds[x] = static_cast<std::uint8_t>(settled);
+            }
+        }
+    }
+    const auto [first, last] =
+        std::equal_range(readings.leftOut.begin(), readings.leftOut.end(), QPoint(0, y),
+                         [](const QPoint& p, const QPoint& q) { return p.y() < q.y(); });
+    for (auto p = first; p != last; ++p) {
+        if (p->x() >= 0 && p->x() < width) {
+            codes[static_cast<std::size_t>(p->x())] = detail::kYellowCode;
+        }
+    }
+    std::int32_t highest = readings.rowBands[static_cast<std::size_t>(y)];
+    for (int x = 1; x < width; ++x) {
+        const double code = codes[static_cast<std::size_t>(x)];
+        if (code >= 0) {
+            const auto colour = static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(static_cast<std::int64_t>(code)));
+            highest = std::max(highest, shownBand(colour));
+        }
+    }
+    readings.rowBands[static_cast<std::size_t>(y)] = highest;
+}
+
 // The rows of the image with every pixel from pointVoltage, in the render's order: for settings
 // the vector rows do not take, and for maps whose distances or heights overflow somewhere.
 void renderRowsByPoint(QImage& image, std::int32_t metresPerPixel, const Scenario& scenario,
-                       int rowBegin, int rowEnd, std::int64_t rowsBelow) {
+                       int rowBegin, int rowEnd, std::int64_t rowsBelow, MapReadings* readings) {
     QRgb* const pixels = detail::mapPixels(image);
     detail::clearUpperVectorState();
     const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
@@ -261,7 +350,7 @@ void renderRowsByPoint(QImage& image, std::int32_t metresPerPixel, const Scenari
         for (int y = rowEnd - 1; y >= rowBegin; --y) {
             const auto b = narrowOrOverflow<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
             pixels[static_cast<std::ptrdiff_t>(y) * stride + x] =
-                mapPixelRgb(pointVoltage(scenario, a, b));
+                readPixel(pointVoltage(scenario, a, b), x, y, image.width(), readings);
         }
     }
 }
@@ -269,7 +358,7 @@ void renderRowsByPoint(QImage& image, std::int32_t metresPerPixel, const Scenari
 } // namespace
 
 void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scenario& scenario,
-                          int rowBegin, int rowEnd, int rowsBelow) {
+                          int rowBegin, int rowEnd, int rowsBelow, MapReadings* readings) {
     const int width = image.width();
     const int height = image.height();
     rowBegin = std::clamp(rowBegin, 0, height);
@@ -287,7 +376,7 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
     if (metresPerPixel <= 0 || rowsBelow < 0 || !fits(width - 1) ||
         !fits(rowsAboveTop - rowBegin) || !fits(rowsAboveTop - (rowEnd - 1)) ||
         !vectorScenario(scenario, power)) {
-        renderRowsByPoint(image, metresPerPixel, scenario, rowBegin, rowEnd, rowsBelow);
+        renderRowsByPoint(image, metresPerPixel, scenario, rowBegin, rowEnd, rowsBelow, readings);
         return;
     }
     QRgb* const pixels = detail::mapPixels(image);
@@ -322,6 +411,8 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
     // The pixels the vectors left, with their row; evaluated afterwards in the render's order,
     // so that the first to fail is the one that fails first there.
     std::vector<std::pair<int, int>> undecided;
+    // The pixels whose colour the vectors settled but not whether they reach the threshold.
+    std::vector<std::pair<int, int>> thresholdUndecided;
     const auto classifyRow = HWY_DYNAMIC_DISPATCH(classifyVoltageRow);
     for (int y = rowBegin; y < rowEnd; ++y) {
         const double b = static_cast<double>((rowsAboveTop - y) * metresPerPixel);
@@ -343,8 +434,11 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
                 line[x] = rgbOfCode(code);
             }
         }
+        if (readings != nullptr) {
+            readRow(*readings, codes, y, width, thresholdUndecided);
+        }
     }
-    if (undecided.empty()) {
+    if (undecided.empty() && thresholdUndecided.empty()) {
         return;
     }
     std::sort(undecided.begin(), undecided.end(), [](const auto& p, const auto& q) {
@@ -355,17 +449,29 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
         const auto a = static_cast<std::int32_t>(static_cast<std::int64_t>(x) * metresPerPixel);
         const auto b = static_cast<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
         pixels[static_cast<std::ptrdiff_t>(y) * stride + x] =
-            mapPixelRgb(pointVoltage(scenario, a, b));
+            readPixel(pointVoltage(scenario, a, b), x, y, width, readings);
+    }
+    // These points cannot fail: the colours of all of them are settled.
+    for (const auto& [x, y] : thresholdUndecided) {
+        const auto a = static_cast<std::int32_t>(static_cast<std::int64_t>(x) * metresPerPixel);
+        const auto b = static_cast<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
+        readings->thresholdHolds[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)] =
+            pointVoltage(scenario, a, b) >= *readings->thresholdMicrovolts ? 1 : 0;
     }
 }
 
 void renderVoltageMapInRowBlocks(QImage& image, std::int32_t metresPerPixel,
                                  const Scenario& scenario, unsigned threads,
-                                 const std::function<void(int rows)>& rowsDone) {
+                                 const std::function<void(int rows)>& rowsDone,
+                                 MapReadings* readings) {
     prepareMapImage(image);
+    if (readings != nullptr) {
+        prepareMapReadings(*readings, image.size());
+    }
     const int rows = image.height();
     forRowBlocks(rows, rowThreadCount(threads, rows), [&](int first, int end) {
-        renderVoltageMapRows(image, metresPerPixel, scenario, first, end);
+        renderVoltageMapRows(image, metresPerPixel, scenario, first, end, 0, readings);
         if (rowsDone) {
             rowsDone(end - first);
         }

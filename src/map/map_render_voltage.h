@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map_readings.h"
 #include "model/scenario.h"
 
 #include <QImage>
@@ -22,14 +23,18 @@ namespace tamvela {
 // image lies in its map: a strip of a taller map has the map's rowsBelow rows below its bottom
 // row, which then stands for the height (rowsBelow + 1) x metresPerPixel. Separate row ranges
 // touch separate pixels, so threads may render them at once into one image, provided
-// prepareMapImage ran on it first.
+// prepareMapImage ran on it first. Readings, where given, are gathered for these rows; they must
+// have been prepared for the image's size (prepareMapReadings).
 void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scenario& scenario,
-                          int rowBegin, int rowEnd, int rowsBelow = 0);
+                          int rowBegin, int rowEnd, int rowsBelow = 0,
+                          MapReadings* readings = nullptr);
 
 // The whole image on up to threads threads (0: every core), in blocks of rows, as
 // renderMapInRowBlocks does; rowsDone, where given, is told of each block's rows as they are done.
+// Readings, where given, are prepared for the image and gathered for every row.
 void renderVoltageMapInRowBlocks(QImage& image, std::int32_t metresPerPixel,
                                  const Scenario& scenario, unsigned threads,
-                                 const std::function<void(int rows)>& rowsDone = {});
+                                 const std::function<void(int rows)>& rowsDone = {},
+                                 MapReadings* readings = nullptr);
 
 } // namespace tamvela

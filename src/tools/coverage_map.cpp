@@ -65,7 +65,8 @@ bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, Outpu
     return true;
 }
 
-QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLine* progress) {
+QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLine* progress,
+                         MapReadings* readings) {
     const int width = options.width;
     const int height = options.height;
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
@@ -75,20 +76,28 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     }
     image.setDotsPerMeterX(kMapDotsPerMetre);
     image.setDotsPerMeterY(kMapDotsPerMetre);
+    const bool drawLine =
+        !options.scenario.isotropic &&
+        antennaLineReachesPicture(options.scenario.txHeight, metresPerPixel, height);
+    if (readings != nullptr && drawLine) {
+        readings->leftOut = antennaLinePixelsOrNone(
+            options.scenario.txHeight, options.scenario.tiltDeg, metresPerPixel, image.size());
+    }
     if (progress != nullptr) {
         progress->start("map", height);
     }
-    renderVoltageMapInRowBlocks(image, metresPerPixel, options.scenario, threads,
-                                [progress](int rows) {
-                                    if (progress != nullptr) {
-                                        progress->advance(rows);
-                                    }
-                                });
+    renderVoltageMapInRowBlocks(
+        image, metresPerPixel, options.scenario, threads,
+        [progress](int rows) {
+            if (progress != nullptr) {
+                progress->advance(rows);
+            }
+        },
+        readings);
     if (progress != nullptr) {
         progress->finish();
     }
-    if (!options.scenario.isotropic &&
-        antennaLineReachesPicture(options.scenario.txHeight, metresPerPixel, height)) {
+    if (drawLine) {
         drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,
                                            metresPerPixel, height));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/map_readings.h"
 #include "map_options.h"
 
 #include <QImage>
@@ -23,8 +24,9 @@ bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, Outpu
 // The coverage map for these settings, pixel for pixel as the window draws it (colours and
 // antenna line), computed with `threads` threads (0: every core). The picture does not
 // depend on the thread count. Raises tamvela::Error as the window's render would; a null
-// image when there is no memory for it. Reports its rows to progress, where given.
+// image when there is no memory for it. Reports its rows to progress, where given. Gathers
+// readings, where given, with the antenna line's pixels left out of the bands.
 QImage renderCoverageMap(const MapOptions& options, unsigned threads,
-                         ProgressLine* progress = nullptr);
+                         ProgressLine* progress = nullptr, MapReadings* readings = nullptr);
 
 } // namespace tamvela

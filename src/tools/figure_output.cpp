@@ -4,11 +4,9 @@
 #include "failure_text.h"
 #include "figure/figure.h"
 #include "model/error.h"
-#include "model/point_voltage.h"
 #include "model/profile.h"
 #include "shown_text.h"
 #include "support/output_file.h"
-#include "support/row_blocks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,33 +14,17 @@
 #include <new>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 namespace tamvela {
 
-namespace {
-
-// For every pixel of the map of options, row by row from the top, whether the voltage there is
-// at least the threshold. Raises the model's error as the map would.
-std::vector<std::uint8_t> thresholdHolds(const MapOptions& options) {
-    const int width = options.width;
-    const int height = options.height;
-    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, width);
-    std::vector<std::uint8_t> holds(static_cast<std::size_t>(width) *
-                                    static_cast<std::size_t>(height));
-    forRowBlocks(height, rowThreadCount(options.threads, height), [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const double u = pointVoltage(options.scenario, x * metresPerPixel,
-                                              (height - y) * metresPerPixel);
-                holds[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)] = u >= options.threshold.microvolts ? 1 : 0;
-            }
-        }
-    });
-    return holds;
+MapReadings figureReadings(const MapOptions& options) {
+    MapReadings readings;
+    if (options.thresholdGiven) {
+        readings.thresholdMicrovolts = options.threshold.microvolts;
+    }
+    return readings;
 }
-
-} // namespace
 
 FigureSettings figureSettings(const MapOptions& options) {
     FigureSettings settings;
@@ -58,10 +40,11 @@ FigureSettings figureSettings(const MapOptions& options) {
     return settings;
 }
 
-bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file, std::ostream& err,
-                 WorkProgress* progress) {
+bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings& readings,
+                 OutputFile& file, std::ostream& err, WorkProgress* progress) {
     ProfileProblem profileProblem;
-    std::optional<FigureInput> input = figureInputFor(figureSettings(options), map, profileProblem);
+    std::optional<FigureInput> input =
+        figureInputFor(figureSettings(options), map, readings, profileProblem);
     if (!input) {
         err << "tamvela-map: the profile at " << profileProblem.heightM << " m cannot be computed: "
             << failureText(Error(profileProblem.message), options.scenario) << '\n';
@@ -72,19 +55,19 @@ bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
     if (!options.versusArgs.empty()) {
         const MapOptions second = versusOptions(options);
         FigureVersus versus;
+        MapReadings versusReadings = figureReadings(second);
         try {
-            versus.map = renderCoverageMap(second, options.threads);
+            versus.map = renderCoverageMap(second, options.threads, nullptr, &versusReadings);
             for (const std::int32_t h : options.profileHeights) {
                 versus.profiles.push_back({h, profileMicrovolts(second.scenario, h, widthM)});
-            }
-            if (options.thresholdGiven) {
-                versus.thresholdHolds = thresholdHolds(second);
             }
         } catch (const Error& e) {
             err << "tamvela-map: the map of --versus cannot be computed: "
                 << failureText(e, second.scenario) << '\n';
             return false;
         }
+        versus.thresholdHolds = std::move(versusReadings.thresholdHolds);
+        versus.highestBand = highestBand(versusReadings);
         versus.txHeightM = second.scenario.txHeight;
         versus.tiltDeg = second.scenario.tiltDeg;
         versus.isotropic = second.scenario.isotropic;
@@ -95,12 +78,11 @@ bool writeFigure(const MapOptions& options, const QImage& map, OutputFile& file,
         input->versus = versus;
     }
     if (options.thresholdGiven) {
-        // The map itself computed every point already, so these cannot fail.
         input->threshold =
             FigureThreshold{options.threshold.microvolts,
                             QString::fromStdString(options.threshold.text)
                                 .replace(QStringLiteral("uV"), QStringLiteral("\u00B5V")),
-                            thresholdHolds(options)};
+                            readings.thresholdHolds};
     }
     const std::string shownPath = shownText(options.figurePath);
     const auto format =

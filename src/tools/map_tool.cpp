@@ -170,8 +170,10 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
             }
         }
         QImage image;
+        MapReadings readings = figureReadings(options);
         if ((!options.mapPath.empty() && !inStrips) || !options.figurePath.empty()) {
-            image = renderCoverageMap(options, options.threads, &progress);
+            image = renderCoverageMap(options, options.threads, &progress,
+                                      options.figurePath.empty() ? nullptr : &readings);
             if (image.isNull()) {
                 throw std::bad_alloc();
             }
@@ -190,7 +192,8 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
             }
         }
         if (!options.figurePath.empty() &&
-            !writeFigure(options, image, *files.at(&options.figurePath), err, &progress)) {
+            !writeFigure(options, image, readings, *files.at(&options.figurePath), err,
+                         &progress)) {
             status = 1;
         }
         if (!options.csvPath.empty()) {

@@ -8,7 +8,6 @@
 #include "map/map_geometry.h"
 #include "map/map_render.h"
 #include "map/map_render_voltage.h"
-#include "map/threshold_mask.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
@@ -49,6 +48,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace tamvela {
 
@@ -472,8 +472,16 @@ void MainWindow::redrawMap() {
         refreshAntennaLabels();
     }
     const Scenario scenario = scenario_;
+    mapReadings_ = MapReadings{};
+    if (sensitivity_) {
+        mapReadings_.thresholdMicrovolts = sensitivity_->microvolts;
+    }
+    if (!scenario.isotropic) {
+        mapReadings_.leftOut = antennaLinePixelsOrNone(scenario.txHeight, scenario.tiltDeg,
+                                                       metresPerPixel_, mapImage_.size());
+    }
     try {
-        renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0);
+        renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0, {}, &mapReadings_);
     } catch (const Error& error) {
         failEvaluation(error);
     }
@@ -484,9 +492,8 @@ void MainWindow::redrawMap() {
     shownMap_ = mapImage_;
     sensitivityHolds_.clear();
     if (sensitivity_) {
-        sensitivityHolds_ = thresholdMask(
-            mapImage_.width(), mapImage_.height(), metresPerPixel_, sensitivity_->microvolts,
-            [&scenario](std::int32_t a, std::int32_t b) { return pointVoltage(scenario, a, b); });
+        // The render worked out the mask with the map's own voltages.
+        sensitivityHolds_ = std::move(mapReadings_.thresholdHolds);
         shownMap_ = mapWithThresholdContour(mapImage_, sensitivityHolds_);
     }
     // Only a finished map reaches the screen.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "figure/figure_settings.h"
+#include "map/map_readings.h"
 #include "model/scenario.h"
 #include "option_number.h"
 #include "window/band_choice.h"
@@ -72,6 +73,8 @@ public:
     // The map of the current settings as shown, drawn first if a change has not reached it
     // yet; raises the model's error when it cannot be drawn.
     QImage currentMap();
+    // What the render of currentMap's map found besides its pixels.
+    const MapReadings& currentMapReadings() const { return mapReadings_; }
     // The settings a figure of the current map shows, with a profile at the readout's height
     // once the readout names one.
     FigureSettings figureSettings() const;
@@ -156,6 +159,7 @@ private:
     Scenario scenario_;
     std::int32_t metresPerPixel_ = kStartMetresPerPixel;
     QImage mapImage_; // drawn off screen, then shown at once
+    MapReadings mapReadings_;
     QImage shownMap_; // mapImage_ with the sensitivity's contour, as shown and saved
     BandChoice bandChoice_;
     std::optional<Threshold> sensitivity_;

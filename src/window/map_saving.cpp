@@ -149,7 +149,8 @@ void MapSaving::saveFigure(const QString& path) {
     ProfileProblem problem;
     std::optional<FigureInput> input;
     try {
-        input = figureInputFor(window_.figureSettings(), map, problem);
+        input =
+            figureInputFor(window_.figureSettings(), map, window_.currentMapReadings(), problem);
     } catch (const std::bad_alloc&) {
         throw noMemoryToSave(path);
     }

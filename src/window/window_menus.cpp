@@ -152,7 +152,7 @@ void WindowMenus::showHelp() {
         FigureSettings settings = window_.figureSettings();
         settings.profileHeights.clear();
         ProfileProblem problem;
-        if (auto input = figureInputFor(settings, map, problem)) {
+        if (auto input = figureInputFor(settings, map, window_.currentMapReadings(), problem)) {
             input->threshold = window_.figureThreshold(); // the contour's colour in the key
             key = colourKeyFor(renderFigureImage(*input), figureLayout(*input).map);
         }

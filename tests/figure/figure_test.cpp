@@ -1,5 +1,6 @@
 #include "figure/figure.h"
 #include "figure/figure_painter.h"
+#include "figure/threshold_contour.h"
 
 #include "figure/figure_file.h"
 #include "figure/figure_layout.h"
@@ -8,6 +9,7 @@
 #include "map/antenna_line.h"
 #include "map/colour_rule.h"
 #include "map/map_render.h"
+#include "map/map_render_voltage.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
 
@@ -104,43 +106,11 @@ TEST(FigureFormat, ComesFromTheExtensionInAnyCase) {
     EXPECT_EQ(figureFormatForPath("e.png.txt"), std::nullopt);
 }
 
-// --- Highest band ---------------------------------------------------------------------------
-
+// A map of one voltage throughout.
 QImage mapOfVoltages(int w, int h, double microvolts) {
     QImage map(w, h, QImage::Format_RGB32);
     map.fill(mapPixelRgb(microvolts));
     return map;
-}
-
-TEST(HighestBand, DecodedFromThePixelsByTheColourRule) {
-    FigureInput input;
-    input.isotropic = true;
-    input.map = mapOfVoltages(40, 30, 150); // band 1
-    EXPECT_EQ(highestBandInMap(input), 1);
-    input.map.setPixel(5, 5, mapPixelRgb(870)); // band 8
-    input.map.setPixel(6, 5, mapPixelRgb(1.0)); // yellow: below 10 uV
-    input.map.setPixel(7, 5, mapPixelRgb(5.0)); // white
-    EXPECT_EQ(highestBandInMap(input), 8);
-    input.map.setPixel(8, 5, mapPixelRgb(25599.6)); // 0x00FFFF: the yellow of no link
-    EXPECT_EQ(highestBandInMap(input), 8);
-    input.map.setPixel(9, 5, qRgb(20, 0, 0)); // no voltage of 10 uV and more gives this
-    EXPECT_EQ(highestBandInMap(input), 8);
-    input.map.setPixel(10, 5, mapPixelRgb(30000)); // band 300: green byte wrapped, blue 1
-    EXPECT_EQ(highestBandInMap(input), 300);
-}
-
-TEST(HighestBand, IgnoresTheAntennaLineAndTheWeakClasses) {
-    FigureInput input;
-    input.metresPerPixel = 2;
-    input.txHeightM = 1.0;
-    input.tiltDeg = 30;
-    input.map = mapOfVoltages(400, 300, 420); // band 4
-    drawAntennaLine(input.map, antennaLine(input.txHeightM, input.tiltDeg, 2, 300));
-    // Blue alone would read as band 65280.
-    EXPECT_EQ(highestBandInMap(input), 4);
-    input.map = mapOfVoltages(40, 30, 1.0);
-    input.map.setPixel(3, 3, mapPixelRgb(5.0));
-    EXPECT_EQ(highestBandInMap(input), std::nullopt);
 }
 
 // --- Whole figures ------------------------------------------------------------------------
@@ -150,8 +120,13 @@ FigureInput figureInput(const Scenario& s, int w, int h, std::int32_t metresPerP
                         const std::vector<std::int32_t>& profileHeights) {
     FigureInput input;
     input.map = QImage(w, h, QImage::Format_RGB32);
-    renderMap(input.map, metresPerPixel,
-              [&](std::int32_t a, std::int32_t b) { return pointVoltage(s, a, b); });
+    MapReadings readings;
+    if (!s.isotropic) {
+        readings.leftOut =
+            antennaLinePixels(antennaLine(s.txHeight, s.tiltDeg, metresPerPixel, h), QSize(w, h));
+    }
+    renderVoltageMapInRowBlocks(input.map, metresPerPixel, s, 0, {}, &readings);
+    input.highestBand = highestBand(readings);
     if (!s.isotropic) {
         drawAntennaLine(input.map, antennaLine(s.txHeight, s.tiltDeg, metresPerPixel, h));
     }
@@ -332,7 +307,7 @@ TEST(FigureLegend, SwatchesAndBarsHaveTheColourRulesColours) {
         }
     }
 
-    const std::int64_t band = *highestBandInMap(input);
+    const std::int64_t band = *input.highestBand;
     EXPECT_GT(band, 10);
     EXPECT_EQ(layout.colourBar.topMicrovolts, static_cast<double>(band + 1) * 100);
     ASSERT_FALSE(layout.detailBar.rect.isEmpty());

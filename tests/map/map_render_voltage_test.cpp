@@ -1,6 +1,8 @@
 #include "map/map_render_voltage.h"
 
+#include "map/antenna_line.h"
 #include "map/colour_rule.h"
+#include "map/map_readings.h"
 #include "map/map_render.h"
 #include "model/bands.h"
 #include "model/error.h"
@@ -228,6 +230,96 @@ TEST_P(EveryTarget, RowBlocksOnSeveralThreadsGiveTheSameMapAndError) {
     expectSameOutcome(pointByPoint(start, 4, size), blocks(start), "start settings on 3 threads");
     const Outcome failed = blocks(Scenario{.P = -1.0});
     EXPECT_EQ(failed.error, std::optional<std::string>(kInvalidOperationMessage));
+}
+
+// What the render gathers for figures is what the point model and the picture say: each row's
+// highest band as its colours show it, leaving out the antenna line's pixels, and for a
+// threshold whether each pixel's voltage reaches it, also where a pixel's voltage is the
+// threshold itself and where the vector rows leave pixels to the point model.
+TEST_P(EveryTarget, ReadingsAreThoseOfThePointModelAndThePicture) {
+    std::mt19937 random(20261217);
+    struct Case {
+        Scenario scenario;
+        std::int32_t metresPerPixel;
+        QSize size;
+    };
+    std::vector<Case> cases = {
+        {Scenario{}, 2, {300, 200}},
+        {Scenario{.tiltDeg = 90}, 1, {320, 60}},
+        {Scenario{.P = 1e18}, 2000, {60, 40}},    // colour values past 24 bits
+        {Scenario{.P = 1e-240}, 20, {30, 20}},    // the point model throughout
+        {Scenario{.lambda = 1e-12}, 2, {40, 20}}, // no vector rows at all
+        {Scenario{.isotropic = true}, 50, {120, 90}},
+    };
+    for (int i = 0; i < 12; ++i) {
+        Scenario s;
+        s.lambda = kBands[random() % kBands.size()].wavelengthM;
+        s.P = std::pow(10.0, static_cast<double>(random() % 9) - 5);
+        s.txHeight = static_cast<double>(random() % 40) / 4;
+        s.tiltDeg = static_cast<std::int32_t>(random() % 181) - 90;
+        s.groundOn = random() % 4 != 0;
+        cases.push_back({s, static_cast<std::int32_t>(1 + random() % 20), {150, 100}});
+    }
+    for (const Case& c : cases) {
+        const QSize size = c.size;
+        const auto voltageAt = [&](int x, int y) {
+            return pointVoltage(c.scenario, x * c.metresPerPixel,
+                                (size.height() - y) * c.metresPerPixel);
+        };
+        const AntennaLine line =
+            antennaLine(c.scenario.txHeight, c.scenario.tiltDeg, c.metresPerPixel, size.height());
+        // A fixed level, and the voltage of a pixel itself.
+        const int px = 1 + static_cast<int>(random() % static_cast<unsigned>(size.width() - 1));
+        const int py = static_cast<int>(random() % static_cast<unsigned>(size.height()));
+        for (const double threshold : {10.0, 250.0, voltageAt(px, py)}) {
+            const std::string what = describe(c.scenario, c.metresPerPixel, size) + " threshold " +
+                                     std::to_string(threshold);
+            MapReadings readings;
+            readings.leftOut = antennaLinePixels(line, size);
+            readings.thresholdMicrovolts = threshold;
+            QImage image(size, QImage::Format_RGB32);
+            try {
+                renderVoltageMapInRowBlocks(image, c.metresPerPixel, c.scenario, 3, {}, &readings);
+            } catch (const Error& e) {
+                FAIL() << what << ": " << e.what();
+            }
+            ASSERT_EQ(readings.rowBands.size(), static_cast<std::size_t>(size.height())) << what;
+            ASSERT_EQ(readings.thresholdHolds.size(),
+                      static_cast<std::size_t>(size.width() * size.height()))
+                << what;
+            QImage lineMask(size, QImage::Format_RGB32);
+            lineMask.fill(Qt::black);
+            drawAntennaLine(lineMask, line);
+            for (int y = 0; y < size.height(); ++y) {
+                std::int32_t band = -1;
+                for (int x = 0; x < size.width(); ++x) {
+                    if (qBlue(lineMask.pixel(x, y)) == 0) {
+                        band = std::max(band, static_cast<std::int32_t>(
+                                                  mapPixelBand(image.pixel(x, y)).value_or(-1)));
+                    }
+                    ASSERT_EQ(
+                        readings.thresholdHolds[static_cast<std::size_t>(y * size.width() + x)],
+                        voltageAt(x, y) >= threshold ? 1 : 0)
+                        << what << " at " << x << "," << y;
+                }
+                ASSERT_EQ(readings.rowBands[static_cast<std::size_t>(y)], band)
+                    << what << " row " << y;
+            }
+        }
+    }
+}
+
+// Where nothing shows a band, or nobody asks for a mask, the readings say so.
+TEST(VoltageMap, ReadingsOfAMapWithoutBands) {
+    MapReadings readings;
+    QImage image(40, 30, QImage::Format_RGB32);
+    renderVoltageMapInRowBlocks(image, 2, Scenario{.P = 0.0}, 2, {}, &readings);
+    EXPECT_EQ(readings.rowBands, std::vector<std::int32_t>(30, -1));
+    EXPECT_EQ(highestBand(readings), std::nullopt);
+    EXPECT_TRUE(readings.thresholdHolds.empty());
+    readings.rowBands[7] = 4;
+    readings.rowBands[9] = 2;
+    EXPECT_EQ(highestBand(readings), 4);
 }
 
 TEST(VoltageMap, NullImageAndEmptyRangesAreLeftAlone) {

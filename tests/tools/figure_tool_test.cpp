@@ -1,12 +1,14 @@
 // --figure: the tool's part of a figure (the map, the caption, the profiles, the file). How the
 // figure itself is drawn is the display module's and tested there.
 
+#include "coverage_map.h"
 #include "figure_output.h"
 #include "map_options.h"
 #include "tool_run.h"
 
 #include "figure/figure.h"
 #include "figure/figure_layout.h"
+#include "figure/threshold_contour.h"
 #include "map/map_geometry.h"
 #include "model/point_voltage.h"
 #include "model/profile.h"
@@ -37,6 +39,9 @@ MapOptions optionsFor(std::vector<std::string> args) {
 FigureInput figureInputFor(const MapOptions& o, const QImage& map) {
     FigureInput input;
     input.map = map;
+    MapReadings readings;
+    renderCoverageMap(o, 2, nullptr, &readings);
+    input.highestBand = highestBand(readings);
     input.metresPerPixel = *metresPerPixelForScale(o.scaleIndex, o.width);
     input.txHeightM = o.scenario.txHeight;
     input.tiltDeg = o.scenario.tiltDeg;

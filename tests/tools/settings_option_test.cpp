@@ -1,5 +1,6 @@
 // tamvela-map --settings FILE, and the contour a threshold draws into the map of -o.
 #include "figure/figure_layout.h"
+#include "figure/threshold_contour.h"
 #include "map/antenna_line.h"
 #include "map_options.h"
 #include "model/point_voltage.h"
