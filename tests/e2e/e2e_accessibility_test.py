@@ -20,35 +20,13 @@ import pyatspi
 from gi.repository import GLib
 
 import xsession
+from atspi import accessible_environment, application, find, readout
 from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, find_window, geometry,
                       stop, wait_until, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
+LISTENER_PAUSE_S = 0.3
 check = Checks()
-
-
-def application():
-    deadline = time.monotonic() + TIMEOUT_S
-    while time.monotonic() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "tamvela" and app.childCount > 0:
-                return app
-        time.sleep(0.3)
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
-def find(app, role, name):
-    for node in descendants(app):
-        if node.getRoleName() == role and node.name == name:
-            return node
-    return None
 
 
 def value_of(node):
@@ -56,14 +34,11 @@ def value_of(node):
     return value.currentValue, value.minimumValue, value.maximumValue
 
 
-def readout(app):
-    group = find(app, "panel", "Kursor")
-    return [label.name for label in group] if group else None
-
-
-def keys_while_listening(keys, wait_s=2.0):
-    """Presses keys with xdotool while recording accessible-name changes: [(role, name)]."""
+def keys_while_listening(keys, heard_enough, timeout=TIMEOUT_S / 2):
+    """Presses keys with xdotool while recording accessible-name changes, until
+    heard_enough(heard) holds or the time runs out: [(role, name)]."""
     heard = []
+    deadline = time.monotonic() + timeout
 
     def listener(event):
         name = event.any_data if isinstance(event.any_data, str) else event.source.name
@@ -72,16 +47,21 @@ def keys_while_listening(keys, wait_s=2.0):
     def press():
         for key in keys:
             xdo("key", key)
-            time.sleep(0.1)
-        GLib.timeout_add(int(wait_s * 1000), stop_listening)
+        GLib.timeout_add(100, look)
         return False
 
-    def stop_listening():
-        pyatspi.Registry.stop()
-        return False
+    def look():
+        # Asked between events, so that the tree is read while the loop still listens.
+        if heard_enough(heard) or time.monotonic() > deadline:
+            pyatspi.Registry.stop()
+            return False
+        return True
 
     pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
-    GLib.timeout_add(300, press)
+    # The program learns of a new listener by a signal of its own and sends the events only
+    # from then on; nothing shows when it has, so the keys come after a pause that is long
+    # for a signal on the bus.
+    GLib.timeout_add(int(LISTENER_PAUSE_S * 1000), press)
     pyatspi.Registry.start()
     pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
     return heard
@@ -90,8 +70,7 @@ def keys_while_listening(keys, wait_s=2.0):
 def main():
     os.makedirs(OUT, exist_ok=True)
     xdo("mousemove", 1, 1)
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    process = subprocess.Popen([TAMVELA], env=env, stdout=subprocess.DEVNULL,
+    process = subprocess.Popen([TAMVELA], env=accessible_environment(), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
         wid = find_window()
@@ -139,13 +118,21 @@ def main():
         check(map_node is not None, "the map is in the tree, named 'Karte'")
         # The redraw after the tilt: the map changes, then holds still.
         xsession.settled(map_rect, os.path.join(OUT, "map-after-tilt.png"), before_tilt)
-        heard = keys_while_listening(["Tab", "Tab", "Tab", "Right", "shift+Down"])
+        cross_hair = ["R: 502m", "h: 280m"]
+
+        def announced_there(heard):
+            shown = readout(app)
+            return shown is not None and shown[:2] == cross_hair and \
+                all(("label", text) in heard for text in shown)
+
+        heard = keys_while_listening(["Tab", "Tab", "Tab", "Right", "shift+Down"],
+                                     announced_there)
         states = map_node.getState() if map_node else None
         check(states is not None and states.contains(pyatspi.STATE_FOCUSED),
               "the map has the keyboard focus")
         by_keys = readout(app)
         print(f"  heard {heard}, readout {by_keys}", flush=True)
-        check(by_keys is not None and by_keys[0] == "R: 502m" and by_keys[1] == "h: 280m",
+        check(by_keys is not None and by_keys[:2] == cross_hair,
               f"the cross-hair stands at map pixel (251, 160): {by_keys}")
         announced = {name for role, name in heard if role == "label"}
         check(by_keys is not None and all(text in announced for text in by_keys),

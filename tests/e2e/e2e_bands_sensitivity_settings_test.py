@@ -23,71 +23,36 @@ import sys
 import time
 
 import xsession
-from xsession import (MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, Window, differing_pixels,
-                      find_window, run, start_window, visible_windows, wait_until_gone, xdo)
+from xsession import (EDIT_P, ERROR_BOX, MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, Window,
+                      differing_pixels, find_window, same_bytes, start_window, visible_windows,
+                      wait_for_file, wait_until_gone, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 BAND_GROUP = (616, 96, 73, 89)
 BAND_35 = (616 + 24, 96 + 50)
-EDIT_P = (624, 32, 33, 21)
-ERROR_BOX = "^tamvela$"
-MENU_PAUSE_S = 0.5  # a popup menu has no name to wait for
 # The map's menu, as the Down key reaches its items (separators are skipped).
 SAVE_MAP, SENSITIVITY, SAVE_SETTINGS, OPEN_SETTINGS, HELP = 1, 5, 6, 7, 8
 check = Checks()
 
 
 def tool_file(name, *args):
-    path = os.path.join(OUT, name)
-    run(TAMVELA_MAP, *args, path)
-    return path
+    return xsession.tool_file(TAMVELA_MAP, OUT, name, *args)
 
 
 def wait_for_map(window, name, expected):
-    diff = xsession.wait_for_map(window, name, expected)
-    return check(diff == 0, f"{name}: the map shown is tamvela-map's ({diff} pixels differ)")
-
-
-def wait_for_file(path):
-    deadline = time.monotonic() + TIMEOUT_S
-    while time.monotonic() < deadline:
-        if os.path.exists(path):
-            return True  # written through a temporary file: complete once it is there
-        time.sleep(0.1)
-    return False
-
-
-def same_bytes(a, b):
-    with open(a, "rb") as fa, open(b, "rb") as fb:
-        return fa.read() == fb.read()
+    return check.map_is(window, name, expected)
 
 
 def answer_dialog(title, text):
-    """Types text into the dialog titled title and presses Return; whether it closed."""
-    if not check(find_window(f"^{title}$") is not None, f"the dialog {title!r} opens"):
-        return False
-    xdo("key", "ctrl+a")
-    xdo("type", "--delay", 20, "--", text)
-    xdo("key", "Return")
-    return check(wait_until_gone(f"^{title}$"), f"Return closes {title!r}")
-
-
-def choose(window, at, downs, button=3):
-    """Opens the menu at a point of the window with a right click and chooses its item number
-    `downs`."""
-    window.click(*at, button=button)
-    time.sleep(MENU_PAUSE_S)
-    for _ in range(downs):
-        xdo("key", "Down")
-    xdo("key", "Return")
+    return xsession.answer_dialog(check, title, text, OUT)
 
 
 def map_menu(window, item):
-    choose(window, (MAP_LEFT + 100, MAP_TOP + 100), item)
+    window.choose((MAP_LEFT + 100, MAP_TOP + 100), item)
 
 
 def band_menu(window, item):
-    choose(window, (BAND_GROUP[0] + 40, BAND_GROUP[1] + 5), item)
+    window.choose((BAND_GROUP[0] + 40, BAND_GROUP[1] + 5), item)
 
 
 def save_map(window, name, expected_args):
@@ -127,15 +92,10 @@ def sensitivity(window):
 
 
 def settings(window):
-    window.click(EDIT_P[0] + 16, EDIT_P[1] + 10)
-    xdo("key", "ctrl+a")
-    xdo("type", "--delay", 40, "--", "100mW")
+    window.type_into(EDIT_P, "100mW")
     # The Menu key on the band group's selected button opens its menu too.
     window.click(*BAND_35)
-    xdo("key", "Menu")
-    time.sleep(MENU_PAUSE_S)
-    xdo("key", "Down")
-    xdo("key", "Return")
+    xsession.choose_in_menu(OUT, lambda: xdo("key", "Menu"), 1)
     shown = ["--band", "868", "--power", "100mW", "--threshold", "-95dBm"]
     wait_for_map(window, "t1-868", tool_file("t1-expected.png", *shown, "-o"))
 
@@ -143,8 +103,10 @@ def settings(window):
     map_menu(window, SAVE_SETTINGS)
     if answer_dialog("Einstellungen speichern", saved) and wait_for_file(saved):
         by_tool = tool_file("t2-tool.png", "--settings", saved, "-o")
-        check(differing_pixels(window.map_shot("t2-window"), by_tool) == 0,
-              "tamvela-map --settings on the saved file draws the window's map")
+        # Polled: the map shows again once the window has repainted where the dialog was.
+        diff = xsession.wait_for_map(window, "t2-window", by_tool)
+        check(diff == 0, "tamvela-map --settings on the saved file draws the window's map "
+                         f"({diff} pixels differ)")
 
     by_hand = os.path.join(OUT, "t3-by-hand.ini")
     with open(by_hand, "w", encoding="utf-8") as f:
@@ -164,8 +126,9 @@ def settings(window):
         check(find_window(ERROR_BOX) is not None, "a bad value: the error box appears")
         xdo("key", "Return")
         check(wait_until_gone(ERROR_BOX), "OK closes the box")
-        # Nothing may change: no redraw comes, so the map stays the same from here on.
-        time.sleep(0.6)
+        # Nothing may change: no redraw may come, and the absence of one cannot be polled
+        # for; one would have come within QUIET_S.
+        time.sleep(xsession.QUIET_S)
         check(differing_pixels(window.map_shot("t4-after"), before) == 0,
               "a bad settings file leaves the map as it was")
         check(differing_pixels(window.shot("t4-power-after", EDIT_P), power_before) == 0,

@@ -16,40 +16,27 @@ usage: e2e_fields_and_saving_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
 
 import os
 import shutil
-import subprocess
 import sys
 import time
 
 import xsession
-from xsession import (MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, Window, differing_pixels,
-                      find_window, geometry, rgb_rows, run, start_window, stop, visible_windows,
-                      wait_until_gone, xdo)
+from xsession import (EDIT_GT, EDIT_P, ERROR_BOX, MAP_LEFT, MAP_TOP, Checks, Window,
+                      differing_pixels, find_window, rgb_rows, run, same_bytes, start_window,
+                      stop, visible_windows, wait_for_file, wait_until_gone, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
-EDIT_P = (624, 32, 33, 21)
-EDIT_GT = (624, 64, 33, 21)
 BAND_433 = (616 + 24, 96 + 70)
 READOUT = (616, 264, 73, 73)
 RESTING = (250, 150)  # map pixel: 500 m, 300 m at the start scale
-ERROR_BOX = "^tamvela$"
 check = Checks()
 
 
 def tool_file(name, *args):
-    path = os.path.join(OUT, name)
-    run(TAMVELA_MAP, *args, path)
-    return path
+    return xsession.tool_file(TAMVELA_MAP, OUT, name, *args)
 
 
 def wait_for_map(window, name, expected):
-    diff = xsession.wait_for_map(window, name, expected)
-    return check(diff == 0, f"{name}: the map equals tamvela-map's ({diff} pixels differ)")
-
-
-def type_into(window, field, text):
-    window.click(field[0] + 16, field[1] + 10)
-    xdo("key", "ctrl+a")
-    xdo("type", "--delay", 40, "--", text)
+    return check.map_is(window, name, expected)
 
 
 def red_pixels(window, name, field):
@@ -58,66 +45,36 @@ def red_pixels(window, name, field):
                if row[i] > 200 and row[i + 1] < 80 and row[i + 2] < 80)
 
 
-def same_bytes(a, b):
-    with open(a, "rb") as fa, open(b, "rb") as fb:
-        return fa.read() == fb.read()
-
-
-def wait_for_file(path):
-    deadline = time.monotonic() + TIMEOUT_S
-    while time.monotonic() < deadline:
-        if os.path.exists(path):
-            return True  # written through a temporary file: complete once it is there
-        time.sleep(0.1)
-    return False
-
-
 def answer_save_dialog(title, path):
-    dialog = find_window(f"^{title}$")
-    if not check(dialog is not None, f"the dialog {title!r} opens"):
-        return False
-    # Ready for the keyboard once it is drawn and holds still.
-    xsession.settled(geometry(dialog), os.path.join(OUT, f"{title}-dialog.png"))
-    xdo("key", "ctrl+a")
-    xdo("type", "--delay", 20, "--", path)
-    xdo("key", "Return")
-    return check(wait_until_gone(f"^{title}$"), f"Return closes {title!r}")
+    return xsession.answer_dialog(check, title, path, OUT)
 
 
 def map_menu(window, downs):
-    """Opens the map's menu with a right click and chooses its item number `downs`."""
-    # The menu opens below and right of the pointer; it is there once that corner changed and
-    # holds still.
-    corner = (MAP_LEFT + 101, MAP_TOP + 101, 60, 30)
-    before = window.shot("menu-before", corner)
-    window.click(MAP_LEFT + 100, MAP_TOP + 100, button=3)
-    window.settled_shot("menu", corner, before)
-    for _ in range(downs):
-        xdo("key", "Down")
-    xdo("key", "Return")
+    """Chooses item number `downs` of the map's menu."""
+    window.choose((MAP_LEFT + 100, MAP_TOP + 100), downs)
 
 
 def fields(window):
-    type_into(window, EDIT_P, "0,5")
+    window.type_into(EDIT_P, "0,5")
     wait_for_map(window, "f1-power-0,5", tool_file("f1-expected.png", "--power", "0.5", "-o"))
-    type_into(window, EDIT_P, "100mW")
+    window.type_into(EDIT_P, "100mW")
     wait_for_map(window, "f2-power-100mW", tool_file("f2-expected.png", "--power", "0.1", "-o"))
     check(red_pixels(window, "f2-field", EDIT_P) == 0, "'100mW' is read whole: not red")
-    type_into(window, EDIT_GT, "2.15 dBi")
+    window.type_into(EDIT_GT, "2.15 dBi")
     settings = ["--gain", "2.15 dBi"]
     wait_for_map(window, "f3-gain-2.15dBi", tool_file("f3-expected.png", *settings, "-o"))
-    type_into(window, EDIT_P, "0.1x")
+    window.type_into(EDIT_P, "0.1x")
     check(xsession.wait_until(lambda: red_pixels(window, "f4-field-0.1x", EDIT_P) > 5),
           "'0.1x' is drawn in red")
     wait_for_map(window, "f4-power-0.1x", tool_file("f3-expected.png", *settings, "-o"))
-    type_into(window, EDIT_P, "0.1")
+    window.type_into(EDIT_P, "0.1")
     check(xsession.wait_until(lambda: red_pixels(window, "f5-field-0.1", EDIT_P) == 0),
           "'0.1' is black again")
     return settings
 
 
 def one_error_box(window):
-    type_into(window, EDIT_P, "-1")
+    window.type_into(EDIT_P, "-1")
     box = find_window(ERROR_BOX)
     check(box is not None, "power -1: an error box appears")
     xdo("key", "Return")
@@ -125,13 +82,14 @@ def one_error_box(window):
     boxes = 0
     for i in range(5):
         window.move_to(MAP_LEFT + 100 + 40 * i, MAP_TOP + 120)
-        time.sleep(xsession.QUIET_S)  # a box would have come by now
+        # No box may come, which cannot be polled for: one would have come within QUIET_S.
+        time.sleep(xsession.QUIET_S)
         if visible_windows(ERROR_BOX):
             boxes += 1
             xdo("key", "Return")
             wait_until_gone(ERROR_BOX)
     check(boxes == 0, f"five mouse moves over the map bring no further box ({boxes} did)")
-    type_into(window, EDIT_P, "0.1")
+    window.type_into(EDIT_P, "0.1")
     check(not visible_windows(ERROR_BOX), "power 0.1 again: no box")
 
 
@@ -174,13 +132,7 @@ def saving(window, settings):
 
     map_menu(window, 3)
     copied = os.path.join(OUT, "s3-clipboard.png")
-
-    def clipboard_png():
-        with open(copied, "wb") as f:
-            return subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"],
-                                  stdout=f, stderr=subprocess.PIPE).returncode == 0
-
-    check(xsession.wait_until(clipboard_png), "the clipboard holds a PNG image")
+    check(xsession.clipboard_image(copied), "the clipboard holds a PNG image")
     expected = tool_file("s3-tool-map.png", *settings, "-o")
     check(differing_pixels(copied, expected) == 0, "'Karte kopieren': the clipboard's image is the map")
 

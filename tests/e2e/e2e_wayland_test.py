@@ -119,12 +119,14 @@ def shows_on_wayland(runtime, env, start_map, what):
     """Starts tamvela and waits for expected in Weston's screenshot; True if it is found."""
     app = subprocess.Popen([TAMVELA], env=env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, text=True)
-    found = False
-    deadline = time.monotonic() + TIMEOUT_S
-    while not found and time.monotonic() < deadline and app.poll() is None:
-        time.sleep(0.5)
+
+    def shown():
         shot = weston_screenshot(runtime, what.replace(" ", "-").replace(",", ""))
-        found = shot is not None and map_on_screen(shot, start_map)
+        return shot is not None and map_on_screen(shot, start_map)
+
+    # Until the map shows or the program has ended; Weston's screenshots are slow to take.
+    found = xsession.wait_until(lambda: app.poll() is not None or shown(), pause=0.5) and \
+        app.poll() is None
     check(app.poll() is None, f"{what}: tamvela runs")
     check(found, f"{what}: the window shows the first map (found in Weston's screenshot)")
     return app, found

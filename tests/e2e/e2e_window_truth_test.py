@@ -26,63 +26,19 @@ import os
 import shutil
 import subprocess
 import sys
-import time
-
-import pyatspi
 
 import xsession
-from xsession import (MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks, Window, find_window, geometry,
-                      rgb_rows, run, stop, visible_windows, wait_until_gone, xdo)
+from atspi import (accessible_environment, application, button_names, descendants, find,
+                   wait_for_readout)
+from xsession import (EDIT_GT, EDIT_P, ERROR_BOX, MAP_LEFT, MAP_TOP, TIMEOUT_S, Checks,
+                      Window, find_window, geometry, rgb_rows, run, stop, visible_windows,
+                      wait_until, wait_until_gone, xdo)
 
 TAMVELA, TAMVELA_MAP, OUT, MODE = sys.argv[1:5]
-EDIT_P = (624, 32, 33, 21)
-EDIT_GT = (624, 64, 33, 21)
 SCALE_10KM = (616 + 24, 192 + 19 + 17)
 AXIS_LABELS = (0, 32, 48, 13), (500, 333, 60, 13)
-ERROR_BOX = "^tamvela$"
 NO_VOLTAGE = "\u2013"
 check = Checks()
-
-
-# The accessible tree.
-
-def application():
-    deadline = time.monotonic() + TIMEOUT_S
-    while time.monotonic() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "tamvela" and app.childCount > 0:
-                return app
-        time.sleep(0.3)
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
-def find(root, role, name=None):
-    for node in descendants(root):
-        if node.getRoleName() == role and (name is None or node.name == name):
-            return node
-    return None
-
-
-def readout(app):
-    group = find(app, "panel", "Kursor")
-    return [label.name for label in group] if group else None
-
-
-def wait_for_readout(app, expected, timeout=TIMEOUT_S / 4):
-    """Polls the readout until it is expected; what it last was."""
-    deadline = time.monotonic() + timeout
-    while True:
-        got = readout(app)
-        if got == expected or time.monotonic() > deadline:
-            return got
-        time.sleep(0.05)
 
 
 # What the window must show.
@@ -122,7 +78,7 @@ class Grid:
 
 def start(env_extra=None):
     xdo("mousemove", 1, 1)
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env = accessible_environment()
     for name in ("QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"):
         env.pop(name, None)
     env.update(env_extra or {})
@@ -146,12 +102,6 @@ def map_is(window, name, *settings):
     return check(diff == 0, f"{name}: the map is tamvela-map's for {settings} ({diff} differ)")
 
 
-def type_into(window, field, text):
-    window.click(field[0] + 16, field[1] + 10)
-    xdo("key", "ctrl+a")
-    xdo("type", "--delay", 40, "--", text)
-
-
 def red_pixels(window, name, field):
     rows = rgb_rows(window.shot(name, field))
     # Red text, antialiased: pure red blended with the white field.
@@ -170,12 +120,9 @@ def box_lines(app, window_name):
     box = find_window(ERROR_BOX)
     if not check(box is not None, f"{window_name}: an error box appears"):
         return []
-    text = ""
-    deadline = time.monotonic() + TIMEOUT_S / 2
-    while not text and time.monotonic() < deadline:
-        text = next((node.name for node in descendants(app)
-                     if node.getRoleName() == "label" and "Gleitkomma" in node.name), "")
-        time.sleep(0.1)
+    text = wait_until(lambda: next((node.name for node in descendants(app)
+                                     if node.getRoleName() == "label" and
+                                     "Gleitkomma" in node.name), ""), TIMEOUT_S / 2)
     xdo("key", "Return")
     check(wait_until_gone(ERROR_BOX), f"{window_name}: OK closes the box")
     return text.strip().splitlines()
@@ -204,18 +151,18 @@ def weak_readouts(app, window, grid):
 
 
 def units(window):
-    type_into(window, EDIT_P, "20 dBm")
+    window.type_into(EDIT_P, "20 dBm")
     map_is(window, "u1-20dBm", "--power", "0.1")
-    type_into(window, EDIT_GT, "3 dB")
+    window.type_into(EDIT_GT, "3 dB")
     map_is(window, "u2-3dB", "--power", "0.1", "--gain", repr(10 ** 0.3))
-    type_into(window, EDIT_GT, "0 dBd")
+    window.type_into(EDIT_GT, "0 dBd")
     map_is(window, "u3-0dBd", "--power", "0.1", "--gain", repr(10 ** 0.215))
     return ["--power", "0.1", "--gain", repr(10 ** 0.215)]
 
 
 def failure_and_mending(app, window, settings):
     labels_before = [window.shot(f"f0-axis-{i}", rect) for i, rect in enumerate(AXIS_LABELS)]
-    type_into(window, EDIT_P, "-1")
+    window.type_into(EDIT_P, "-1")
     lines = box_lines(app, "power -1")
     check(lines[:1] == ["Ungültige Gleitkommaoperation."] and len(lines) == 2 and
           lines[1].startswith("Leistung -1 W"),
@@ -224,21 +171,25 @@ def failure_and_mending(app, window, settings):
     lines = box_lines(app, "then 10 km")
     check(len(lines) == 2 and lines[1].startswith("Leistung -1 W"),
           f"10 km fails again, named: {lines}")
-    check(greyed(window, "f1-greyed"), "the map shown is greyed")
-    check(all(xsession.differing_pixels(window.shot(f"f1-axis-{i}", rect), before) == 0
-              for i, (rect, before) in enumerate(zip(AXIS_LABELS, labels_before))),
+    # Polled: where the box stood, the window paints anew once it has gone.
+    check(wait_until(lambda: greyed(window, "f1-greyed")), "the map shown is greyed")
+    check(wait_until(lambda: all(
+              xsession.differing_pixels(window.shot(f"f1-axis-{i}", rect), before) == 0
+              for i, (rect, before) in enumerate(zip(AXIS_LABELS, labels_before)))),
           "the axis labels still give the extent of the map shown, 1000 m and 600 m")
-    check(red_pixels(window, "f1-power-field", EDIT_P) > 5, "the power field is red")
+    check(wait_until(lambda: red_pixels(window, "f1-power-field", EDIT_P) > 5),
+          "the power field is red")
     window.move_to(MAP_LEFT + 250, MAP_TOP + 150)
     got = wait_for_readout(app, ["R: 500m", "h: 300m", NO_VOLTAGE])
     check(got == ["R: 500m", "h: 300m", NO_VOLTAGE],
           f"the readout follows the pointer over the map shown, without a voltage: {got}")
     check(not visible_windows(ERROR_BOX), "moving over the map brings no further box")
 
-    type_into(window, EDIT_P, "0.1")
+    window.type_into(EDIT_P, "0.1")
     map_is(window, "f2-mended", *settings, "--scale", "10")
     check(not greyed(window, "f2-colour"), "the mended map is in colour")
-    check(red_pixels(window, "f2-power-field", EDIT_P) == 0, "the power field is black again")
+    check(wait_until(lambda: red_pixels(window, "f2-power-field", EDIT_P) == 0),
+          "the power field is black again")
     window.move_to(MAP_LEFT + 250, MAP_TOP + 151)
     window.move_to(MAP_LEFT + 250, MAP_TOP + 150)
     grid = Grid("f2-grid", *settings, "--scale", "10")
@@ -248,21 +199,19 @@ def failure_and_mending(app, window, settings):
 
 
 def german_dialog(app, window):
-    window.click(MAP_LEFT + 100, MAP_TOP + 100, button=3)
-    time.sleep(0.3)
-    xdo("key", "Down")
-    xdo("key", "Return")
+    window.choose((MAP_LEFT + 100, MAP_TOP + 100), 1)
     dialog = find_window("^Karte speichern$")
     if not check(dialog is not None, "'Karte speichern…' opens its dialog"):
         return
     names = set()
-    deadline = time.monotonic() + TIMEOUT_S / 2
-    while time.monotonic() < deadline and not {"Speichern", "Abbrechen"} <= names:
-        names = {node.name.replace("&", "") for node in descendants(app)
-                 if node.getRoleName() == "push button"}
-        time.sleep(0.3)
-    check({"Speichern", "Abbrechen"} <= names,
-          f"its buttons speak German: {sorted(n for n in names if n)}")
+
+    def german():
+        nonlocal names
+        names = button_names(app)
+        return {"Speichern", "Abbrechen"} <= names
+
+    wait_until(german, TIMEOUT_S / 2, pause=0.3)
+    check(german(), f"its buttons speak German: {sorted(n for n in names if n)}")
     xdo("key", "Escape")
     wait_until_gone("^Karte speichern$")
 
@@ -277,7 +226,7 @@ def plain():
         node = find(app, "image", "Karte")
         check(node is not None, "a screen reader finds the map as an image named 'Karte'")
         # A weak transmitter, so that the map has every range of weak signal.
-        type_into(window, EDIT_P, "1mW")
+        window.type_into(EDIT_P, "1mW")
         map_is(window, "w-1mW", "--power", "0.001")
         weak_readouts(app, window, Grid("w-grid", "--power", "0.001"))
         settings = units(window)
@@ -307,21 +256,28 @@ def scaled_case(name, dpi, env, ratio, grid):
             # earlier one where the centre lies on the border.
             return math.ceil((device + 0.5) / ratio - 1e-9) - 1
 
-        # What the screen shows, to check that the point named is the point drawn.
+        middle_row, middle_column = round(150 * ratio), round(250 * ratio)
+        positions = [(d, middle_row) for d in list(range(12)) + list(range(width - 12, width))]
+        positions += [(middle_column, d) for d in list(range(12)) + list(range(height - 12,
+                                                                               height))]
+        # What the screen shows, to check that the point named is the point drawn: the map
+        # once it is drawn at every position looked at, with the pointer off the window.
         xdo("mousemove", 1, 1)
-        time.sleep(0.5)
-        screen = xsession.XScreen().grab(left, top, width, height)
         tool = rgb_rows(tool_map("scaled-expected"))
+        x_screen = xsession.XScreen()
+        screen = b""
 
         def drawn_matches(dx, dy, px, py):
             at = 4 * (dy * width + dx)
             b, g, r = screen[at], screen[at + 1], screen[at + 2]
             return (r, g, b) == tuple(tool[py][3 * px:3 * px + 3])
 
-        middle_row, middle_column = round(150 * ratio), round(250 * ratio)
-        positions = [(d, middle_row) for d in list(range(12)) + list(range(width - 12, width))]
-        positions += [(middle_column, d) for d in list(range(12)) + list(range(height - 12,
-                                                                               height))]
+        def drawn():
+            nonlocal screen
+            screen = x_screen.grab(left, top, width, height)
+            return all(drawn_matches(dx, dy, point(dx), point(dy)) for dx, dy in positions)
+
+        wait_until(drawn)
         wrong = []
         for dx, dy in positions:
             px, py = point(dx), point(dy)

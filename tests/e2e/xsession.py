@@ -1,5 +1,6 @@
 """Small tools shared by the end-to-end tests that drive the real window in an X server:
-finding windows, screenshots, comparing pictures, reading an error box, fast pixel reads."""
+finding windows, screenshots, comparing pictures, menus, dialogs, saved files and the
+clipboard, reading an error box, fast pixel reads."""
 
 import ctypes
 import ctypes.util
@@ -13,6 +14,9 @@ TIMEOUT_S = 20
 QUIET_S = 0.6
 MAP_LEFT, MAP_TOP, MAP_W, MAP_H = 48, 32, 500, 300  # the map inside the client area
 TITLE = "^Tamvela V1.7$"
+ERROR_BOX = "^tamvela$"  # titled with the program file's name
+EDIT_P = (624, 32, 33, 21)  # the power field in the client area
+EDIT_GT = (624, 64, 33, 21)  # the gain field
 
 
 def run(*args, **kw):
@@ -64,6 +68,77 @@ def wait_until_gone(name, timeout=TIMEOUT_S):
             return True
         time.sleep(0.1)
     return False
+
+
+def menu_window():
+    """The program's popup menu while one shows: a visible window of the program's class that
+    the window manager does not frame (override-redirect); its id, or None."""
+    for wid in subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "tamvela"],
+                              capture_output=True, text=True).stdout.split():
+        info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+        if "Override Redirect State: yes" in info:
+            return wid
+    return None
+
+
+def choose_in_menu(out, opening, downs):
+    """Opens a popup menu with opening(), waits until it shows, drawn, and chooses its item
+    number downs with the Down key (separators are skipped) and Return; whether it showed."""
+    wait_until(lambda: menu_window() is None)  # the one chosen before has gone
+    opening()
+    menu = wait_until(menu_window)
+    if menu is None:
+        print("note: no menu showed", flush=True)
+        return False
+    # Ready for the keyboard once it is drawn and holds still.
+    settled(geometry(menu), os.path.join(out, "menu.png"))
+    for _ in range(downs):
+        xdo("key", "Down")
+    xdo("key", "Return")
+    return True
+
+
+def answer_dialog(check, title, text, out):
+    """Types text into the dialog titled title, once it shows drawn, and presses Return;
+    whether it closed. check records the steps."""
+    dialog = find_window(f"^{title}$")
+    if not check(dialog is not None, f"the dialog {title!r} opens"):
+        return False
+    # Ready for the keyboard once it is drawn and holds still.
+    settled(geometry(dialog), os.path.join(out, f"{title}-dialog.png"))
+    xdo("key", "ctrl+a")
+    xdo("type", "--delay", 20, "--", text)
+    xdo("key", "Return")
+    return check(wait_until_gone(f"^{title}$"), f"Return closes {title!r}")
+
+
+def wait_for_file(path, timeout=TIMEOUT_S):
+    """Whether the file is there within the time: a program writes through a temporary file,
+    so it is complete once it has its name."""
+    return wait_until(lambda: os.path.exists(path), timeout)
+
+
+def same_bytes(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read() == fb.read()
+
+
+def tool_file(tamvela_map, out, name, *args):
+    """What tamvela-map writes with the arguments to OUT/NAME (the last argument names the
+    output, such as "-o" or "--figure"): its path."""
+    path = os.path.join(out, name)
+    run(tamvela_map, *args, path)
+    return path
+
+
+def clipboard_image(path, timeout=TIMEOUT_S):
+    """Waits until the clipboard offers a PNG image and saves it at path; whether it did."""
+    def saved():
+        with open(path, "wb") as f:
+            return subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"],
+                                  stdout=f, stderr=subprocess.PIPE).returncode == 0
+
+    return wait_until(saved, timeout)
 
 
 def geometry(wid):
@@ -193,6 +268,17 @@ class Window:
         self.move_to(cx, cy)
         xdo("click", button)
 
+    def type_into(self, field, text):
+        """Clicks into the field (x, y, w, h), selects all its text and types text over it."""
+        self.click(field[0] + 16, field[1] + 10)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 40, "--", text)
+
+    def choose(self, at, downs, button=3):
+        """Chooses item number downs of the menu a click at the point opens (a right click:
+        the context menu)."""
+        return choose_in_menu(self.out, lambda: self.click(*at, button=button), downs)
+
     def shot(self, name, rect):
         screen = screenshot(os.path.join(self.out, f"{name}-screen.png"))
         x, y, w, h = rect
@@ -240,6 +326,11 @@ class Checks:
         if not condition:
             self.failures.append(what)
         return condition
+
+    def map_is(self, window, name, expected):
+        """Waits until the window shows the expected map; checks that it did."""
+        diff = wait_for_map(window, name, expected)
+        return self(diff == 0, f"{name}: the map shown is tamvela-map's ({diff} pixels differ)")
 
     def exit(self, out):
         if self.failures:
