@@ -9,10 +9,8 @@ usage: e2e_command_line_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
 import os
 import subprocess
 import sys
-import time
 
-from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, crop,
-                      differing_pixels, find_window, geometry, run, screenshot, stop,
+from xsession import (Checks, differing_pixels, find_window, geometry, run, stop,
                       wait_until_gone, xdo)
 import xsession
 
@@ -30,14 +28,7 @@ def window_picture(name, arguments, expected_map):
         if wid is None:
             return None
         x, y, w, h = geometry(wid)
-        deadline = time.monotonic() + TIMEOUT_S
-        while True:
-            shot = screenshot(os.path.join(OUT, f"{name}-screen.png"))
-            shown = crop(shot, x + MAP_LEFT, y + MAP_TOP, MAP_W, MAP_H,
-                         os.path.join(OUT, f"{name}-map.png"))
-            if differing_pixels(shown, expected_map) == 0 or time.monotonic() > deadline:
-                break
-            time.sleep(0.2)
+        xsession.wait_for_map(xsession.Window(wid, OUT), f"{name}-map", expected_map)
         # The labels the render wrote are painted once the window holds still.
         return xsession.settled((x, y, w, h), os.path.join(OUT, f"{name}.png"))
     finally:

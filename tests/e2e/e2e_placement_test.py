@@ -13,7 +13,6 @@ usage: e2e_placement_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR two-monitors|small-s
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -69,15 +68,9 @@ def small_screen():
         x, y, w, h = settled_geometry(wid)
         check((x, y, w, h) == (0, 23, 640, 434),
               f"the window lies wholly on the 640 x 480 screen: at ({x}, {y}), {w} x {h}")
-        deadline = time.monotonic() + TIMEOUT_S
-        while True:
-            shot = screenshot(os.path.join(OUT, "screen.png"))
-            part = crop(shot, x + MAP_LEFT, y + MAP_TOP, MAP_W, MAP_H,
-                        os.path.join(OUT, "map.png"))
-            if differing_pixels(part, start_map) == 0 or time.monotonic() > deadline:
-                break
-            time.sleep(0.3)
-        check(differing_pixels(part, start_map) == 0, "the map is drawn, unscrolled, at its place")
+        diff = xsession.wait_for_map(xsession.Window(wid, OUT), "map", start_map)
+        check(diff == 0, "the map is drawn, unscrolled, at its place")
+        shot = screenshot(os.path.join(OUT, "screen.png"))
         # The horizontal scroll bar: the bottom rows, free background in a window of full
         # size, differ from the background along most of the width.
         free = rgb_rows(crop(shot, x + 300, y + 8, 1, 1, os.path.join(OUT, "free.png")))[0]

@@ -11,37 +11,12 @@ usage: e2e_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
 import os
 import subprocess
 import sys
-import time
 
-from xsession import (MAP_H, MAP_LEFT, MAP_TOP, MAP_W, TIMEOUT_S, Checks, differing_pixels,
-                      find_window, geometry, stop, wait_until_gone, xdo)
+from xsession import (EDIT_P, ERROR_BOX, Checks, Window, find_window, geometry, stop,
+                      wait_until_gone, xdo)
 import xsession
 
 TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
-
-
-def screenshot(name):
-    return xsession.screenshot(os.path.join(OUT, name))
-
-
-def crop(shot, x, y, w, h, name):
-    return xsession.crop(shot, x, y, w, h, os.path.join(OUT, name))
-
-
-class Window:
-    def __init__(self, wid):
-        self.wid = wid
-        self.x, self.y, self.w, self.h = geometry(wid)
-
-    def click(self, cx, cy, repeat=1):
-        xsession.pointer_to(self.x + cx, self.y + cy)
-        xdo("click", "--repeat", repeat, "--delay", 80, 1)
-
-    def map_shot(self, name):
-        shot = screenshot(f"{name}-screen.png")
-        return crop(shot, self.x + MAP_LEFT, self.y + MAP_TOP, MAP_W, MAP_H, f"{name}-map.png")
-
-
 check = Checks()
 
 
@@ -50,15 +25,10 @@ def expected_map(name, *settings):
 
 
 def wait_for_map(window, name, expected):
-    """Waits until the window shows the expected map; the redraw comes 200 ms after a change."""
-    deadline = time.monotonic() + TIMEOUT_S
-    while True:
-        shot = window.map_shot(name)
-        diff = differing_pixels(shot, expected)
-        if diff == 0 or time.monotonic() > deadline:
-            check(diff == 0, f"{name}: the map equals tamvela-map's ({diff} pixels differ)")
-            return shot
-        time.sleep(0.3)
+    """Waits until the window shows the expected map (the redraw comes 200 ms after a change),
+    checks that it did; the last shot of the map."""
+    check.map_is(window, name, expected)
+    return os.path.join(OUT, f"{name}.png")
 
 
 def main():
@@ -70,8 +40,8 @@ def main():
         check(wid is not None, "the window 'Tamvela V1.7' opens")
         if wid is None:
             return
-        window = Window(wid)
-        print(f"window at {window.x},{window.y} size {window.w}x{window.h}", flush=True)
+        window = Window(wid, OUT)
+        print("window at {},{} size {}x{}".format(*geometry(wid)), flush=True)
 
         settings = []
         wait_for_map(window, "1-start", expected_map("1-start"))
@@ -97,36 +67,32 @@ def main():
         wait_for_map(window, "4-isotropic", expected_map("4-isotropic", *settings))
 
         # A new power, typed into the power field.
-        window.click(624 + 16, 32 + 10)
-        xdo("key", "ctrl+a")
-        xdo("type", "--delay", 40, "--", "0.5")
+        window.type_into(EDIT_P, "0.5")
         settings += ["--power", "0.5"]
         before_error = wait_for_map(window, "5-power", expected_map("5-power", *settings))
 
         # A negative power: the render fails and the error box tells why.
         xdo("key", "ctrl+a")
         xdo("type", "--delay", 40, "--", "-1")
-        box = find_window("^tamvela$")
+        box = find_window(ERROR_BOX)
         check(box is not None, "an error box titled 'tamvela' (the program file's name) appears")
         if box is not None:
             bx, by, bw, bh = geometry(box)
             text = xsession.read_box_text(bx, by, bw, bh, OUT)  # once the box shows its text
-            screenshot("6-error-screen.png")
+            xsession.screenshot(os.path.join(OUT, "6-error-screen.png"))
             first_line = (text or "").splitlines()[:1]
             check(first_line == ["Ungültige Gleitkommaoperation."],
                   f"the error box's first line says 'Ungültige Gleitkommaoperation.' (it says "
                   f"{text!r})")
             # The box has the keyboard focus, on its OK button.
             xdo("key", "Return")
-            check(wait_until_gone("^tamvela$"), "OK closes the error box")
+            check(wait_until_gone(ERROR_BOX), "OK closes the error box")
             after = window.map_shot("6-after-error")
             check(xsession.shows_greyed(after, before_error),
                   "the previous map stays after the error, greyed: it is not the settings' map")
 
         # The window works on: a valid power draws again.
-        window.click(624 + 16, 32 + 10)
-        xdo("key", "ctrl+a")
-        xdo("type", "--delay", 40, "--", "0.3")
+        window.type_into(EDIT_P, "0.3")
         settings[settings.index("--power") + 1] = "0.3"
         wait_for_map(window, "7-recovered", expected_map("7-recovered", *settings))
         check(app.poll() is None, "the program is still running")
