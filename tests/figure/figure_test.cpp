@@ -4,7 +4,7 @@
 
 #include "figure/figure_file.h"
 #include "figure/figure_layout.h"
-#include "figure/figure_painter.h"
+#include "figure/profile_geometry.h"
 #include "figure/vector/pdf_image_splice.h"
 #include "map/antenna_line.h"
 #include "map/colour_rule.h"
