@@ -6,11 +6,9 @@
 #include "map/antenna_line.h"
 #include "map/label_texts.h"
 #include "map/map_geometry.h"
-#include "map/map_render.h"
 #include "map/map_render_voltage.h"
 #include "model/bands.h"
 #include "model/error.h"
-#include "model/field_reading.h"
 #include "model/interference_period.h"
 #include "model/point_voltage.h"
 #include "tamvela/version.h"
@@ -34,12 +32,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
