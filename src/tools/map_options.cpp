@@ -208,7 +208,7 @@ std::string applySettingsFile(const std::string& spelled, const std::string& pat
         return where + ": " + settingsProblemText(fileProblem);
     }
     for (const SettingEntry& entry : *entries) {
-        if (applySwitchSetting(options.scenario, entry.key, entry.value == "true")) {
+        if (applySwitchSetting(options.settings.scenario, entry.key, entry.value == "true")) {
             continue;
         }
         const auto& table = mapOptionTable();
@@ -261,9 +261,9 @@ std::vector<MapOption> makeOptionTable() {
                  return spelled + " must be " + toolNames(kBands, ", ", " or ") + " (MHz), not '" +
                         value + "'; --frequency takes any other";
              }
-             o.scenario.lambda = kBands[*index].wavelengthM;
-             o.bandText = kBands[*index].label;
-             o.frequencyGiven = false;
+             o.settings.scenario.lambda = kBands[*index].wavelengthM;
+             o.settings.bandText = kBands[*index].label;
+             o.settings.frequencyGiven = false;
              return std::string();
          }},
         {{"frequency"},
@@ -284,9 +284,9 @@ std::vector<MapOption> makeOptionTable() {
                                  "model's rays hold",
                                  value);
              }
-             o.scenario.lambda = *lambda;
-             o.bandText = std::string(trimBlanks(value)) + " MHz";
-             o.frequencyGiven = true;
+             o.settings.scenario.lambda = *lambda;
+             o.settings.bandText = std::string(trimBlanks(value)) + " MHz";
+             o.settings.frequencyGiven = true;
              return std::string();
          }},
         {{"power"},
@@ -298,7 +298,7 @@ std::vector<MapOption> makeOptionTable() {
          "0.1",
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
-             return setFieldValue(o.scenario.P, readPowerField, spelled, value,
+             return setFieldValue(o.settings.scenario.P, readPowerField, spelled, value,
                                   "a power in W, mW or dBm such as 0.5, 0,5, 100mW, \"0.5 W\" or "
                                   "\"20 dBm\"");
          }},
@@ -312,11 +312,11 @@ std::vector<MapOption> makeOptionTable() {
          OptionGroup::setting,
          [](S spelled, S value, MapOptions& o) {
              std::string problem =
-                 setFieldValue(o.scenario.Gt, readGainField, spelled, value,
+                 setFieldValue(o.settings.scenario.Gt, readGainField, spelled, value,
                                "a gain factor or a gain in dBi or dBd such as 0.3, 0,3, "
                                "\"2.15 dBi\" or \"0 dBd\"");
              if (problem.empty()) {
-                 o.gainText = gainTextAsGiven(value);
+                 o.settings.gainText = gainTextAsGiven(value);
              }
              return problem;
          }},
@@ -333,7 +333,7 @@ std::vector<MapOption> makeOptionTable() {
                                  "antennas near the ground)",
                                  value);
              }
-             o.scenario.txHeight = *h;
+             o.settings.scenario.txHeight = *h;
              return std::string();
          }},
         {{"tilt"},
@@ -347,7 +347,7 @@ std::vector<MapOption> makeOptionTable() {
              if (!t) {
                  return notValid(spelled, "a whole number of degrees " + int32Limits(), value);
              }
-             o.scenario.tiltDeg = *t;
+             o.settings.scenario.tiltDeg = *t;
              return std::string();
          }},
         {{"reflectivity"},
@@ -360,7 +360,7 @@ std::vector<MapOption> makeOptionTable() {
              if (!r || *r < 0 || *r > 100) {
                  return notValid(spelled, "a whole percentage from 0 to 100", value);
              }
-             o.scenario.reflectivityPct = *r;
+             o.settings.scenario.reflectivityPct = *r;
              return std::string();
          }},
         {{"no-ground"},
@@ -368,20 +368,20 @@ std::vector<MapOption> makeOptionTable() {
          "the ground does not reflect",
          "",
          OptionGroup::setting,
-         flag([](MapOptions& o) { o.scenario.groundOn = false; })},
+         flag([](MapOptions& o) { o.settings.scenario.groundOn = false; })},
         {{"echo-only"},
          "",
          "only the reflected ray counts (\"nur Echo\")",
          "",
          OptionGroup::setting,
-         flag([](MapOptions& o) { o.scenario.echoOnly = true; })},
+         flag([](MapOptions& o) { o.settings.scenario.echoOnly = true; })},
         {{"isotropic"},
          "",
          "the antenna radiates equally in all directions\n"
          "(\"Kugelstrahler\")",
          "",
          OptionGroup::setting,
-         flag([](MapOptions& o) { o.scenario.isotropic = true; })},
+         flag([](MapOptions& o) { o.settings.scenario.isotropic = true; })},
         {{"scale"},
          toolNames(kMapScales, "|", "|"),
          "sets the metres per pixel as the window's scale does: the\n"
@@ -397,7 +397,7 @@ std::vector<MapOption> makeOptionTable() {
                  return notValid(spelled, toolNames(kMapScales, ", ", " or ") + " (km across)",
                                  value);
              }
-             o.scaleIndex = static_cast<int>(*index);
+             o.settings.scaleIndex = static_cast<int>(*index);
              return std::string();
          }},
         {{"size"},
@@ -418,8 +418,8 @@ std::vector<MapOption> makeOptionTable() {
                                  "WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kMaxSide),
                                  value);
              }
-             o.width = *w;
-             o.height = *h;
+             o.settings.width = *w;
+             o.settings.height = *h;
              return std::string();
          }},
         {{"threads"},
@@ -509,7 +509,7 @@ std::vector<MapOption> makeOptionTable() {
          "",
          OptionGroup::output,
          [](S spelled, S value, MapOptions& o) {
-             return addHeight(o.profileHeights, spelled, value);
+             return addHeight(o.settings.profileHeights, spelled, value);
          }},
         {{"title"},
          "TEXT",
@@ -517,7 +517,7 @@ std::vector<MapOption> makeOptionTable() {
          "",
          OptionGroup::output,
          [](S, S value, MapOptions& o) {
-             o.title = value;
+             o.settings.title = value;
              return std::string();
          },
          true},
@@ -905,7 +905,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     if (options.help || options.version) {
         return ParseResult{options, {}};
     }
-    if (options.figurePath.empty() && !options.profileHeights.empty()) {
+    if (options.figurePath.empty() && !options.settings.profileHeights.empty()) {
         return fail("--profile draws into a figure: give --figure FILE too");
     }
     if (options.figurePath == "-" && options.figureFormat.empty()) {
@@ -940,7 +940,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     if (options.csvAxes && options.csvPath.empty()) {
         return fail("--csv-axes writes the grid's axes: give --csv FILE too");
     }
-    if (options.figurePath.empty() && !options.title.empty()) {
+    if (options.figurePath.empty() && !options.settings.title.empty()) {
         return fail("--title names a figure: give --figure FILE too");
     }
     if (options.figurePath.empty() && !options.versusArgs.empty()) {
@@ -963,10 +963,10 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B, "
                     "--at-file FILE, --range H, --ceiling D or --json (see --help)");
     }
-    if (!options.figurePath.empty() &&
-        (options.width < kMinFigureMapWidth || options.height < kMinFigureMapHeight)) {
-        return fail("--figure: a map of " + std::to_string(options.width) + "x" +
-                    std::to_string(options.height) +
+    if (!options.figurePath.empty() && (options.settings.width < kMinFigureMapWidth ||
+                                        options.settings.height < kMinFigureMapHeight)) {
+        return fail("--figure: a map of " + std::to_string(options.settings.width) + "x" +
+                    std::to_string(options.settings.height) +
                     " pixels is too small to lay the figure's axes out beside; give --size " +
                     std::to_string(kMinFigureMapWidth) + "x" + std::to_string(kMinFigureMapHeight) +
                     " or more");
@@ -975,9 +975,10 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
     // column would stand for distance 0 and the antenna line's start could not be worked out.
     const bool mapAsked =
         !options.mapPath.empty() || !options.csvPath.empty() || !options.figurePath.empty();
-    if (mapAsked && *metresPerPixelForScale(options.scaleIndex, options.width) == 0) {
-        const std::int32_t widthM = *scaleWidthM(options.scaleIndex);
-        return fail("--size: a map " + std::to_string(options.width) + " pixels wide at " +
+    if (mapAsked &&
+        *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width) == 0) {
+        const std::int32_t widthM = *scaleWidthM(options.settings.scaleIndex);
+        return fail("--size: a map " + std::to_string(options.settings.width) + " pixels wide at " +
                     std::to_string(widthM / 1000) +
                     " km would have 0 m per pixel; it can be at most " +
                     std::to_string(2 * widthM - 1) + " pixels wide");

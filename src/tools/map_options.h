@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/scenario.h"
+#include "figure/figure_settings.h"
 #include "option_number.h"
 
 #include <cstdint>
@@ -26,13 +26,9 @@ struct Query {
 
 // Everything one run of tamvela-map is asked to do.
 struct MapOptions {
-    Scenario scenario;               // the window's start scenario unless an option changes it
-    std::string bandText = "35 MHz"; // the band or frequency as the caption names it
-    std::string gainText;            // --gain with its unit, "2 dBi"; empty for a bare factor
-    bool frequencyGiven = false;     // --frequency rather than --band named it
-    int scaleIndex = 0;              // "1 km"
-    int width = 500;                 // map size in pixels, as the window's image
-    int height = 300;
+    // The scenario, band, scale, size, title and profiles, as a figure shows them: the
+    // window's start settings unless an option changes them.
+    FigureSettings settings;
     unsigned threads = 0;          // 0: every core
     std::string mapPath;           // -o
     std::string mapFormat = "png"; // from -o's extension
@@ -42,10 +38,8 @@ struct MapOptions {
     bool json = false;             // --json: the answers as one JSON document
     std::string figurePath;        // --figure
     std::string figureFormat;      // --figure-format: "png", "svg", "pdf"; empty: from the name
-    std::vector<std::int32_t> profileHeights; // --profile, whole metres
-    std::string title;                        // --title
-    std::vector<std::string> versusArgs;      // --versus, its settings one word each
-    Threshold threshold;                      // --threshold: where the coloured bands begin
+    std::vector<std::string> versusArgs; // --versus, its settings one word each
+    Threshold threshold;                 // --threshold: where the coloured bands begin
     bool thresholdGiven = false;
     bool quiet = false; // --quiet: no progress line
     bool help = false;

@@ -145,7 +145,7 @@ TEST_F(SettingsOption, aThresholdDrawsItsContourIntoTheMap) {
         const QRgb contour = thresholdColourFor(plain).rgb() & 0xFFFFFFU;
         const MapOptions options = parsed(withThreshold);
         const auto reaches = [&](int x, int y) {
-            return pointVoltage(options.scenario, x * 2, (300 - y) * 2) >=
+            return pointVoltage(options.settings.scenario, x * 2, (300 - y) * 2) >=
                    options.threshold.microvolts;
         };
         int contourPixels = 0;
