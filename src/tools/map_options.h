@@ -4,7 +4,6 @@
 #include "option_number.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,29 +47,6 @@ struct MapOptions {
     bool operator==(const MapOptions&) const = default;
 };
 
-// Where an option stands in --help.
-enum class OptionGroup { setting, program, output };
-
-// One command-line option, declared once: the parser, --help and so the man page are made
-// from it.
-struct MapOption {
-    std::vector<std::string> names; // "h", "help": one letter for "-h", more for "--help"
-    std::string valueName;          // "W" as in "--power W"; empty for a switch
-    std::string help;               // the description, its lines as --help wraps them
-    std::string defaultText;        // closes the description as "Default: ...", unless empty
-    OptionGroup group;
-    // Applies the value (empty for a switch) given to the option as the user spelled it
-    // ("-o", "--band"); returns what is wrong with the value, or an empty text.
-    std::function<std::string(const std::string& spelled, const std::string& value,
-                              MapOptions& options)>
-        apply;
-    // Given at most once: a second value would silently take the place of the first.
-    bool once = false;
-};
-
-// Every option the tool takes, in the order --help lists them.
-const std::vector<MapOption>& mapOptionTable();
-
 // Either options or a message that says what was wrong with the command line.
 struct ParseResult {
     std::optional<MapOptions> options;
@@ -83,7 +59,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args);
 // checked.
 MapOptions versusOptions(const MapOptions& options);
 
-// The --help text.
+// The --help text, its options' descriptions wrapped from the option table.
 std::string mapUsage();
 
 // "DISTANCE,HEIGHT" in whole metres, the height 0 or more, as --at and --at-file take it;

@@ -1,3 +1,4 @@
+#include "map_option_table.h"
 #include "map_options.h"
 
 #include "model/bands.h"
