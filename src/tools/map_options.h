@@ -28,7 +28,7 @@ struct MapOptions {
     // The scenario, band, scale, size, title and profiles, as a figure shows them: the
     // window's start settings unless an option changes them.
     FigureSettings settings;
-    unsigned threads = 0;          // 0: every core
+    unsigned threads = 0;          // --threads; 0: every core
     std::string mapPath;           // -o
     std::string mapFormat = "png"; // from -o's extension
     std::string csvPath;           // --csv
