@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -540,4 +541,22 @@ TEST(MapOptions, HelpNamesEveryOptionWithTheDefaultThatApplies) {
         ASSERT_TRUE(given.options) << name << " " << option.defaultText << ": " << given.error;
         EXPECT_EQ(*given.options, *start.options) << name << " " << option.defaultText;
     }
+}
+
+// Descriptions are wrapped by code: no line of one holds more than 61 characters after its
+// column (the "Default: ..." that closes it aside) or ends in a blank, and no tie shows.
+TEST(MapOptions, HelpWrapsEveryDescriptionToItsWidth) {
+    const std::string text = tamvela::mapUsage();
+    std::istringstream usage(text);
+    bool inOptions = false;
+    for (std::string line; std::getline(usage, line);) {
+        inOptions = (inOptions || line.rfind("Settings", 0) == 0) && line.rfind("Colours", 0) != 0;
+        if (!inOptions || line.empty()) {
+            continue;
+        }
+        const std::string described = line.substr(0, line.find(" Default: "));
+        EXPECT_LE(described.size(), 26u + 61u) << line;
+        EXPECT_NE(line.back(), ' ') << line;
+    }
+    EXPECT_EQ(text.find('~'), std::string::npos);
 }
