@@ -20,20 +20,21 @@ std::string shortNumber(double value) {
 // What --band says of the bands: the window's with the wavelengths it draws with, the others
 // with the free-space rule.
 std::string bandHelp() {
-    std::string wavelengths;
-    std::string others;
+    const auto windowBands = static_cast<std::size_t>(kWindowBandCount);
+    std::string wavelengths; // "11.1, 8.57, ..."
+    std::string others;      // "868, ... and 2400"
     for (std::size_t i = 0; i < kBands.size(); ++i) {
-        if (i < kWindowBandCount) {
+        if (i < windowBands) {
             wavelengths += (i == 0 ? "" : ", ") + shortNumber(kBands[i].wavelengthM);
-        } else {
-            others += std::string(i == kWindowBandCount    ? ""
-                                  : i + 1 == kBands.size() ? " and "
-                                                           : ", ") +
-                      std::string(kBands[i].toolName);
+            continue;
         }
+        if (i > windowBands) {
+            others += i + 1 == kBands.size() ? " and " : ", ";
+        }
+        others += kBands[i].toolName;
     }
     return "frequency band in MHz; " + std::string(kBands.front().toolName) + " to " +
-           std::string(kBands[kWindowBandCount - 1].toolName) + " use the window's wavelengths (" +
+           std::string(kBands[windowBands - 1].toolName) + " use the window's wavelengths (" +
            wavelengths + " m), " + others + " " + shortNumber(wavelengthForMegahertz(1)) +
            "/MHZ m.";
 }
