@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
-#include <QRectF>
-#include <QString>
 
 #include <functional>
-#include <vector>
 
 class QPainter;
 
@@ -25,16 +21,6 @@ struct ShownMaps {
 // Puts a map into the figure at its own size, its top left corner at topLeft. By default the
 // painter draws the image; a file may put a stand-in there and write the map's data itself.
 using MapDrawing = std::function<void(QPainter& p, QPoint topLeft, const QImage& map)>;
-
-// The label of a level line on the profile plot (10 uV, 2 uV, the threshold), placed where no
-// other label is and, where there is room, no curve runs. Labels of levels too close to be
-// labelled apart are merged into one; none overlaps another.
-struct LevelLabel {
-    QString text;
-    QRectF box;
-    QColor colour;
-};
-std::vector<LevelLabel> levelLabels(const FigurePlan& plan, const FigureInput& input);
 
 // Draws the whole figure of the plan with the painter, on white: title, maps, axes, legends,
 // profile panel and caption. The same calls serve every device, so that PNG, SVG and PDF

@@ -23,6 +23,7 @@ inline double centre(double pixel) {
 }
 
 // Frames, ticks and the level lines; the transmitter's marker and the antenna's line.
+inline const QColor kFigureInkColour(30, 30, 30); // text
 inline const QColor kFigureFrameColour(60, 60, 60);
 inline const QColor kFigureAntennaColour(0, 0, 255);
 

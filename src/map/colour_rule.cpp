@@ -49,26 +49,6 @@ std::optional<std::int64_t> mapPixelBand(QRgb rgb) {
     return colour / 256;
 }
 
-std::optional<std::int64_t> highestMapBand(const QRgb* pixels, std::size_t count) {
-    static const std::int32_t lowestBandColour =
-        static_cast<std::int32_t>(colourValue(kBandMicrovolts));
-    // The band grows with the colour value, so the highest band is that of the highest colour
-    // value a band pixel shows; -1 stands for none.
-    std::int32_t highest = -1;
-    for (std::size_t i = 0; i < count; ++i) {
-        const QRgb rgb = pixels[i];
-        const auto colour = static_cast<std::int32_t>(((rgb & 0xFFU) << 16) | (rgb & 0xFF00U) |
-                                                      ((rgb >> 16) & 0xFFU));
-        const bool band =
-            colour != detail::kYellow && colour != detail::kWhite && colour >= lowestBandColour;
-        highest = std::max(highest, band ? colour : -1);
-    }
-    if (highest < 0) {
-        return std::nullopt;
-    }
-    return highest / 256;
-}
-
 namespace detail {
 
 QRgb checkedMapPixelRgb(double voltageMicrovolts) {

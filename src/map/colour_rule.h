@@ -101,9 +101,4 @@ std::int32_t shownBand(std::int32_t colour);
 // does not count. Nothing for yellow, white and colours no voltage of 10 uV and more gives.
 std::optional<std::int64_t> mapPixelBand(QRgb rgb);
 
-// The highest of mapPixelBand over count pixels, nothing where none of them shows a band. A
-// figure's legend waits for this over every pixel of its map, so it is written to run as a
-// vector loop rather than as a call per pixel.
-std::optional<std::int64_t> highestMapBand(const QRgb* pixels, std::size_t count);
-
 } // namespace tamvela

@@ -110,20 +110,30 @@ template <class Eval> void renderMap(QImage& image, std::int32_t metresPerPixel,
     renderMapRows(image, metresPerPixel, eval, 0, image.height());
 }
 
-// renderMap on up to threads threads (0: every core), in blocks of rows; eval must be safe to
-// call from several threads at once. Where evaluations fail, the error of the topmost failing
-// block is raised once every thread has stopped. rowsDone, where given, is told of each block's
-// rows as they are done, from the thread that did them.
-template <class Eval>
-void renderMapInRowBlocks(QImage& image, std::int32_t metresPerPixel, Eval&& eval, unsigned threads,
-                          const std::function<void(int rows)>& rowsDone = {}) {
+// Prepares image and runs renderRows(first, end) over its rows on up to threads threads (0:
+// every core), in blocks of rows. Where blocks fail, the error of the topmost failing block is
+// raised once every thread has stopped. rowsDone, where given, is told of each block's rows as
+// they are done, from the thread that did them.
+template <class RenderRows>
+void renderInRowBlocks(QImage& image, unsigned threads,
+                       const std::function<void(int rows)>& rowsDone, RenderRows&& renderRows) {
     prepareMapImage(image);
     const int rows = image.height();
     forRowBlocks(rows, rowThreadCount(threads, rows), [&](int first, int end) {
-        renderMapRows(image, metresPerPixel, eval, first, end);
+        renderRows(first, end);
         if (rowsDone) {
             rowsDone(end - first);
         }
+    });
+}
+
+// renderMap on up to threads threads, in blocks of rows, as renderInRowBlocks runs them; eval
+// must be safe to call from several threads at once.
+template <class Eval>
+void renderMapInRowBlocks(QImage& image, std::int32_t metresPerPixel, Eval&& eval, unsigned threads,
+                          const std::function<void(int rows)>& rowsDone = {}) {
+    renderInRowBlocks(image, threads, rowsDone, [&](int first, int end) {
+        renderMapRows(image, metresPerPixel, eval, first, end);
     });
 }
 

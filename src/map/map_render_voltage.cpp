@@ -222,7 +222,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr long double kPiL = std::numbers::pi_v<long double>;
 
-
 // Doubles past a row's last pixel that the kernel may write: more than a vector of any target.
 constexpr std::size_t kVectorRoom = 64;
 
@@ -465,16 +464,11 @@ void renderVoltageMapInRowBlocks(QImage& image, std::int32_t metresPerPixel,
                                  const Scenario& scenario, unsigned threads,
                                  const std::function<void(int rows)>& rowsDone,
                                  MapReadings* readings) {
-    prepareMapImage(image);
     if (readings != nullptr) {
         prepareMapReadings(*readings, image.size());
     }
-    const int rows = image.height();
-    forRowBlocks(rows, rowThreadCount(threads, rows), [&](int first, int end) {
+    renderInRowBlocks(image, threads, rowsDone, [&](int first, int end) {
         renderVoltageMapRows(image, metresPerPixel, scenario, first, end, 0, readings);
-        if (rowsDone) {
-            rowsDone(end - first);
-        }
     });
 }
 

@@ -30,8 +30,8 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
                           MapReadings* readings = nullptr);
 
 // The whole image on up to threads threads (0: every core), in blocks of rows, as
-// renderMapInRowBlocks does; rowsDone, where given, is told of each block's rows as they are done.
-// Readings, where given, are prepared for the image and gathered for every row.
+// renderInRowBlocks runs them; rowsDone, where given, is told of each block's rows as they are
+// done. Readings, where given, are prepared for the image and gathered for every row.
 void renderVoltageMapInRowBlocks(QImage& image, std::int32_t metresPerPixel,
                                  const Scenario& scenario, unsigned threads,
                                  const std::function<void(int rows)>& rowsDone = {},

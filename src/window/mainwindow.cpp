@@ -6,11 +6,9 @@
 #include "map/antenna_line.h"
 #include "map/label_texts.h"
 #include "map/map_geometry.h"
-#include "map/map_render.h"
 #include "map/map_render_voltage.h"
 #include "model/bands.h"
 #include "model/error.h"
-#include "model/field_reading.h"
 #include "model/interference_period.h"
 #include "model/point_voltage.h"
 #include "tamvela/version.h"
@@ -19,6 +17,7 @@
 #include "window/error_dialog.h"
 #include "window/field_marking.h"
 #include "window/label.h"
+#include "window/layout_controls.h"
 #include "window/map_saving.h"
 #include "window/mapview.h"
 #include "window/radiogroup.h"
@@ -33,19 +32,17 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -59,105 +56,9 @@ constexpr int kHintVisibleMs = 10000;
 constexpr int kHintDelayMs = 100;
 // What the readout shows for the voltage while the settings cannot be evaluated.
 const QChar kNoVoltage(0x2013);
-// A field's text quoted in an error is cut to this many characters.
-constexpr qsizetype kQuotedTextLength = 40;
 // Where the note that the map samples its pattern stands: above the map's top left corner,
 // where the window has nothing else.
 constexpr QPoint kSamplingNoteAt(48, 14);
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The control's parent as the layout names it: a group already built, or the client area.
-QWidget* parentFor(const layout::Control& layoutEntry, QWidget* clientArea) {
-    if (layoutEntry.parent.empty()) {
-        return clientArea;
-    }
-    return clientArea->findChild<QWidget*>(fromView(layoutEntry.parent));
-}
-
-// Gives a new control its layout name and hint.
-template <class Widget> Widget* named(Widget* widget, const layout::Control& layoutEntry) {
-    widget->setObjectName(fromView(layoutEntry.name));
-    if (!layoutEntry.hint.empty()) {
-        widget->setToolTip(fromView(layoutEntry.hint));
-    }
-    return widget;
-}
-
-Label* makeLabel(const layout::Control& layoutEntry, QWidget* clientArea) {
-    return named(new Label(fromView(layoutEntry.text), layoutEntry.rect.left(),
-                           layoutEntry.rect.top(), parentFor(layoutEntry, clientArea)),
-                 layoutEntry);
-}
-
-QGroupBox* makeGroupBox(const layout::Control& layoutEntry, QWidget* clientArea) {
-    auto* box = new QGroupBox(fromView(layoutEntry.text), parentFor(layoutEntry, clientArea));
-    box->setGeometry(layoutEntry.rect);
-    return named(box, layoutEntry);
-}
-
-QLineEdit* makeEdit(const layout::Control& layoutEntry, QWidget* clientArea) {
-    auto* edit = new QLineEdit(parentFor(layoutEntry, clientArea));
-    edit->setGeometry(layoutEntry.rect);
-    edit->setMaxLength(std::numeric_limits<int>::max()); // any text of any length
-    edit->setText(fromView(layoutEntry.text));
-    edit->setCursorPosition(0);
-    return named(edit, layoutEntry);
-}
-
-QCheckBox* makeCheckBox(const layout::Control& layoutEntry, bool checked, QWidget* clientArea) {
-    auto* box = new QCheckBox(fromView(layoutEntry.text), parentFor(layoutEntry, clientArea));
-    box->setGeometry(layoutEntry.rect);
-    box->setTristate(false);
-    box->setChecked(checked);
-    box->setFocusPolicy(Qt::StrongFocus);
-    return named(box, layoutEntry);
-}
-
-TrackBar* makeTrackBar(const layout::Control& layoutEntry, Qt::Orientation orientation,
-                       layout::SliderRange range, QWidget* clientArea) {
-    auto* bar = new TrackBar(orientation, range.minimum, range.maximum, range.position,
-                             parentFor(layoutEntry, clientArea));
-    bar->setGeometry(layoutEntry.rect);
-    return named(bar, layoutEntry);
-}
-
-template <class Table>
-RadioGroup* makeRadioGroup(const layout::Control& layoutEntry, const Table& items, int count,
-                           int selected, QWidget* clientArea) {
-    QStringList labels;
-    for (int i = 0; i < count; ++i) {
-        labels.append(fromView(items[static_cast<std::size_t>(i)].label));
-    }
-    return named(new RadioGroup(fromView(layoutEntry.text), labels, selected, layoutEntry.rect,
-                                parentFor(layoutEntry, clientArea)),
-                 layoutEntry);
-}
-
-void makeRed(Label* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    label->setPalette(palette);
-}
-
-// The shortest text that reads back as the same double, "." as the point: 0.1, -1, 1e+300.
-QString shortNumber(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
-}
-
-QString quoted(const QString& text) {
-    return text.size() <= kQuotedTextLength ? text : text.left(kQuotedTextLength) + QChar(0x2026);
-}
-
-void makeBold(Label* label) {
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-}
 
 } // namespace
 
@@ -219,14 +120,15 @@ void MainWindow::buildLayout() {
 
     // Created in the order of the layout's table; later siblings lie above earlier ones.
     const layout::Control& mapSpec = control("map");
-    mapView_ = named(new MapView(mapSpec.rect, parentFor(mapSpec, client)), mapSpec);
+    mapView_ = new MapView(mapSpec.rect, parentFor(mapSpec, client));
+    nameControl(*mapView_, mapSpec);
     heightLabel_ = makeLabel(control("heightLabel"), client);
     makeLabel(control("powerLabel"), client);
     makeLabel(control("gainLabel"), client);
     heightAxisLabel_ = makeLabel(control("heightAxisLabel"), client);
-    makeRed(heightAxisLabel_);
+    makeRed(*heightAxisLabel_);
     distanceAxisLabel_ = makeLabel(control("distanceAxisLabel"), client);
-    makeRed(distanceAxisLabel_);
+    makeRed(*distanceAxisLabel_);
     heightSlider_ =
         makeTrackBar(control("heightSlider"), Qt::Vertical, layout::kHeightRange, client);
     powerEdit_ = makeEdit(control("powerEdit"), client);
@@ -236,12 +138,13 @@ void MainWindow::buildLayout() {
     distanceReadout_ = makeLabel(control("distanceReadout"), client);
     heightReadout_ = makeLabel(control("heightReadout"), client);
     voltageReadout_ = makeLabel(control("voltageReadout"), client);
-    makeBold(voltageReadout_);
+    makeBold(*voltageReadout_);
 
-    bandGroup_ =
-        makeRadioGroup(control("bandGroup"), kBands, kWindowBandCount, kStartBandIndex, client);
-    scaleGroup_ = makeRadioGroup(control("scaleGroup"), kMapScales,
-                                 static_cast<int>(kMapScales.size()), kStartScaleIndex, client);
+    bandGroup_ = makeRadioGroup(control("bandGroup"), itemLabels(kBands, kWindowBandCount),
+                                kStartBandIndex, client);
+    scaleGroup_ = makeRadioGroup(control("scaleGroup"),
+                                 itemLabels(kMapScales, static_cast<int>(kMapScales.size())),
+                                 kStartScaleIndex, client);
 
     makeGroupBox(control("groundGroup"), client);
     reflectivityLabel_ = makeLabel(control("reflectivityLabel"), client);
@@ -517,41 +420,15 @@ std::int32_t MainWindow::readoutMetresPerPixel() const {
     return settingsFailed() ? shownMetresPerPixel_ : metresPerPixel_;
 }
 
-MainWindow::SettingsFailure MainWindow::explainFailure(const Error& error) const {
-    const std::string_view message = error.what();
-    const Scenario& s = scenario_;
-    const QString power = QStringLiteral("Leistung %1 W").arg(shortNumber(s.P));
-    const QString gain = QStringLiteral("Gewinn %1").arg(shortNumber(s.Gt));
-    if (message == kInvalidOperationMessage) {
-        // The voltage is the square root of power times gain: only one of them negative fails.
-        if ((s.P < 0) != (s.Gt < 0) && s.P != 0 && s.Gt != 0) {
-            if (s.P < 0) {
-                return {true, false,
-                        power + QStringLiteral(": die Leistung muss 0 oder mehr sein.")};
-            }
-            return {false, true, gain + QStringLiteral(": der Gewinn muss 0 oder mehr sein.")};
-        }
-        return {true, true,
-                power + QStringLiteral(", ") + gain +
-                    QStringLiteral(": die Spannung ist zu hoch, um sie zu zeigen.")};
-    }
-    if (message == kOverflowMessage) {
-        return {true, true,
-                power + QStringLiteral(", ") + gain +
-                    QStringLiteral(": die Spannung übersteigt jede Zahl.")};
-    }
-    return {};
-}
-
 void MainWindow::failEvaluation(const Error& error) {
-    evaluationFailure_ = explainFailure(error);
+    evaluationFailure_ = explainSettingsFailure(error, scenario_);
     showFailureState();
     throw ExplainedError(error.what(), evaluationFailure_->cause);
 }
 
 void MainWindow::failFieldText(QString& failure, const QString& what, const QString& text,
                                const Error& error) {
-    failure = QStringLiteral("%1 %2: zu groß.").arg(what, quoted(text));
+    failure = textTooLarge(what, text);
     showFailureState();
     throw ExplainedError(error.what(), failure);
 }
@@ -691,170 +568,6 @@ std::optional<FigureThreshold> MainWindow::figureThreshold() const {
     }
     return FigureThreshold{sensitivity_->microvolts, sensitivityText(*sensitivity_),
                            sensitivityHolds_};
-}
-
-void MainWindow::chooseBand(const BandChoice& band) {
-    if (!band.isFrequency() && band.bandIndex < kWindowBandCount) {
-        bandGroup_->button(band.bandIndex)->setChecked(true); // reported as a click on it
-        return;
-    }
-    bandGroup_->clearSelection();
-    bandChoice_ = band;
-    scenario_.lambda = wavelengthOf(band);
-    bandGroup_->setTitle(bandCaption(band));
-    bandGroup_->setAccessibleDescription(QStringLiteral("gewählt: %1").arg(bandCaption(band)));
-    scheduleRedraw();
-}
-
-void MainWindow::setSensitivity(const std::optional<Threshold>& sensitivity) {
-    sensitivity_ = sensitivity;
-    scheduleRedraw();
-}
-
-WindowSetup MainWindow::setup() const {
-    WindowSetup setup;
-    setup.band = bandChoice_;
-    setup.powerText = powerEdit_->text();
-    setup.gainText = gainEdit_->text();
-    setup.heightPosition = heightSlider_->position();
-    setup.tiltPosition = tiltSlider_->position();
-    setup.reflectivityPosition = reflectivitySlider_->position();
-    setup.groundOn = groundCheckBox_->isChecked();
-    setup.echoOnly = echoOnlyCheckBox_->isChecked();
-    setup.isotropic = isotropicCheckBox_->isChecked();
-    setup.scaleIndex = scaleGroup_->itemIndex();
-    setup.sensitivity = sensitivity_;
-    return setup;
-}
-
-void MainWindow::applySetup(const WindowSetup& setup) {
-    // Each control reports its change as the user's would, so the map follows.
-    chooseBand(setup.band);
-    powerEdit_->setText(setup.powerText);
-    gainEdit_->setText(setup.gainText);
-    heightSlider_->setPosition(setup.heightPosition);
-    tiltSlider_->setPosition(setup.tiltPosition);
-    reflectivitySlider_->setPosition(setup.reflectivityPosition);
-    groundCheckBox_->setChecked(setup.groundOn);
-    echoOnlyCheckBox_->setChecked(setup.echoOnly);
-    isotropicCheckBox_->setChecked(setup.isotropic);
-    scaleGroup_->button(setup.scaleIndex)->setChecked(true);
-    setSensitivity(setup.sensitivity);
-}
-
-FigureSettings MainWindow::figureSettings() const {
-    FigureSettings settings;
-    settings.scenario = scenario_;
-    // A gain typed with its unit is shown as typed, as the tool shows its --gain; a text the
-    // field does not read whole, or cannot read, is shown as the factor the map used.
-    try {
-        if (const std::string gain = gainEdit_->text().toStdString(); readGainField(gain).whole) {
-            settings.gainText = gainTextAsGiven(gain);
-        }
-    } catch (const Error&) {
-    }
-    settings.bandText = bandFigureText(bandChoice_);
-    settings.frequencyGiven = bandChoice_.isFrequency();
-    settings.scaleIndex = scaleGroup_->itemIndex();
-    settings.width = mapImage_.width();
-    settings.height = mapImage_.height();
-    if (readoutPoint_) {
-        settings.profileHeights.push_back(readoutPoint_->second);
-    }
-    return settings;
-}
-
-QString MainWindow::settingsName() const {
-    const auto squeezed = [](std::string_view label) {
-        return fromView(label).remove(QLatin1Char(' '));
-    };
-    return QStringLiteral("tamvela-%1-%2")
-        .arg(bandCaption(bandChoice_).remove(QLatin1Char(' ')),
-             squeezed(kMapScales.at(static_cast<std::size_t>(scaleGroup_->itemIndex())).label));
-}
-
-void MainWindow::onHeightChanged(int position) {
-    scenario_.txHeight = txHeightFromSlider(heightSlider_->maximum(), position);
-    heightLabel_->setCaption(heightSliderText(scenario_.txHeight));
-    scheduleRedraw();
-}
-
-void MainWindow::onPowerEdited(const QString& text) {
-    FieldReading reading;
-    try {
-        reading = readPowerField(text.toStdString());
-    } catch (const Error& error) {
-        // A text beyond a double's range: nothing is stored, and the field says why.
-        powerMisread_.clear();
-        failFieldText(powerTextFailure_, QStringLiteral("Leistung"), text, error);
-    }
-    powerTextFailure_.clear();
-    scenario_.P = reading.value;
-    powerMisread_ = marksOfReading(reading, QStringLiteral(" W")).misread;
-    showFailureState();
-    scheduleRedraw();
-}
-
-void MainWindow::onGainEdited(const QString& text) {
-    FieldReading reading;
-    try {
-        reading = readGainField(text.toStdString());
-    } catch (const Error& error) {
-        gainMisread_.clear();
-        failFieldText(gainTextFailure_, QStringLiteral("Gewinn"), text, error);
-    }
-    gainTextFailure_.clear();
-    scenario_.Gt = reading.value;
-    gainMisread_ = marksOfReading(reading, QString()).misread;
-    showFailureState();
-    scheduleRedraw();
-}
-
-void MainWindow::onBandChosen(int itemIndex) {
-    if (const auto wavelength = bandWavelength(itemIndex)) {
-        scenario_.lambda = *wavelength;
-        bandChoice_ = BandChoice::band(itemIndex);
-        bandGroup_->setTitle(fromView(layout::control("bandGroup").text));
-        bandGroup_->setAccessibleDescription(QString());
-    }
-    scheduleRedraw();
-}
-
-void MainWindow::onScaleChosen(int itemIndex) {
-    if (const auto scale = metresPerPixelForScale(itemIndex, mapView_->width())) {
-        metresPerPixel_ = *scale;
-    }
-    scheduleRedraw();
-}
-
-void MainWindow::onReflectivityChanged(int position) {
-    scenario_.reflectivityPct = reflectivityPctFromSlider(position);
-    reflectivityLabel_->setCaption(reflectivityText(scenario_.reflectivityPct));
-    scheduleRedraw();
-}
-
-void MainWindow::onGroundToggled(bool on) {
-    scenario_.groundOn = on;
-    reflectivitySlider_->setVisible(on);
-    reflectivityLabel_->setVisible(on);
-    scheduleRedraw();
-}
-
-void MainWindow::onTiltChanged(int position) {
-    scenario_.tiltDeg = tiltDegFromSlider(position);
-    scheduleRedraw(); // the tilt label follows with the next evaluation
-}
-
-void MainWindow::onIsotropicToggled(bool on) {
-    scenario_.isotropic = on;
-    tiltSlider_->setVisible(!on);
-    tiltLabel_->setVisible(!on);
-    scheduleRedraw();
-}
-
-void MainWindow::onEchoOnlyToggled(bool on) {
-    scenario_.echoOnly = on;
-    scheduleRedraw();
 }
 
 void MainWindow::onRedrawTimeout() {

@@ -5,6 +5,7 @@
 #include "model/scenario.h"
 #include "option_number.h"
 #include "window/band_choice.h"
+#include "window/settings_failure.h"
 #include "window/window_setup.h"
 
 #include <QImage>
@@ -136,13 +137,6 @@ private:
     template <class Evaluation> void showEvaluationErrorOnce(Evaluation&& evaluation);
     void adjustClientSizeToFrame();
 
-    // Why the settings cannot be evaluated, and which of the fields' values is the cause.
-    struct SettingsFailure {
-        bool power = false;
-        bool gain = false;
-        QString cause; // one German line; empty where no setting can be named
-    };
-    SettingsFailure explainFailure(const Error& error) const;
     // Shows the settings as failed and raises the error with its cause.
     [[noreturn]] void failEvaluation(const Error& error);
     [[noreturn]] void failFieldText(QString& failure, const QString& what, const QString& text,

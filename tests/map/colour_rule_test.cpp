@@ -219,36 +219,5 @@ TEST(MapPixelBand, NothingForColoursNoBandVoltageGives) {
     EXPECT_EQ(mapPixelBand(qRgb(0, 0, 0)), std::nullopt);
 }
 
-TEST(HighestMapBand, AgreesWithThePixelRuleOneByOneAndOverARow) {
-    std::vector<QRgb> pixels = {
-        mapPixelRgb(1.0),
-        mapPixelRgb(5.0),
-        mapPixelRgb(25599.6),
-        qRgb(25, 0, 0),
-        qRgb(26, 0, 0),
-        qRgb(0, 0, 0),
-        qRgb(255, 255, 255) & 0xFFFFFFU,
-        qRgb(255, 255, 0) & 0xFFFFFFU,
-        0xFF0000FFU,
-    };
-    for (double u = 10.0; u < 7e6; u *= 1.013) {
-        pixels.push_back(mapPixelRgb(u));
-        pixels.push_back(mapPixelRgb(u) & 0xFFFFFFU); // alpha does not count
-    }
-    std::optional<std::int64_t> highest;
-    for (const QRgb p : pixels) {
-        const auto band = mapPixelBand(p);
-        EXPECT_EQ(highestMapBand(&p, 1), band) << std::hex << p;
-        if (band && (!highest || *band > *highest)) {
-            highest = band;
-        }
-    }
-    ASSERT_TRUE(highest.has_value());
-    EXPECT_EQ(highestMapBand(pixels.data(), pixels.size()), highest);
-    // Class colours and colours of no band alone show none; nor does an empty row.
-    EXPECT_EQ(highestMapBand(pixels.data(), 4), std::nullopt);
-    EXPECT_EQ(highestMapBand(pixels.data(), 0), std::nullopt);
-}
-
 } // namespace
 } // namespace tamvela

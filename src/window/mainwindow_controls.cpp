@@ -1,0 +1,192 @@
+// What the window's controls set: the model's inputs each control changes, the band and the
+// sensitivity chosen from the menus, and every setting read or applied as one setup.
+
+#include "window/mainwindow.h"
+
+#include "figure/figure_settings.h"
+#include "map/label_texts.h"
+#include "map/map_geometry.h"
+#include "model/bands.h"
+#include "model/error.h"
+#include "model/field_reading.h"
+#include "window/field_marking.h"
+#include "window/label.h"
+#include "window/layout_controls.h"
+#include "window/mapview.h"
+#include "window/radiogroup.h"
+#include "window/sensitivity_dialog.h"
+#include "window/trackbar.h"
+#include "window/window_layout.h"
+
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace tamvela {
+
+void MainWindow::chooseBand(const BandChoice& band) {
+    if (!band.isFrequency() && band.bandIndex < kWindowBandCount) {
+        bandGroup_->button(band.bandIndex)->setChecked(true); // reported as a click on it
+        return;
+    }
+    bandGroup_->clearSelection();
+    bandChoice_ = band;
+    scenario_.lambda = wavelengthOf(band);
+    bandGroup_->setTitle(bandCaption(band));
+    bandGroup_->setAccessibleDescription(QStringLiteral("gewählt: %1").arg(bandCaption(band)));
+    scheduleRedraw();
+}
+
+void MainWindow::setSensitivity(const std::optional<Threshold>& sensitivity) {
+    sensitivity_ = sensitivity;
+    scheduleRedraw();
+}
+
+WindowSetup MainWindow::setup() const {
+    WindowSetup setup;
+    setup.band = bandChoice_;
+    setup.powerText = powerEdit_->text();
+    setup.gainText = gainEdit_->text();
+    setup.heightPosition = heightSlider_->position();
+    setup.tiltPosition = tiltSlider_->position();
+    setup.reflectivityPosition = reflectivitySlider_->position();
+    setup.groundOn = groundCheckBox_->isChecked();
+    setup.echoOnly = echoOnlyCheckBox_->isChecked();
+    setup.isotropic = isotropicCheckBox_->isChecked();
+    setup.scaleIndex = scaleGroup_->itemIndex();
+    setup.sensitivity = sensitivity_;
+    return setup;
+}
+
+void MainWindow::applySetup(const WindowSetup& setup) {
+    // Each control reports its change as the user's would, so the map follows.
+    chooseBand(setup.band);
+    powerEdit_->setText(setup.powerText);
+    gainEdit_->setText(setup.gainText);
+    heightSlider_->setPosition(setup.heightPosition);
+    tiltSlider_->setPosition(setup.tiltPosition);
+    reflectivitySlider_->setPosition(setup.reflectivityPosition);
+    groundCheckBox_->setChecked(setup.groundOn);
+    echoOnlyCheckBox_->setChecked(setup.echoOnly);
+    isotropicCheckBox_->setChecked(setup.isotropic);
+    scaleGroup_->button(setup.scaleIndex)->setChecked(true);
+    setSensitivity(setup.sensitivity);
+}
+
+FigureSettings MainWindow::figureSettings() const {
+    FigureSettings settings;
+    settings.scenario = scenario_;
+    // A gain typed with its unit is shown as typed, as the tool shows its --gain; a text the
+    // field does not read whole, or cannot read, is shown as the factor the map used.
+    try {
+        if (const std::string gain = gainEdit_->text().toStdString(); readGainField(gain).whole) {
+            settings.gainText = gainTextAsGiven(gain);
+        }
+    } catch (const Error&) {
+    }
+    settings.bandText = bandFigureText(bandChoice_);
+    settings.frequencyGiven = bandChoice_.isFrequency();
+    settings.scaleIndex = scaleGroup_->itemIndex();
+    settings.width = mapImage_.width();
+    settings.height = mapImage_.height();
+    if (readoutPoint_) {
+        settings.profileHeights.push_back(readoutPoint_->second);
+    }
+    return settings;
+}
+
+QString MainWindow::settingsName() const {
+    const auto squeezed = [](std::string_view label) {
+        return fromView(label).remove(QLatin1Char(' '));
+    };
+    return QStringLiteral("tamvela-%1-%2")
+        .arg(bandCaption(bandChoice_).remove(QLatin1Char(' ')),
+             squeezed(kMapScales.at(static_cast<std::size_t>(scaleGroup_->itemIndex())).label));
+}
+
+void MainWindow::onHeightChanged(int position) {
+    scenario_.txHeight = txHeightFromSlider(heightSlider_->maximum(), position);
+    heightLabel_->setCaption(heightSliderText(scenario_.txHeight));
+    scheduleRedraw();
+}
+
+void MainWindow::onPowerEdited(const QString& text) {
+    FieldReading reading;
+    try {
+        reading = readPowerField(text.toStdString());
+    } catch (const Error& error) {
+        // A text beyond a double's range: nothing is stored, and the field says why.
+        powerMisread_.clear();
+        failFieldText(powerTextFailure_, QStringLiteral("Leistung"), text, error);
+    }
+    powerTextFailure_.clear();
+    scenario_.P = reading.value;
+    powerMisread_ = marksOfReading(reading, QStringLiteral(" W")).misread;
+    showFailureState();
+    scheduleRedraw();
+}
+
+void MainWindow::onGainEdited(const QString& text) {
+    FieldReading reading;
+    try {
+        reading = readGainField(text.toStdString());
+    } catch (const Error& error) {
+        gainMisread_.clear();
+        failFieldText(gainTextFailure_, QStringLiteral("Gewinn"), text, error);
+    }
+    gainTextFailure_.clear();
+    scenario_.Gt = reading.value;
+    gainMisread_ = marksOfReading(reading, QString()).misread;
+    showFailureState();
+    scheduleRedraw();
+}
+
+void MainWindow::onBandChosen(int itemIndex) {
+    if (const auto wavelength = bandWavelength(itemIndex)) {
+        scenario_.lambda = *wavelength;
+        bandChoice_ = BandChoice::band(itemIndex);
+        bandGroup_->setTitle(fromView(layout::control("bandGroup").text));
+        bandGroup_->setAccessibleDescription(QString());
+    }
+    scheduleRedraw();
+}
+
+void MainWindow::onScaleChosen(int itemIndex) {
+    if (const auto scale = metresPerPixelForScale(itemIndex, mapView_->width())) {
+        metresPerPixel_ = *scale;
+    }
+    scheduleRedraw();
+}
+
+void MainWindow::onReflectivityChanged(int position) {
+    scenario_.reflectivityPct = reflectivityPctFromSlider(position);
+    reflectivityLabel_->setCaption(reflectivityText(scenario_.reflectivityPct));
+    scheduleRedraw();
+}
+
+void MainWindow::onGroundToggled(bool on) {
+    scenario_.groundOn = on;
+    reflectivitySlider_->setVisible(on);
+    reflectivityLabel_->setVisible(on);
+    scheduleRedraw();
+}
+
+void MainWindow::onTiltChanged(int position) {
+    scenario_.tiltDeg = tiltDegFromSlider(position);
+    scheduleRedraw(); // the tilt label follows with the next evaluation
+}
+
+void MainWindow::onIsotropicToggled(bool on) {
+    scenario_.isotropic = on;
+    tiltSlider_->setVisible(!on);
+    tiltLabel_->setVisible(!on);
+    scheduleRedraw();
+}
+
+void MainWindow::onEchoOnlyToggled(bool on) {
+    scenario_.echoOnly = on;
+    scheduleRedraw();
+}
+
+} // namespace tamvela
