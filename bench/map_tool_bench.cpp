@@ -16,9 +16,9 @@ using tamvela::MapOptions;
 // A large map: 5000 x 3000 pixels across 25 km, 5 m per pixel.
 MapOptions largeMap() {
     MapOptions options;
-    options.scaleIndex = 2;
-    options.width = 5000;
-    options.height = 3000;
+    options.settings.scaleIndex = 2;
+    options.settings.width = 5000;
+    options.settings.height = 3000;
     return options;
 }
 
@@ -29,7 +29,7 @@ void BM_LargeMap(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(tamvela::renderCoverageMap(options, threads));
     }
-    state.SetItemsProcessed(state.iterations() * options.width * options.height);
+    state.SetItemsProcessed(state.iterations() * options.settings.width * options.settings.height);
 }
 BENCHMARK(BM_LargeMap)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -47,7 +47,7 @@ void BM_LargeMapPng(benchmark::State& state) {
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * options.width * options.height);
+    state.SetItemsProcessed(state.iterations() * options.settings.width * options.settings.height);
 }
 BENCHMARK(BM_LargeMapPng)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -57,15 +57,15 @@ void BM_LargeMapPointsOnly(benchmark::State& state) {
     const std::int32_t metresPerPixel = 5;
     for (auto _ : state) {
         double sum = 0;
-        for (int x = 0; x < options.width; ++x) {
-            for (int y = 0; y < options.height; ++y) {
-                sum += tamvela::pointVoltage(options.scenario, x * metresPerPixel,
-                                             (options.height - y) * metresPerPixel);
+        for (int x = 0; x < options.settings.width; ++x) {
+            for (int y = 0; y < options.settings.height; ++y) {
+                sum += tamvela::pointVoltage(options.settings.scenario, x * metresPerPixel,
+                                             (options.settings.height - y) * metresPerPixel);
             }
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * options.width * options.height);
+    state.SetItemsProcessed(state.iterations() * options.settings.width * options.settings.height);
 }
 BENCHMARK(BM_LargeMapPointsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -27,6 +27,8 @@ struct FigureSettings {
     int height = 300;
     std::string title;                        // empty: no title
     std::vector<std::int32_t> profileHeights; // whole metres
+
+    bool operator==(const FigureSettings&) const = default;
 };
 
 // A gain field's or option's text as the caption shows it beside the factor: "2 dBi" for

@@ -43,10 +43,10 @@ QJsonObject thresholdObject(const Threshold& threshold) {
 }
 
 QJsonObject settingsObject(const MapOptions& options) {
-    const Scenario& s = options.scenario;
+    const Scenario& s = options.settings.scenario;
     QJsonObject settings{
-        {options.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
-         text(options.bandText)},
+        {options.settings.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
+         text(options.settings.bandText)},
         {QStringLiteral("wavelength_m"), s.lambda},
         {QStringLiteral("power_W"), s.P},
         {QStringLiteral("gain"), s.Gt},
@@ -118,20 +118,21 @@ Answer answerFor(const Query& query, const MapOptions& options) {
     try {
         switch (query.kind) {
         case Query::Kind::point:
-            answer.microvolts = pointVoltage(options.scenario, query.distanceM, query.heightM);
+            answer.microvolts =
+                pointVoltage(options.settings.scenario, query.distanceM, query.heightM);
             break;
         case Query::Kind::range:
-            answer.search = linkReach(options.scenario, query.heightM, threshold);
+            answer.search = linkReach(options.settings.scenario, query.heightM, threshold);
             break;
         case Query::Kind::ceiling:
-            answer.search = linkCeiling(options.scenario, query.distanceM, threshold);
+            answer.search = linkCeiling(options.settings.scenario, query.distanceM, threshold);
             break;
         case Query::Kind::pointFile:
             answer.failure = "the points of --at-file were not read";
             break;
         }
     } catch (const Error& e) {
-        answer.failure = failureText(e, options.scenario);
+        answer.failure = failureText(e, options.settings.scenario);
     }
     return answer;
 }

@@ -25,15 +25,16 @@ bool antennaLineReachesPicture(double txHeight, std::int32_t metresPerPixel, int
 
 bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, OutputFile& file,
                               std::string& problem, ProgressLine* progress) {
-    const int height = options.height;
-    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
+    const int height = options.settings.height;
+    const std::int32_t metresPerPixel =
+        *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
     const bool drawLine =
-        !options.scenario.isotropic &&
-        antennaLineReachesPicture(options.scenario.txHeight, metresPerPixel, height);
-    const AntennaLine line = drawLine
-                                 ? antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,
-                                               metresPerPixel, height)
-                                 : AntennaLine{};
+        !options.settings.scenario.isotropic &&
+        antennaLineReachesPicture(options.settings.scenario.txHeight, metresPerPixel, height);
+    const AntennaLine line =
+        drawLine ? antennaLine(options.settings.scenario.txHeight,
+                               options.settings.scenario.tiltDeg, metresPerPixel, height)
+                 : AntennaLine{};
     if (progress != nullptr) {
         progress->start("map", height);
     }
@@ -41,7 +42,7 @@ bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, Outpu
         const int rows = strip.height();
         // Heights are those of the whole map: the strip's own bottom row is map row
         // first + rows - 1, with the map's other rows below it.
-        renderVoltageMapRows(strip, metresPerPixel, options.scenario, 0, rows,
+        renderVoltageMapRows(strip, metresPerPixel, options.settings.scenario, 0, rows,
                              height - first - rows);
         if (drawLine) {
             drawAntennaLine(strip, {line.start - QPoint(0, first), line.end - QPoint(0, first)});
@@ -50,8 +51,9 @@ bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, Outpu
             progress->advance(rows);
         }
     };
-    const bool written = writeImageInStrips(file, options.mapFormat, QSize(options.width, height),
-                                            kMapDotsPerMetre, threads, paintStrip, problem);
+    const bool written =
+        writeImageInStrips(file, options.mapFormat, QSize(options.settings.width, height),
+                           kMapDotsPerMetre, threads, paintStrip, problem);
     if (progress != nullptr) {
         progress->finish();
     }
@@ -67,9 +69,10 @@ bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, Outpu
 
 QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLine* progress,
                          MapReadings* readings) {
-    const int width = options.width;
-    const int height = options.height;
-    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
+    const int width = options.settings.width;
+    const int height = options.settings.height;
+    const std::int32_t metresPerPixel =
+        *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
         throw std::bad_alloc();
@@ -77,17 +80,18 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     image.setDotsPerMeterX(kMapDotsPerMetre);
     image.setDotsPerMeterY(kMapDotsPerMetre);
     const bool drawLine =
-        !options.scenario.isotropic &&
-        antennaLineReachesPicture(options.scenario.txHeight, metresPerPixel, height);
+        !options.settings.scenario.isotropic &&
+        antennaLineReachesPicture(options.settings.scenario.txHeight, metresPerPixel, height);
     if (readings != nullptr && drawLine) {
-        readings->leftOut = antennaLinePixelsOrNone(
-            options.scenario.txHeight, options.scenario.tiltDeg, metresPerPixel, image.size());
+        readings->leftOut = antennaLinePixelsOrNone(options.settings.scenario.txHeight,
+                                                    options.settings.scenario.tiltDeg,
+                                                    metresPerPixel, image.size());
     }
     if (progress != nullptr) {
         progress->start("map", height);
     }
     renderVoltageMapInRowBlocks(
-        image, metresPerPixel, options.scenario, threads,
+        image, metresPerPixel, options.settings.scenario, threads,
         [progress](int rows) {
             if (progress != nullptr) {
                 progress->advance(rows);
@@ -98,8 +102,9 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
         progress->finish();
     }
     if (drawLine) {
-        drawAntennaLine(image, antennaLine(options.scenario.txHeight, options.scenario.tiltDeg,
-                                           metresPerPixel, height));
+        drawAntennaLine(image,
+                        antennaLine(options.settings.scenario.txHeight,
+                                    options.settings.scenario.tiltDeg, metresPerPixel, height));
     }
     return image;
 }

@@ -26,52 +26,40 @@ MapReadings figureReadings(const MapOptions& options) {
     return readings;
 }
 
-FigureSettings figureSettings(const MapOptions& options) {
-    FigureSettings settings;
-    settings.scenario = options.scenario;
-    settings.bandText = options.bandText;
-    settings.frequencyGiven = options.frequencyGiven;
-    settings.gainText = options.gainText;
-    settings.scaleIndex = options.scaleIndex;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.title = options.title;
-    settings.profileHeights = options.profileHeights;
-    return settings;
-}
-
 bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings& readings,
                  OutputFile& file, std::ostream& err, WorkProgress* progress) {
     ProfileProblem profileProblem;
     std::optional<FigureInput> input =
-        figureInputFor(figureSettings(options), map, readings, profileProblem);
+        figureInputFor(options.settings, map, readings, profileProblem);
     if (!input) {
         err << "tamvela-map: the profile at " << profileProblem.heightM << " m cannot be computed: "
-            << failureText(Error(profileProblem.message), options.scenario) << '\n';
+            << failureText(Error(profileProblem.message), options.settings.scenario) << '\n';
         return false;
     }
     const std::int32_t widthM =
-        options.width * *metresPerPixelForScale(options.scaleIndex, options.width);
+        options.settings.width *
+        *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
     if (!options.versusArgs.empty()) {
         const MapOptions second = versusOptions(options);
         FigureVersus versus;
         MapReadings versusReadings = figureReadings(second);
         try {
             versus.map = renderCoverageMap(second, options.threads, nullptr, &versusReadings);
-            for (const std::int32_t h : options.profileHeights) {
-                versus.profiles.push_back({h, profileMicrovolts(second.scenario, h, widthM)});
+            for (const std::int32_t h : options.settings.profileHeights) {
+                versus.profiles.push_back(
+                    {h, profileMicrovolts(second.settings.scenario, h, widthM)});
             }
         } catch (const Error& e) {
             err << "tamvela-map: the map of --versus cannot be computed: "
-                << failureText(e, second.scenario) << '\n';
+                << failureText(e, second.settings.scenario) << '\n';
             return false;
         }
         versus.thresholdHolds = std::move(versusReadings.thresholdHolds);
         versus.highestBand = highestBand(versusReadings);
-        versus.txHeightM = second.scenario.txHeight;
-        versus.tiltDeg = second.scenario.tiltDeg;
-        versus.isotropic = second.scenario.isotropic;
-        VersusCaption caption = versusCaption(figureSettings(options), figureSettings(second));
+        versus.txHeightM = second.settings.scenario.txHeight;
+        versus.tiltDeg = second.settings.scenario.tiltDeg;
+        versus.isotropic = second.settings.scenario.isotropic;
+        VersusCaption caption = versusCaption(options.settings, second.settings);
         versus.firstName = caption.firstName;
         versus.secondName = caption.secondName;
         input->caption = caption.caption;

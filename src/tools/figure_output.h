@@ -12,9 +12,6 @@ namespace tamvela {
 class OutputFile;
 class WorkProgress;
 
-// The settings of options that a figure shows.
-FigureSettings figureSettings(const MapOptions& options);
-
 // Draws the figure of map (the coverage map of options, whose render gathered readings with
 // the threshold's mask where options give one) with its caption and profiles and writes it to
 // file, opened for options.figurePath; false, with the reason on err, when a

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "model/scenario.h"
+#include "figure/figure_settings.h"
 #include "option_number.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,14 +25,10 @@ struct Query {
 
 // Everything one run of tamvela-map is asked to do.
 struct MapOptions {
-    Scenario scenario;               // the window's start scenario unless an option changes it
-    std::string bandText = "35 MHz"; // the band or frequency as the caption names it
-    std::string gainText;            // --gain with its unit, "2 dBi"; empty for a bare factor
-    bool frequencyGiven = false;     // --frequency rather than --band named it
-    int scaleIndex = 0;              // "1 km"
-    int width = 500;                 // map size in pixels, as the window's image
-    int height = 300;
-    unsigned threads = 0;          // 0: every core
+    // The scenario, band, scale, size, title and profiles, as a figure shows them: the
+    // window's start settings unless an option changes them.
+    FigureSettings settings;
+    unsigned threads = 0;          // --threads; 0: every core
     std::string mapPath;           // -o
     std::string mapFormat = "png"; // from -o's extension
     std::string csvPath;           // --csv
@@ -42,10 +37,8 @@ struct MapOptions {
     bool json = false;             // --json: the answers as one JSON document
     std::string figurePath;        // --figure
     std::string figureFormat;      // --figure-format: "png", "svg", "pdf"; empty: from the name
-    std::vector<std::int32_t> profileHeights; // --profile, whole metres
-    std::string title;                        // --title
-    std::vector<std::string> versusArgs;      // --versus, its settings one word each
-    Threshold threshold;                      // --threshold: where the coloured bands begin
+    std::vector<std::string> versusArgs; // --versus, its settings one word each
+    Threshold threshold;                 // --threshold: where the coloured bands begin
     bool thresholdGiven = false;
     bool quiet = false; // --quiet: no progress line
     bool help = false;
@@ -53,29 +46,6 @@ struct MapOptions {
 
     bool operator==(const MapOptions&) const = default;
 };
-
-// Where an option stands in --help.
-enum class OptionGroup { setting, program, output };
-
-// One command-line option, declared once: the parser, --help and so the man page are made
-// from it.
-struct MapOption {
-    std::vector<std::string> names; // "h", "help": one letter for "-h", more for "--help"
-    std::string valueName;          // "W" as in "--power W"; empty for a switch
-    std::string help;               // the description, its lines as --help wraps them
-    std::string defaultText;        // closes the description as "Default: ...", unless empty
-    OptionGroup group;
-    // Applies the value (empty for a switch) given to the option as the user spelled it
-    // ("-o", "--band"); returns what is wrong with the value, or an empty text.
-    std::function<std::string(const std::string& spelled, const std::string& value,
-                              MapOptions& options)>
-        apply;
-    // Given at most once: a second value would silently take the place of the first.
-    bool once = false;
-};
-
-// Every option the tool takes, in the order --help lists them.
-const std::vector<MapOption>& mapOptionTable();
 
 // Either options or a message that says what was wrong with the command line.
 struct ParseResult {
@@ -89,7 +59,7 @@ ParseResult parseMapOptions(const std::vector<std::string>& args);
 // checked.
 MapOptions versusOptions(const MapOptions& options);
 
-// The --help text.
+// The --help text, its options' descriptions wrapped from the option table.
 std::string mapUsage();
 
 // "DISTANCE,HEIGHT" in whole metres, the height 0 or more, as --at and --at-file take it;

@@ -17,9 +17,10 @@ namespace tamvela {
 bool writeVoltageCsv(const MapOptions& options, unsigned threads, OutputFile& file,
                      std::string& problem, ProgressLine* progress) {
     constexpr int kSliceRows = 128;
-    const int width = options.width;
-    const int height = options.height;
-    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
+    const int width = options.settings.width;
+    const int height = options.settings.height;
+    const std::int32_t metresPerPixel =
+        *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
     std::vector<std::string> rows(static_cast<std::size_t>(std::min(height, kSliceRows)));
     if (progress != nullptr) {
         progress->start("grid", height);
@@ -50,7 +51,7 @@ bool writeVoltageCsv(const MapOptions& options, unsigned threads, OutputFile& fi
                     if (x > 0 || options.csvAxes) {
                         text += ',';
                     }
-                    appendNumber(text, pointVoltage(options.scenario,
+                    appendNumber(text, pointVoltage(options.settings.scenario,
                                                     distanceAtColumn(x, metresPerPixel), b));
                 }
                 text += '\n';

@@ -42,15 +42,15 @@ FigureInput figureInputFor(const MapOptions& o, const QImage& map) {
     MapReadings readings;
     renderCoverageMap(o, 2, nullptr, &readings);
     input.highestBand = highestBand(readings);
-    input.metresPerPixel = *metresPerPixelForScale(o.scaleIndex, o.width);
-    input.txHeightM = o.scenario.txHeight;
-    input.tiltDeg = o.scenario.tiltDeg;
-    input.isotropic = o.scenario.isotropic;
-    input.caption = figureCaption(figureSettings(o));
-    input.title = QString::fromStdString(o.title);
-    for (const std::int32_t h : o.profileHeights) {
-        input.profiles.push_back(
-            {h, profileMicrovolts(o.scenario, h, o.width * input.metresPerPixel)});
+    input.metresPerPixel = *metresPerPixelForScale(o.settings.scaleIndex, o.settings.width);
+    input.txHeightM = o.settings.scenario.txHeight;
+    input.tiltDeg = o.settings.scenario.tiltDeg;
+    input.isotropic = o.settings.scenario.isotropic;
+    input.caption = figureCaption(o.settings);
+    input.title = QString::fromStdString(o.settings.title);
+    for (const std::int32_t h : o.settings.profileHeights) {
+        input.profiles.push_back({h, profileMicrovolts(o.settings.scenario, h,
+                                                       o.settings.width * input.metresPerPixel)});
     }
     return input;
 }
@@ -114,7 +114,7 @@ TEST(FigureTool, WithAThresholdTheMapGainsItsContourAndNothingElse) {
     const MapOptions o = optionsFor({"--band", "433", "--height", "3", "--profile", "10"});
     const double threshold = std::pow(10.0, 12.0 / 20); // -95 dBm
     const auto holds = [&](int x, int y) {
-        return pointVoltage(o.scenario, x * 2, (300 - y) * 2) >= threshold;
+        return pointVoltage(o.settings.scenario, x * 2, (300 - y) * 2) >= threshold;
     };
     // The threshold adds to the legends beside and under the map, which stays in its place.
     const QRect at = figureMapRect(figureInputFor(o, expected));
@@ -165,7 +165,7 @@ TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
     const MapOptions secondOptions =
         optionsFor({"--size", "300x180", "--band", "433", "--height", "3", "--profile", "10"});
     versus.profiles = figureInputFor(secondOptions, secondMap).profiles;
-    const VersusCaption caption = versusCaption(figureSettings(o), figureSettings(secondOptions));
+    const VersusCaption caption = versusCaption(o.settings, secondOptions.settings);
     versus.firstName = caption.firstName;
     versus.secondName = caption.secondName;
     input.caption = caption.caption;
@@ -187,12 +187,11 @@ TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
     EXPECT_TRUE(caption.caption.contains(QStringLiteral("left: ") + caption.firstName));
     EXPECT_TRUE(caption.caption.contains(QStringLiteral("right: ") + caption.secondName));
     // Only the right map samples a pattern finer than its pixels.
-    EXPECT_EQ(caption.caption.filter(QStringLiteral("interference pattern")),
-              QStringList{QStringLiteral("right map: ") +
-                          figureCaption(figureSettings(secondOptions)).back()});
+    EXPECT_EQ(
+        caption.caption.filter(QStringLiteral("interference pattern")),
+        QStringList{QStringLiteral("right map: ") + figureCaption(secondOptions.settings).back()});
     const VersusCaption tilt = versusCaption(
-        figureSettings(o),
-        figureSettings(optionsFor({"--size", "300x180", "--profile", "10", "--tilt", "0"})));
+        o.settings, optionsFor({"--size", "300x180", "--profile", "10", "--tilt", "0"}).settings);
     EXPECT_EQ(tilt.firstName, QString::fromUtf8("tilt 30°"));
     EXPECT_EQ(tilt.secondName, QString::fromUtf8("tilt 0°"));
 }
@@ -252,7 +251,7 @@ TEST(FigureTool, RefusesWhatItCannotDraw) {
 }
 
 TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
-    const QStringList start = figureCaption(figureSettings(optionsFor({})));
+    const QStringList start = figureCaption(optionsFor({}).settings);
     const QString text = start.join(QLatin1Char('\n'));
     for (const char* expected :
          {"band 35 MHz (wavelength 8.57 m)", "power 0.1 W", "gain 0.3", "antenna height 1 m",
@@ -262,10 +261,11 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
                                                                 << text.toStdString();
     }
     const QString changed =
-        figureCaption(figureSettings(optionsFor(
-                          {"--frequency", "915.5", "--power", "2.5e-3", "--gain", "3", "--height",
-                           "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
-                           "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x60"})))
+        figureCaption(
+            optionsFor({"--frequency", "915.5", "--power", "2.5e-3", "--gain", "3", "--height",
+                        "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
+                        "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x60"})
+                .settings)
             .join(QLatin1Char('\n'));
     for (const char* expected :
          {"frequency 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain 3",
@@ -284,11 +284,11 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
                                                           {" 2.15 dBi ", "gain 2.15 dBi (1.641)"},
                                                           {"-3dBi", "gain -3 dBi (0.5012)"},
                                                           {"0,5", "gain 0.5"}}) {
-        const QStringList caption = figureCaption(figureSettings(optionsFor({"--gain", given})));
+        const QStringList caption = figureCaption(optionsFor({"--gain", given}).settings);
         EXPECT_TRUE(caption.contains(QString::fromUtf8(shown)))
             << given << ": " << caption.join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_TRUE(figureCaption(figureSettings(optionsFor({"--tilt", "-100"})))
+    EXPECT_TRUE(figureCaption(optionsFor({"--tilt", "-100"}).settings)
                     .contains(QString::fromUtf8("tilt -100°")));
 
     // The note appears exactly where a period spans fewer than two pixels.
@@ -310,7 +310,7 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
         {{"--band", "40", "--height", "3000", "--tilt", "0", "--isotropic"}, true},
     };
     for (const Case& c : cases) {
-        const bool note = figureCaption(figureSettings(optionsFor(c.settings)))
+        const bool note = figureCaption(optionsFor(c.settings).settings)
                               .join(QLatin1Char('\n'))
                               .contains(QLatin1String("samples it at its"));
         EXPECT_EQ(note, c.note) << (c.settings.empty() ? "start" : c.settings[1]);

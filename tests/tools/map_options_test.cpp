@@ -1,3 +1,4 @@
+#include "map_option_table.h"
 #include "map_options.h"
 
 #include "model/bands.h"
@@ -6,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,25 +47,25 @@ TEST(MapOptions, DefaultsAreTheWindowsStartSettings) {
     ASSERT_TRUE(parsed.options) << parsed.error;
     const auto& o = *parsed.options;
     const tamvela::Scenario start;
-    EXPECT_EQ(o.scenario.lambda, start.lambda);
-    EXPECT_EQ(o.scenario.P, start.P);
-    EXPECT_EQ(o.scenario.Gt, start.Gt);
-    EXPECT_EQ(o.scenario.Z0, start.Z0);
-    EXPECT_EQ(o.scenario.txHeight, start.txHeight);
-    EXPECT_EQ(o.scenario.tiltDeg, start.tiltDeg);
-    EXPECT_EQ(o.scenario.reflectivityPct, start.reflectivityPct);
-    EXPECT_TRUE(o.scenario.groundOn);
-    EXPECT_FALSE(o.scenario.echoOnly);
-    EXPECT_FALSE(o.scenario.isotropic);
-    EXPECT_EQ(o.scaleIndex, 0);
-    EXPECT_EQ(o.width, 500);
-    EXPECT_EQ(o.height, 300);
+    EXPECT_EQ(o.settings.scenario.lambda, start.lambda);
+    EXPECT_EQ(o.settings.scenario.P, start.P);
+    EXPECT_EQ(o.settings.scenario.Gt, start.Gt);
+    EXPECT_EQ(o.settings.scenario.Z0, start.Z0);
+    EXPECT_EQ(o.settings.scenario.txHeight, start.txHeight);
+    EXPECT_EQ(o.settings.scenario.tiltDeg, start.tiltDeg);
+    EXPECT_EQ(o.settings.scenario.reflectivityPct, start.reflectivityPct);
+    EXPECT_TRUE(o.settings.scenario.groundOn);
+    EXPECT_FALSE(o.settings.scenario.echoOnly);
+    EXPECT_FALSE(o.settings.scenario.isotropic);
+    EXPECT_EQ(o.settings.scaleIndex, 0);
+    EXPECT_EQ(o.settings.width, 500);
+    EXPECT_EQ(o.settings.height, 300);
     EXPECT_EQ(o.mapPath, "x.png");
     EXPECT_EQ(o.mapFormat, "png");
     EXPECT_EQ(o.threshold.microvolts, 10.0);
     EXPECT_EQ(o.threshold.text, "10 uV");
     EXPECT_FALSE(o.thresholdGiven);
-    EXPECT_EQ(o.bandText, "35 MHz");
+    EXPECT_EQ(o.settings.bandText, "35 MHz");
 }
 
 TEST(MapOptions, SettingsReachTheScenario) {
@@ -73,18 +75,18 @@ TEST(MapOptions, SettingsReachTheScenario) {
               "--csv g.csv --at -100,10 --at 5,7"));
     ASSERT_TRUE(parsed.options) << parsed.error;
     const auto& o = *parsed.options;
-    EXPECT_EQ(o.scenario.lambda, 0.693);
-    EXPECT_EQ(o.scenario.P, 2.5);
-    EXPECT_EQ(o.scenario.Gt, 10.0);
-    EXPECT_EQ(o.scenario.txHeight, 3.2);
-    EXPECT_EQ(o.scenario.tiltDeg, -100);
-    EXPECT_EQ(o.scenario.reflectivityPct, 0);
-    EXPECT_FALSE(o.scenario.groundOn);
-    EXPECT_TRUE(o.scenario.echoOnly);
-    EXPECT_TRUE(o.scenario.isotropic);
-    EXPECT_EQ(o.scaleIndex, 2);
-    EXPECT_EQ(o.width, 1000);
-    EXPECT_EQ(o.height, 20);
+    EXPECT_EQ(o.settings.scenario.lambda, 0.693);
+    EXPECT_EQ(o.settings.scenario.P, 2.5);
+    EXPECT_EQ(o.settings.scenario.Gt, 10.0);
+    EXPECT_EQ(o.settings.scenario.txHeight, 3.2);
+    EXPECT_EQ(o.settings.scenario.tiltDeg, -100);
+    EXPECT_EQ(o.settings.scenario.reflectivityPct, 0);
+    EXPECT_FALSE(o.settings.scenario.groundOn);
+    EXPECT_TRUE(o.settings.scenario.echoOnly);
+    EXPECT_TRUE(o.settings.scenario.isotropic);
+    EXPECT_EQ(o.settings.scaleIndex, 2);
+    EXPECT_EQ(o.settings.width, 1000);
+    EXPECT_EQ(o.settings.height, 20);
     EXPECT_EQ(o.threads, 3u);
     EXPECT_EQ(o.csvPath, "g.csv");
     using tamvela::Query;
@@ -222,8 +224,8 @@ TEST(MapOptions, VersusIsSplitAsAShellSplitsIt) {
     }
     const auto dbi = parseMapOptions({"--figure", "f.png", "--versus", "--gain '2 dBi'"});
     ASSERT_TRUE(dbi.options) << dbi.error;
-    EXPECT_NEAR(tamvela::versusOptions(*dbi.options).scenario.Gt, 1.5849, 1e-4);
-    EXPECT_NEAR(dbi.options->scenario.Gt, 0.3, 1e-12) << "the first map keeps its gain";
+    EXPECT_NEAR(tamvela::versusOptions(*dbi.options).settings.scenario.Gt, 1.5849, 1e-4);
+    EXPECT_NEAR(dbi.options->settings.scenario.Gt, 0.3, 1e-12) << "the first map keeps its gain";
 }
 
 TEST(MapOptions, FigureFormatDecidesWhateverTheName) {
@@ -312,25 +314,27 @@ TEST(MapOptions, ValuesAfterEqualsOrAsTheNextArgumentAlike) {
         ASSERT_TRUE(spaced.options) << c.spaced.front() << ": " << spaced.error;
         ASSERT_TRUE(joined.options) << c.joined.front() << ": " << joined.error;
         EXPECT_EQ(spaced.options->queries, joined.options->queries);
-        EXPECT_EQ(spaced.options->scenario.tiltDeg, joined.options->scenario.tiltDeg);
-        EXPECT_EQ(spaced.options->scenario.P, joined.options->scenario.P);
-        EXPECT_EQ(spaced.options->scenario.lambda, joined.options->scenario.lambda);
-        EXPECT_EQ(spaced.options->width, joined.options->width);
+        EXPECT_EQ(spaced.options->settings.scenario.tiltDeg,
+                  joined.options->settings.scenario.tiltDeg);
+        EXPECT_EQ(spaced.options->settings.scenario.P, joined.options->settings.scenario.P);
+        EXPECT_EQ(spaced.options->settings.scenario.lambda,
+                  joined.options->settings.scenario.lambda);
+        EXPECT_EQ(spaced.options->settings.width, joined.options->settings.width);
         EXPECT_EQ(spaced.options->mapPath, joined.options->mapPath);
     }
     const auto negative = parseMapOptions({"--at", "-100,10", "--tilt", "-40"});
     ASSERT_TRUE(negative.options) << negative.error;
     EXPECT_EQ(negative.options->queries.at(0),
               (tamvela::Query{tamvela::Query::Kind::point, -100, 10, {}}));
-    EXPECT_EQ(negative.options->scenario.tiltDeg, -40);
+    EXPECT_EQ(negative.options->settings.scenario.tiltDeg, -40);
     EXPECT_EQ(parseMapOptions({"-o", "-x.png"}).options->mapPath, "-x.png");
 }
 
 TEST(MapOptions, LaterOptionsOverrideEarlierOnes) {
     const auto parsed = parseMapOptions(split("--band 27 --tilt 10 --band 433 --tilt 20 --at 1,1"));
     ASSERT_TRUE(parsed.options) << parsed.error;
-    EXPECT_EQ(parsed.options->scenario.lambda, 0.693);
-    EXPECT_EQ(parsed.options->scenario.tiltDeg, 20);
+    EXPECT_EQ(parsed.options->settings.scenario.lambda, 0.693);
+    EXPECT_EQ(parsed.options->settings.scenario.tiltDeg, 20);
 }
 
 TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
@@ -373,15 +377,15 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
     for (const Case& c : accepted) {
         const auto parsed = parseMapOptions({c.option, c.text, "--at", "1,1"});
         ASSERT_TRUE(parsed.options) << c.option << " '" << c.text << "': " << parsed.error;
-        const auto& s = parsed.options->scenario;
+        const auto& s = parsed.options->settings.scenario;
         EXPECT_EQ(c.option == "--power" ? s.P : s.Gt, c.value) << c.text;
     }
     const auto dbi = parseMapOptions({"--gain", "2.15 dBi", "--at", "1,1"});
     ASSERT_TRUE(dbi.options) << dbi.error;
-    EXPECT_NEAR(dbi.options->scenario.Gt, 1.6406, 5e-5);
+    EXPECT_NEAR(dbi.options->settings.scenario.Gt, 1.6406, 5e-5);
     const auto dbd = parseMapOptions({"--gain", "0 dBd", "--at", "1,1"});
     ASSERT_TRUE(dbd.options) << dbd.error;
-    EXPECT_EQ(dbd.options->scenario.Gt, dbi.options->scenario.Gt);
+    EXPECT_EQ(dbd.options->settings.scenario.Gt, dbi.options->settings.scenario.Gt);
 
     const std::vector<std::string> refused{
         "1,5,3", "-3x",  "1.5e2x", "2.5e", "2.5e-", "",    "  ",  ".",
@@ -415,7 +419,7 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
     }
     const auto negativeDbi = parseMapOptions({"--gain", "-3 dBi", "--at", "1,1"});
     ASSERT_TRUE(negativeDbi.options) << negativeDbi.error;
-    EXPECT_NEAR(negativeDbi.options->scenario.Gt, 0.5012, 5e-5);
+    EXPECT_NEAR(negativeDbi.options->settings.scenario.Gt, 0.5012, 5e-5);
     const auto overflow = parseMapOptions({"--gain", "1e400", "--at", "1,1"});
     EXPECT_FALSE(overflow.options);
     EXPECT_NE(overflow.error.find("--gain '1e400': floating-point overflow"), std::string::npos)
@@ -450,7 +454,7 @@ TEST(MapOptions, BandsAndFrequencies) {
     const auto lambdaOf = [](const std::string& line) {
         const auto parsed = parseMapOptions(split(line + " --at 1,1"));
         EXPECT_TRUE(parsed.options) << line << ": " << parsed.error;
-        return parsed.options ? parsed.options->scenario.lambda : 0.0;
+        return parsed.options ? parsed.options->settings.scenario.lambda : 0.0;
     };
     // The window's four bands keep their table's values; the new ones are exact.
     EXPECT_EQ(lambdaOf("--band 27"), 11.1);
@@ -464,7 +468,8 @@ TEST(MapOptions, BandsAndFrequencies) {
     EXPECT_NEAR(lambdaOf("--frequency 35"), 8.5654988, 1e-7);
     EXPECT_NEAR(lambdaOf("--frequency 915.5"), 0.3274630890, 1e-10);
     EXPECT_EQ(lambdaOf("--frequency 2400 --band 35"), 8.57); // the later one counts
-    EXPECT_EQ(parseMapOptions(split("--frequency 915.5 --at 1,1")).options->bandText, "915.5 MHz");
+    EXPECT_EQ(parseMapOptions(split("--frequency 915.5 --at 1,1")).options->settings.bandText,
+              "915.5 MHz");
 }
 
 TEST(MapOptions, ThresholdInMicrovoltsDbuvOrDbm) {
@@ -503,14 +508,14 @@ TEST(MapOptions, EveryBandAndScaleOfTheModelsTables) {
     for (const tamvela::Band& band : tamvela::kBands) {
         const auto parsed = parseMapOptions({"--band", std::string(band.toolName), "--at", "1,1"});
         ASSERT_TRUE(parsed.options) << band.toolName << ": " << parsed.error;
-        EXPECT_EQ(parsed.options->scenario.lambda, band.wavelengthM) << band.toolName;
-        EXPECT_EQ(parsed.options->bandText, band.label) << band.toolName;
+        EXPECT_EQ(parsed.options->settings.scenario.lambda, band.wavelengthM) << band.toolName;
+        EXPECT_EQ(parsed.options->settings.bandText, band.label) << band.toolName;
     }
     for (std::size_t i = 0; i < tamvela::kMapScales.size(); ++i) {
         const std::string name(tamvela::kMapScales[i].toolName);
         const auto parsed = parseMapOptions({"--scale", name, "--at", "1,1"});
         ASSERT_TRUE(parsed.options) << name << ": " << parsed.error;
-        EXPECT_EQ(parsed.options->scaleIndex, static_cast<int>(i)) << name;
+        EXPECT_EQ(parsed.options->settings.scaleIndex, static_cast<int>(i)) << name;
     }
     EXPECT_THAT(parseMapOptions({"--band", "99", "--at", "1,1"}).error,
                 HasSubstr("--band must be 27, 35, 40, 433, 868 or 2400 (MHz), not '99'"));
@@ -536,4 +541,22 @@ TEST(MapOptions, HelpNamesEveryOptionWithTheDefaultThatApplies) {
         ASSERT_TRUE(given.options) << name << " " << option.defaultText << ": " << given.error;
         EXPECT_EQ(*given.options, *start.options) << name << " " << option.defaultText;
     }
+}
+
+// Descriptions are wrapped by code: no line of one holds more than 61 characters after its
+// column (the "Default: ..." that closes it aside) or ends in a blank, and no tie shows.
+TEST(MapOptions, HelpWrapsEveryDescriptionToItsWidth) {
+    const std::string text = tamvela::mapUsage();
+    std::istringstream usage(text);
+    bool inOptions = false;
+    for (std::string line; std::getline(usage, line);) {
+        inOptions = (inOptions || line.rfind("Settings", 0) == 0) && line.rfind("Colours", 0) != 0;
+        if (!inOptions || line.empty()) {
+            continue;
+        }
+        const std::string described = line.substr(0, line.find(" Default: "));
+        EXPECT_LE(described.size(), 26u + 61u) << line;
+        EXPECT_NE(line.back(), ' ') << line;
+    }
+    EXPECT_EQ(text.find('~'), std::string::npos);
 }

@@ -73,13 +73,16 @@ constexpr bool kAddressSanitizer = false;
 
 // The window's way: one render in column order, then the line.
 QImage windowRender(const MapOptions& o) {
-    QImage image(o.width, o.height, QImage::Format_RGB32);
-    const std::int32_t metresPerPixel = *metresPerPixelForScale(o.scaleIndex, o.width);
-    renderMap(image, metresPerPixel,
-              [&](std::int32_t a, std::int32_t b) { return pointVoltage(o.scenario, a, b); });
-    if (!o.scenario.isotropic) {
-        drawAntennaLine(
-            image, antennaLine(o.scenario.txHeight, o.scenario.tiltDeg, metresPerPixel, o.height));
+    QImage image(o.settings.width, o.settings.height, QImage::Format_RGB32);
+    const std::int32_t metresPerPixel =
+        *metresPerPixelForScale(o.settings.scaleIndex, o.settings.width);
+    renderMap(image, metresPerPixel, [&](std::int32_t a, std::int32_t b) {
+        return pointVoltage(o.settings.scenario, a, b);
+    });
+    if (!o.settings.scenario.isotropic) {
+        drawAntennaLine(image,
+                        antennaLine(o.settings.scenario.txHeight, o.settings.scenario.tiltDeg,
+                                    metresPerPixel, o.settings.height));
     }
     return image;
 }
@@ -283,9 +286,10 @@ TEST(MapTool, AntennaFarAboveTheMapDrawsNoLineInsteadOfFailing) {
     // The highest antenna the tool takes puts the line's start far below the picture's top.
     for (const char* height : {"10000", "3000"}) {
         const MapOptions o = optionsFor({"--height", height, "-o", "x.png"});
-        QImage expected(o.width, o.height, QImage::Format_RGB32);
-        renderMap(expected, 2,
-                  [&](std::int32_t a, std::int32_t b) { return pointVoltage(o.scenario, a, b); });
+        QImage expected(o.settings.width, o.settings.height, QImage::Format_RGB32);
+        renderMap(expected, 2, [&](std::int32_t a, std::int32_t b) {
+            return pointVoltage(o.settings.scenario, a, b);
+        });
         const QImage image = renderCoverageMap(o, 2);
         EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected) << height;
 
@@ -335,8 +339,8 @@ TEST(MapTool, CsvWrittenInSlicesIsTheWholeGridForEveryThreadCount) {
             const QList<QByteArray> cells = rows[y].split(',');
             ASSERT_EQ(cells.size(), 7) << y;
             for (int x = 0; x < 7; ++x) {
-                EXPECT_EQ(cells[x].toDouble(),
-                          pointVoltage(o.scenario, x * metresPerPixel, (300 - y) * metresPerPixel))
+                EXPECT_EQ(cells[x].toDouble(), pointVoltage(o.settings.scenario, x * metresPerPixel,
+                                                            (300 - y) * metresPerPixel))
                     << x << "," << y;
             }
         }

@@ -110,7 +110,7 @@ TEST(OptionNumber, EveryNumericOptionReadsTheSameGrammar) {
             auto alike = parse(args);
             ASSERT_TRUE(alike.options) << args[0] << " '" << args[1] << "': " << alike.error;
             // The caption names a frequency as it was written.
-            alike.options->bandText = plain.options->bandText;
+            alike.options->settings.bandText = plain.options->settings.bandText;
             EXPECT_EQ(*alike.options, *plain.options) << args[0] << " '" << args[1] << "'";
         }
     }

@@ -6,11 +6,13 @@
 #include "model/point_voltage.h"
 #include "tool_run.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -128,6 +130,26 @@ TEST_F(SettingsOption, aBadFileStopsTheRunAndSaysWhy) {
     EXPECT_NE(versus.err.find("--versus"), std::string::npos) << versus.err;
 }
 
+// --threads says how the program runs, not what the map shows: neither a settings file nor
+// --versus takes it, and each says so in one line.
+TEST_F(SettingsOption, threadsAreNoSetting) {
+    const ToolRun inFile =
+        runTool({"--settings", fileWith("[tamvela]\nthreads=2\n"), "-o", path("map.png")});
+    EXPECT_EQ(inFile.status, 2);
+    EXPECT_EQ(inFile.err.rfind("tamvela-map: --settings " + path("settings.ini") +
+                                   ": 'tamvela/threads' is no setting;",
+                               0),
+              0u)
+        << inFile.err;
+    EXPECT_EQ(std::count(inFile.err.begin(), inFile.err.end(), '\n'), 1) << inFile.err;
+    const ToolRun inVersus = runTool({"--figure", path("f.png"), "--versus", "--threads 2"});
+    EXPECT_EQ(inVersus.status, 2);
+    EXPECT_EQ(inVersus.err,
+              "tamvela-map: --versus '--threads 2': --versus changes settings, not --threads\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("f.png"))));
+    EXPECT_EQ(runTool({"--threads", "2", "--figure", path("f.png")}).status, 0);
+}
+
 TEST_F(SettingsOption, aThresholdDrawsItsContourIntoTheMap) {
     for (const char* name : {"map.png", "map.bmp"}) {
         const std::vector<std::string> settings{"--band", "433", "--height", "3", "--tilt", "0"};
@@ -145,7 +167,7 @@ TEST_F(SettingsOption, aThresholdDrawsItsContourIntoTheMap) {
         const QRgb contour = thresholdColourFor(plain).rgb() & 0xFFFFFFU;
         const MapOptions options = parsed(withThreshold);
         const auto reaches = [&](int x, int y) {
-            return pointVoltage(options.scenario, x * 2, (300 - y) * 2) >=
+            return pointVoltage(options.settings.scenario, x * 2, (300 - y) * 2) >=
                    options.threshold.microvolts;
         };
         int contourPixels = 0;

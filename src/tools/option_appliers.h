@@ -1,0 +1,74 @@
+#pragma once
+
+#include "map_options.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tamvela {
+
+// What each option does with its value: reads it, refuses it with a message that names the
+// option as the user spelled it, or sets the options it stands for. Each returns what is wrong
+// with the value, or an empty text.
+
+// The tool names of a table of bands or scales, as "27|35|40" or "27, 35 or 40".
+template <class Table>
+std::string toolNames(const Table& table, std::string_view between, std::string_view last) {
+    std::string names;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) {
+            names += i + 1 == table.size() ? last : between;
+        }
+        names += table[i].toolName;
+    }
+    return names;
+}
+
+// The settings.
+std::string applySettingsFile(const std::string& spelled, const std::string& path,
+                              MapOptions& options);
+std::string applyBand(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyFrequency(const std::string& spelled, const std::string& value,
+                           MapOptions& options);
+std::string applyPower(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyGain(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyHeight(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyTilt(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyReflectivity(const std::string& spelled, const std::string& value,
+                              MapOptions& options);
+std::string applyNoGround(const std::string& spelled, const std::string& value,
+                          MapOptions& options);
+std::string applyEchoOnly(const std::string& spelled, const std::string& value,
+                          MapOptions& options);
+std::string applyIsotropic(const std::string& spelled, const std::string& value,
+                           MapOptions& options);
+std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applySize(const std::string& spelled, const std::string& value, MapOptions& options);
+
+// How the program runs.
+std::string applyThreads(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyQuiet(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyHelp(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyVersion(const std::string& spelled, const std::string& value, MapOptions& options);
+
+// The outputs.
+std::string applyMapFile(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyFigureFile(const std::string& spelled, const std::string& value,
+                            MapOptions& options);
+std::string applyFigureFormat(const std::string& spelled, const std::string& value,
+                              MapOptions& options);
+std::string applyProfile(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyTitle(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyCsvFile(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyCsvAxes(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyJson(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyAt(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyAtFile(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyRange(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyCeiling(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyThreshold(const std::string& spelled, const std::string& value,
+                           MapOptions& options);
+std::string applyVersus(const std::string& spelled, const std::string& value, MapOptions& options);
+
+} // namespace tamvela
