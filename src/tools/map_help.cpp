@@ -66,12 +66,12 @@ std::string helpEntry(const MapOption& option) {
     std::string entry = left.size() < kHelpColumn
                             ? left + std::string(kHelpColumn - left.size(), ' ')
                             : left + "\n" + indent;
-    const std::vector<std::string> lines = wrappedLines(option.help);
+    // The default ends the description and is wrapped with it.
+    const std::string defaultText =
+        option.defaultText.empty() ? "" : " Default: " + option.defaultText + ".";
+    const std::vector<std::string> lines = wrappedLines(option.help + defaultText);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         entry += (i == 0 ? "" : "\n" + indent) + lines[i];
-    }
-    if (!option.defaultText.empty()) {
-        entry += " Default: " + option.defaultText + ".";
     }
     return entry + "\n";
 }

@@ -554,8 +554,8 @@ TEST(MapOptions, HelpWrapsEveryDescriptionToItsWidth) {
         if (!inOptions || line.empty()) {
             continue;
         }
-        const std::string described = line.substr(0, line.find(" Default: "));
-        EXPECT_LE(described.size(), 26u + 61u) << line;
+        // The defaults too: they end their descriptions.
+        EXPECT_LE(line.size(), 26u + 61u) << line;
         EXPECT_NE(line.back(), ' ') << line;
     }
     EXPECT_EQ(text.find('~'), std::string::npos);
