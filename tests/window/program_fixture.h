@@ -4,6 +4,7 @@
 // timer, and ways to read what it shows.
 
 #include "map/label_texts.h"
+#include "window/layout_controls.h"
 #include "window/mainwindow.h"
 #include "window/window_layout.h"
 #include "window_test_support.h"
@@ -98,10 +99,6 @@ struct PaintCounter : QObject {
     }
     QSet<QObject*> widgets;
 };
-
-inline QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The hint the layout gives the control of this name.
 inline QString hintOf(const QString& name) {

@@ -3,6 +3,7 @@
 // keyboard cross-hair whose readout is the mouse's. (That the readout labels announce their
 // changes needs a platform bridge; the end-to-end accessibility test listens for it.)
 #include "map/label_texts.h"
+#include "window/layout_controls.h"
 #include "window/mainwindow.h"
 #include "window/window_layout.h"
 #include "window_test_support.h"
@@ -17,10 +18,6 @@ namespace {
 
 QAccessibleInterface* accessible(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget);
-}
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QStringList readout(const MainWindow& form) {

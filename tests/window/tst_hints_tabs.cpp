@@ -4,6 +4,7 @@
 #include "model/bands.h"
 #include "window/app_icon.h"
 #include "window/label.h"
+#include "window/layout_controls.h"
 #include "window/mainwindow.h"
 #include "window/mapview.h"
 #include "window/radiogroup.h"
@@ -35,20 +36,10 @@
 
 using namespace tamvela;
 using tamvela::testing::controlName;
+using tamvela::testing::controlNamed;
 using tamvela::testing::controls;
 
 namespace {
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QWidget* control(const MainWindow& form, const QString& name) {
-    if (name == QLatin1String("mainWindow")) {
-        return const_cast<MainWindow*>(&form);
-    }
-    return form.findChild<QWidget*>(name);
-}
 
 // The names of the controls that Tab visits, starting after the height slider, once round.
 QStringList tabWalk(MainWindow& form, bool backwards) {
@@ -193,7 +184,7 @@ private slots:
     void hintTexts() {
         QFETCH(QString, hint);
         MainWindow form;
-        QWidget* const widget = control(form, QString::fromLatin1(QTest::currentDataTag()));
+        QWidget* const widget = controlNamed(form, QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(widget != nullptr);
         QCOMPARE(widget->toolTip(), hint);
         // Start-up makes every hint stay 10 s.

@@ -7,6 +7,7 @@
 #include "model/bands.h"
 #include "window/app_icon.h"
 #include "window/label.h"
+#include "window/layout_controls.h"
 #include "window/mainwindow.h"
 #include "window/mapview.h"
 #include "window/radiogroup.h"
@@ -38,6 +39,7 @@
 
 using namespace tamvela;
 using tamvela::testing::controlName;
+using tamvela::testing::controlNamed;
 using tamvela::testing::controls;
 
 namespace {
@@ -48,16 +50,6 @@ qreal expectedDevicePixelRatio() {
     return ratio.isEmpty() ? 1.0 : ratio.toDouble();
 }
 
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QWidget* control(const MainWindow& form, const QString& name) {
-    if (name == QLatin1String("mainWindow")) {
-        return const_cast<MainWindow*>(&form);
-    }
-    return form.findChild<QWidget*>(name);
-}
 } // namespace
 
 class TestLayout : public QObject {
@@ -84,11 +76,11 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        QWidget* const widget = control(form, fromView(layoutEntry.name));
+        QWidget* const widget = controlNamed(form, fromView(layoutEntry.name));
         QVERIFY(widget != nullptr);
         QWidget* const expectedParent = layoutEntry.parent.empty()
                                             ? form.clientArea()
-                                            : control(form, fromView(layoutEntry.parent));
+                                            : controlNamed(form, fromView(layoutEntry.parent));
         QCOMPARE(widget->parentWidget(), expectedParent);
 
         QRect expected = layoutEntry.rect;
@@ -127,7 +119,7 @@ private slots:
         }
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const QWidget* parent =
-                it.key().isEmpty() ? form.clientArea() : control(form, it.key());
+                it.key().isEmpty() ? form.clientArea() : controlNamed(form, it.key());
             QStringList created;
             for (const QObject* child : parent->children()) {
                 if (it.value().contains(child->objectName())) {

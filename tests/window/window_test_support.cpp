@@ -80,6 +80,13 @@ Controls controls(const QWidget& window) {
     };
 }
 
+QWidget* controlNamed(const QWidget& window, const QString& name) {
+    if (name == window.objectName()) {
+        return const_cast<QWidget*>(&window);
+    }
+    return window.findChild<QWidget*>(name);
+}
+
 QString controlName(const QWidget* widget) {
     if (widget == nullptr) {
         return QStringLiteral("(none)");

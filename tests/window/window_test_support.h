@@ -77,6 +77,10 @@ private:
     QList<SeenDialog> dialogs_;
 };
 
+// The window's control of this object name, or the window itself for "mainWindow"; nullptr
+// where it has none.
+QWidget* controlNamed(const QWidget& window, const QString& name);
+
 // A readable name for a focus widget: the control's name, or "Group/item" for a radio button.
 QString controlName(const QWidget* widget);
 
