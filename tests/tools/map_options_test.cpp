@@ -3,10 +3,12 @@
 
 #include "model/bands.h"
 #include "model/scenario.h"
+#include "settings/settings_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -559,4 +561,29 @@ TEST(MapOptions, HelpWrapsEveryDescriptionToItsWidth) {
         EXPECT_NE(line.back(), ' ') << line;
     }
     EXPECT_EQ(text.find('~'), std::string::npos);
+}
+
+TEST(MapOptions, TheSettingsHelpNamesEveryKeyASettingsFileTakes) {
+    // The help describes the keys in words; the settings file's own list decides what it takes.
+    const std::string usage = tamvela::mapUsage();
+    const std::size_t start = usage.find("--settings FILE");
+    ASSERT_NE(start, std::string::npos);
+    const std::string entry = usage.substr(start, usage.find("\n  -", start) - start);
+    const auto namesWord = [&entry](std::string_view word) {
+        for (std::size_t at = entry.find(word); at != std::string::npos;
+             at = entry.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            const auto inWord = [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+            };
+            if ((at == 0 || !inWord(entry[at - 1])) &&
+                (end == entry.size() || !inWord(entry[end]))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const std::string_view key : tamvela::kSettingKeys) {
+        EXPECT_TRUE(namesWord(key)) << key;
+    }
 }
