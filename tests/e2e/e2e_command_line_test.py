@@ -33,7 +33,7 @@ def window_picture(name, arguments, expected_map):
         return xsession.settled((x, y, w, h), os.path.join(OUT, f"{name}.png"))
     finally:
         stop(app)
-        wait_until_gone("^Tamvela V1.7$")
+        wait_until_gone(xsession.TITLE)
 
 
 def main():

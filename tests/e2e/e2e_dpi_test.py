@@ -58,12 +58,8 @@ def window_origin(wid):
 
 def shoot(origin, name, w=WINDOW_W, h=WINDOW_H, dx=0, dy=0):
     """The screen's rectangle at origin + (dx, dy), w x h, saved as OUT/name."""
-    screen = os.path.join(OUT, "screen.png")
-    run("/usr/bin/import", "-window", "root", screen)
-    path = os.path.join(OUT, name)
-    run("/usr/bin/convert", screen, "-crop", f"{w}x{h}+{origin[0] + dx}+{origin[1] + dy}",
-        "+repage", path)
-    return path
+    screen = xsession.screenshot(os.path.join(OUT, "screen.png"))
+    return xsession.crop(screen, origin[0] + dx, origin[1] + dy, w, h, os.path.join(OUT, name))
 
 
 class Picture:
@@ -92,14 +88,12 @@ class Program:
         xdo("mousemove", 1, 1)  # the pointer away from the window: no hover, no hint
         self.app = subprocess.Popen([TAMVELA], env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
-        wid = find_window("^Tamvela V1.7$")
+        wid = find_window(xsession.TITLE)
         self.origin = window_origin(wid) if wid else None
 
     def close(self):
         stop(self.app)
-        deadline = time.monotonic() + TIMEOUT_S
-        while time.monotonic() < deadline and find_window("^Tamvela V1.7$", timeout=0.1):
-            time.sleep(0.1)
+        xsession.wait_until_gone(xsession.TITLE)
 
 
 def expected_map(name, *settings):
@@ -108,26 +102,14 @@ def expected_map(name, *settings):
 
 def map_shows(program, name, expected):
     """Waits until the window's map equals the expected picture; False after the time-out."""
-    deadline = time.monotonic() + TIMEOUT_S
-    while True:
-        shot = shoot(program.origin, f"{name}-map.png", MAP[2], MAP[3], MAP[0], MAP[1])
-        if differing_pixels(shot, expected) == 0:
-            return True
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.2)
+    return xsession.wait_until(lambda: differing_pixels(
+        shoot(program.origin, f"{name}-map.png", MAP[2], MAP[3], MAP[0], MAP[1]), expected) == 0,
+        pause=0.2)
 
 
 def settled_window(program, case, w=WINDOW_W, h=WINDOW_H):
     """The whole window once two screenshots in a row agree: OUT/window-CASE.png."""
-    previous = shoot(program.origin, f"{case}-previous.png", w, h)
-    for _ in range(20):
-        time.sleep(0.3)
-        shot = shoot(program.origin, f"window-{case}.png", w, h)
-        if differing_pixels(shot, previous) == 0:
-            return shot
-        os.replace(shot, previous)
-    return shot
+    return xsession.settled((*program.origin, w, h), os.path.join(OUT, f"window-{case}.png"))
 
 
 def set_xft_dpi(dpi):
@@ -140,7 +122,7 @@ def set_xft_dpi(dpi):
 
 def scaled(program, factor):
     """The window's outer size on screen in device pixels (no window manager: no frame)."""
-    wid = find_window("^Tamvela V1.7$")
+    wid = find_window(xsession.TITLE)
     return geometry(wid)[2:] if wid else None
 
 

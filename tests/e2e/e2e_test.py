@@ -36,7 +36,7 @@ def main():
     env = dict(os.environ)
     app = subprocess.Popen([TAMVELA], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        wid = find_window("^Tamvela V1.7$")
+        wid = find_window(xsession.TITLE)
         check(wid is not None, "the window 'Tamvela V1.7' opens")
         if wid is None:
             return

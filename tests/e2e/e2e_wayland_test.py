@@ -167,7 +167,7 @@ def native_at_scale_2(start_map):
             env = environment(runtime, x_too=True)
             env["DISPLAY"] = display
             app, _ = shows_on_wayland(runtime, env, doubled, "scale 2 with XWayland")
-            x_windows = subprocess.run(["xdotool", "search", "--name", "^Tamvela V1.7$"],
+            x_windows = subprocess.run(["xdotool", "search", "--name", xsession.TITLE],
                                        env=dict(os.environ, DISPLAY=display),
                                        capture_output=True, text=True).stdout.split()
             check(not x_windows, f"scale 2 with XWayland: no window on XWayland ({display})")
@@ -181,7 +181,7 @@ def x_preferred(runtime, program, what, session_type=None):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     check(find_window() is not None, f"{what}: the window opens on the X server")
     check(stop(app) == 0, f"{what}: it closes cleanly")
-    wait_until_gone("^Tamvela V1.7$")
+    wait_until_gone(xsession.TITLE)
 
 
 def main():
