@@ -3,6 +3,7 @@
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
 #include "map/antenna_line.h"
+#include "map/coverage_drawing.h"
 #include "map/map_render_voltage.h"
 #include "progress_line.h"
 #include "support/output_file.h"
@@ -11,26 +12,12 @@
 
 namespace tamvela {
 
-namespace {
-
-// Whether any of the antenna line can lie inside the picture. It is 300 pixels long and
-// starts txHeight / metresPerPixel rows above the bottom edge, so an antenna far above the map (a
-// height the model takes but the window cannot set) puts all of it out of sight, where its
-// start row need not even fit an integer.
-bool antennaLineReachesPicture(double txHeight, std::int32_t metresPerPixel, int height) {
-    return static_cast<long double>(txHeight) / metresPerPixel <= height + kAntennaLineLength + 1;
-}
-
-} // namespace
-
 bool writeCoverageMapInStrips(const MapOptions& options, unsigned threads, OutputFile& file,
                               std::string& problem, ProgressLine* progress) {
     const int height = options.settings.height;
     const std::int32_t metresPerPixel =
         *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
-    const bool drawLine =
-        !options.settings.scenario.isotropic &&
-        antennaLineReachesPicture(options.settings.scenario.txHeight, metresPerPixel, height);
+    const bool drawLine = antennaLineShown(options.settings.scenario, metresPerPixel, height);
     const AntennaLine line =
         drawLine ? antennaLine(options.settings.scenario.txHeight,
                                options.settings.scenario.tiltDeg, metresPerPixel, height)
@@ -79,18 +66,10 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     }
     image.setDotsPerMeterX(kMapDotsPerMetre);
     image.setDotsPerMeterY(kMapDotsPerMetre);
-    const bool drawLine =
-        !options.settings.scenario.isotropic &&
-        antennaLineReachesPicture(options.settings.scenario.txHeight, metresPerPixel, height);
-    if (readings != nullptr && drawLine) {
-        readings->leftOut = antennaLinePixelsOrNone(options.settings.scenario.txHeight,
-                                                    options.settings.scenario.tiltDeg,
-                                                    metresPerPixel, image.size());
-    }
     if (progress != nullptr) {
         progress->start("map", height);
     }
-    renderVoltageMapInRowBlocks(
+    drawCoverageMap(
         image, metresPerPixel, options.settings.scenario, threads,
         [progress](int rows) {
             if (progress != nullptr) {
@@ -100,11 +79,6 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
         readings);
     if (progress != nullptr) {
         progress->finish();
-    }
-    if (drawLine) {
-        drawAntennaLine(image,
-                        antennaLine(options.settings.scenario.txHeight,
-                                    options.settings.scenario.tiltDeg, metresPerPixel, height));
     }
     return image;
 }

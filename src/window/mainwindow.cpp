@@ -3,10 +3,9 @@
 #include "encode/image_file.h"
 #include "figure/figure_settings.h"
 #include "figure/threshold_contour.h"
-#include "map/antenna_line.h"
+#include "map/coverage_drawing.h"
 #include "map/label_texts.h"
 #include "map/map_geometry.h"
-#include "map/map_render_voltage.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/interference_period.h"
@@ -35,8 +34,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -379,25 +378,15 @@ void MainWindow::redrawMap() {
     if (sensitivity_) {
         mapReadings_.thresholdMicrovolts = sensitivity_->microvolts;
     }
-    if (!scenario.isotropic) {
-        mapReadings_.leftOut = antennaLinePixelsOrNone(scenario.txHeight, scenario.tiltDeg,
-                                                       metresPerPixel_, mapImage_.size());
-    }
     try {
-        renderVoltageMapInRowBlocks(mapImage_, metresPerPixel_, scenario, 0, {}, &mapReadings_);
+        drawCoverageMap(mapImage_, metresPerPixel_, scenario, 0, {}, &mapReadings_);
     } catch (const Error& error) {
         failEvaluation(error);
     }
-    if (!scenario_.isotropic) {
-        drawAntennaLine(mapImage_, antennaLine(scenario_.txHeight, scenario_.tiltDeg,
-                                               metresPerPixel_, mapImage_.height()));
-    }
     shownMap_ = mapImage_;
-    sensitivityHolds_.clear();
     if (sensitivity_) {
         // The render worked out the mask with the map's own voltages.
-        sensitivityHolds_ = std::move(mapReadings_.thresholdHolds);
-        shownMap_ = mapWithThresholdContour(mapImage_, sensitivityHolds_);
+        shownMap_ = mapWithThresholdContour(mapImage_, mapReadings_.thresholdHolds);
     }
     // Only a finished map reaches the screen.
     mapView_->drawImage(shownMap_);
@@ -567,7 +556,7 @@ std::optional<FigureThreshold> MainWindow::figureThreshold() const {
         return std::nullopt;
     }
     return FigureThreshold{sensitivity_->microvolts, sensitivityText(*sensitivity_),
-                           sensitivityHolds_};
+                           mapReadings_.thresholdHolds};
 }
 
 void MainWindow::onRedrawTimeout() {

@@ -153,11 +153,10 @@ private:
     Scenario scenario_;
     std::int32_t metresPerPixel_ = kStartMetresPerPixel;
     QImage mapImage_; // drawn off screen, then shown at once
-    MapReadings mapReadings_;
+    MapReadings mapReadings_; // with the sensitivity's mask while one is set
     QImage shownMap_; // mapImage_ with the sensitivity's contour, as shown and saved
     BandChoice bandChoice_;
     std::optional<Threshold> sensitivity_;
-    std::vector<std::uint8_t> sensitivityHolds_; // of shownMap_, while a sensitivity is set
     bool started_ = false;
     bool mapCurrent_ = false;           // the map shown was drawn with the current settings
     bool evaluationErrorShown_ = false; // since the last change of a setting

@@ -6,7 +6,7 @@
 #include "figure/figure.h"
 #include "map/antenna_line.h"
 #include "map/colour_rule.h"
-#include "map/map_render_voltage.h"
+#include "map/coverage_drawing.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
 
@@ -37,15 +37,8 @@ inline FigureInput figureInput(const Scenario& s, int w, int h, std::int32_t met
     FigureInput input;
     input.map = QImage(w, h, QImage::Format_RGB32);
     MapReadings readings;
-    if (!s.isotropic) {
-        readings.leftOut =
-            antennaLinePixels(antennaLine(s.txHeight, s.tiltDeg, metresPerPixel, h), QSize(w, h));
-    }
-    renderVoltageMapInRowBlocks(input.map, metresPerPixel, s, 0, {}, &readings);
+    drawCoverageMap(input.map, metresPerPixel, s, 0, {}, &readings);
     input.highestBand = highestBand(readings);
-    if (!s.isotropic) {
-        drawAntennaLine(input.map, antennaLine(s.txHeight, s.tiltDeg, metresPerPixel, h));
-    }
     input.metresPerPixel = metresPerPixel;
     input.txHeightM = s.txHeight;
     input.tiltDeg = s.tiltDeg;
