@@ -31,7 +31,6 @@ struct FigureThreshold {
 struct FigureVersus {
     QImage map; // of the first map's size
     double txHeightM = 1.0;
-    std::int32_t tiltDeg = 30;
     bool isotropic = false;
     std::vector<ProfileCurve> profiles;
     std::vector<std::uint8_t> thresholdHolds; // as FigureThreshold::holds, for this map

@@ -24,8 +24,8 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
                       const QColor& colour);
 
 // The map with the contour of a threshold drawn in as a figure draws it: in a strong colour
-// that no pixel of the map shows, along the edge of the pixels that reach it (holds, from
-// thresholdMask). The map as it is when holds does not fit it.
+// that no pixel of the map shows, along the edge of the pixels that reach it (holds, the mask the
+// render gathered in its MapReadings). The map as it is when holds does not fit it.
 QImage mapWithThresholdContour(const QImage& map, const std::vector<std::uint8_t>& holds);
 
 } // namespace tamvela

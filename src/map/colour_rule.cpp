@@ -35,20 +35,6 @@ std::int32_t shownBand(std::int32_t colour) {
     return shown / 256;
 }
 
-std::optional<std::int64_t> mapPixelBand(QRgb rgb) {
-    const QRgb opaque = rgb | 0xFF000000U;
-    if (opaque == displayRgb(detail::kYellow) || opaque == displayRgb(detail::kWhite)) {
-        return std::nullopt;
-    }
-    const std::int64_t colour = qRed(rgb) + 256 * qGreen(rgb) + 65536 * qBlue(rgb);
-    static const std::int64_t lowestBandColour = colourValue(kBandMicrovolts);
-    if (colour < lowestBandColour) {
-        return std::nullopt;
-    }
-    // One band spans the 256 values of the low byte.
-    return colour / 256;
-}
-
 namespace detail {
 
 QRgb checkedMapPixelRgb(double voltageMicrovolts) {

@@ -96,9 +96,4 @@ inline QRgb mapPixelRgb(double voltageMicrovolts) {
 // displayRgb does; -1 for yellow, white and colours no voltage of 10 uV and more gives.
 std::int32_t shownBand(std::int32_t colour);
 
-// The rule run backwards: the band of 100 uV (0 for 10 to 100 uV, 1 for 100 to 200 uV, ...)
-// whose colour value a map pixel of this RGB shows, read from the value's low 24 bits; alpha
-// does not count. Nothing for yellow, white and colours no voltage of 10 uV and more gives.
-std::optional<std::int64_t> mapPixelBand(QRgb rgb);
-
 } // namespace tamvela

@@ -127,14 +127,4 @@ void renderInRowBlocks(QImage& image, unsigned threads,
     });
 }
 
-// renderMap on up to threads threads, in blocks of rows, as renderInRowBlocks runs them; eval
-// must be safe to call from several threads at once.
-template <class Eval>
-void renderMapInRowBlocks(QImage& image, std::int32_t metresPerPixel, Eval&& eval, unsigned threads,
-                          const std::function<void(int rows)>& rowsDone = {}) {
-    renderInRowBlocks(image, threads, rowsDone, [&](int first, int end) {
-        renderMapRows(image, metresPerPixel, eval, first, end);
-    });
-}
-
 } // namespace tamvela

@@ -57,7 +57,6 @@ bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings
         versus.thresholdHolds = std::move(versusReadings.thresholdHolds);
         versus.highestBand = highestBand(versusReadings);
         versus.txHeightM = second.settings.scenario.txHeight;
-        versus.tiltDeg = second.settings.scenario.tiltDeg;
         versus.isotropic = second.settings.scenario.isotropic;
         VersusCaption caption = versusCaption(options.settings, second.settings);
         versus.firstName = caption.firstName;

@@ -1,4 +1,5 @@
 #include "map/colour_rule.h"
+#include "pixel_band.h"
 
 #include "model/checked_math.h"
 #include "model/error.h"

@@ -1,4 +1,5 @@
 #include "map/map_render_voltage.h"
+#include "pixel_band.h"
 
 #include "map/antenna_line.h"
 #include "map/colour_rule.h"

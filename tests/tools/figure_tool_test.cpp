@@ -161,7 +161,6 @@ TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
     FigureVersus versus;
     versus.map = secondMap;
     versus.txHeightM = 3;
-    versus.tiltDeg = 30;
     const MapOptions secondOptions =
         optionsFor({"--size", "300x180", "--band", "433", "--height", "3", "--profile", "10"});
     versus.profiles = figureInputFor(secondOptions, secondMap).profiles;

@@ -545,8 +545,8 @@ TEST(MapOptions, HelpNamesEveryOptionWithTheDefaultThatApplies) {
     }
 }
 
-// Descriptions are wrapped by code: no line of one holds more than 61 characters after its
-// column (the "Default: ..." that closes it aside) or ends in a blank, and no tie shows.
+// Descriptions are wrapped by code: no line of one, the "Default: ..." that closes it included,
+// holds more than 61 characters after its column or ends in a blank, and no tie shows.
 TEST(MapOptions, HelpWrapsEveryDescriptionToItsWidth) {
     const std::string text = tamvela::mapUsage();
     std::istringstream usage(text);
