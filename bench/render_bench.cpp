@@ -1,4 +1,6 @@
 #include "map/antenna_line.h"
+#include "map/coverage_drawing.h"
+#include "map/map_readings.h"
 #include "map/map_render_voltage.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
@@ -135,9 +137,30 @@ void BM_RenderStartMapAllCores(benchmark::State& state) {
     });
 }
 
+// The window's own redraw: the map with its antenna line and the readings a figure takes (each
+// row's highest band, the line's pixels left out), on every core.
+void BM_WindowRedrawWithReadings(benchmark::State& state) {
+    Scenario scenario;
+    QImage mapBitmap(kWidth, kHeight, QImage::Format_RGB32);
+    QImage shown(kWidth, kHeight, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    runPerPoint(state, [&] {
+        benchmark::DoNotOptimize(scenario);
+        tamvela::MapReadings readings;
+        tamvela::drawCoverageMap(mapBitmap, kMetresPerPixel, scenario, 0, {}, &readings);
+        QPainter painter(&shown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, mapBitmap);
+        painter.end();
+        benchmark::DoNotOptimize(readings.rowBands.data());
+        benchmark::DoNotOptimize(shown.constBits());
+    });
+}
+
 BENCHMARK(BM_PointVoltageStartMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderStartMapAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderStartMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StraightforwardDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRedrawWithReadings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -47,5 +47,9 @@ awk -F, '
         printf "render every core / straightforward  %5.3f  (wall time, target <= 0.25: %s)\n", every, verdict(every <= 0.25)
         printf "point model / straightforward        %5.3f  (target <= 1.5: %s)\n", eval / plain, verdict(eval / plain <= 1.5)
         printf "render time                       %6.2f ms  (target < 16 ms: %s)\n", render, verdict(render < 16)
+        redraw = wall["BM_WindowRedrawWithReadings"]
+        if (redraw != "") {
+            printf "window redraw with readings       %6.2f ms  (every core, wall time; %5.3f x the render alone)\n", redraw, redraw / cores
+        }
     }
 ' "$results"
