@@ -1,7 +1,5 @@
-#include "map/antenna_line.h"
 #include "map/coverage_drawing.h"
 #include "map/map_readings.h"
-#include "map/map_render_voltage.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
 
@@ -101,21 +99,16 @@ void BM_StraightforwardDouble(benchmark::State& state) {
     evaluateStartMap(state, straightforwardVoltage);
 }
 
-// A whole redraw as the window makes it: every pixel (coloured by render), the antenna line,
-// and the copy of the finished map into the picture on screen.
-template <class Render> void redrawStartMap(benchmark::State& state, Render render) {
+// A whole redraw as the window makes it: every pixel (coloured by the render) with the antenna
+// line over them, drawn by draw, and the copy of the finished map into the picture on screen.
+template <class Draw> void redrawStartMap(benchmark::State& state, Draw draw) {
     Scenario scenario;
     QImage mapBitmap(kWidth, kHeight, QImage::Format_RGB32);
     QImage shown(kWidth, kHeight, QImage::Format_RGB32);
     shown.fill(Qt::white);
     runPerPoint(state, [&] {
         benchmark::DoNotOptimize(scenario);
-        render(mapBitmap, scenario);
-        if (!scenario.isotropic) {
-            tamvela::drawAntennaLine(mapBitmap,
-                                     tamvela::antennaLine(scenario.txHeight, scenario.tiltDeg,
-                                                          kMetresPerPixel, mapBitmap.height()));
-        }
+        draw(mapBitmap, scenario);
         QPainter painter(&shown);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, mapBitmap);
@@ -126,34 +119,24 @@ template <class Render> void redrawStartMap(benchmark::State& state, Render rend
 
 void BM_RenderStartMap(benchmark::State& state) {
     redrawStartMap(state, [](QImage& image, const Scenario& scenario) {
-        tamvela::renderVoltageMapInRowBlocks(image, kMetresPerPixel, scenario, 1);
+        tamvela::drawCoverageMap(image, kMetresPerPixel, scenario, 1);
     });
 }
 
 // The same redraw with its rows shared out among every core, as the window renders.
 void BM_RenderStartMapAllCores(benchmark::State& state) {
     redrawStartMap(state, [](QImage& image, const Scenario& scenario) {
-        tamvela::renderVoltageMapInRowBlocks(image, kMetresPerPixel, scenario, 0);
+        tamvela::drawCoverageMap(image, kMetresPerPixel, scenario, 0);
     });
 }
 
-// The window's own redraw: the map with its antenna line and the readings a figure takes (each
-// row's highest band, the line's pixels left out), on every core.
+// The window's own redraw: on every core, with the readings a figure takes (each row's highest
+// band, the antenna line's pixels left out).
 void BM_WindowRedrawWithReadings(benchmark::State& state) {
-    Scenario scenario;
-    QImage mapBitmap(kWidth, kHeight, QImage::Format_RGB32);
-    QImage shown(kWidth, kHeight, QImage::Format_RGB32);
-    shown.fill(Qt::white);
-    runPerPoint(state, [&] {
-        benchmark::DoNotOptimize(scenario);
+    redrawStartMap(state, [](QImage& image, const Scenario& scenario) {
         tamvela::MapReadings readings;
-        tamvela::drawCoverageMap(mapBitmap, kMetresPerPixel, scenario, 0, {}, &readings);
-        QPainter painter(&shown);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, mapBitmap);
-        painter.end();
+        tamvela::drawCoverageMap(image, kMetresPerPixel, scenario, 0, {}, &readings);
         benchmark::DoNotOptimize(readings.rowBands.data());
-        benchmark::DoNotOptimize(shown.constBits());
     });
 }
 
