@@ -1,6 +1,10 @@
 #include "progress_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 namespace tamvela {
@@ -9,7 +13,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kQuietStart = std::chrono::seconds(1);
+constexpr auto kQuietStart = std::chrono::milliseconds(1000);
+constexpr auto kLongestQuietStart = std::chrono::milliseconds(60000);
 constexpr auto kInterval = std::chrono::milliseconds(200);
 
 // "0:12", "1:05:00".
@@ -28,7 +33,25 @@ std::string clockText(std::int64_t seconds) {
 
 } // namespace
 
-ProgressLine::ProgressLine(std::ostream& terminal, bool on) : terminal_(terminal), on_(on) {}
+std::chrono::milliseconds ProgressLine::quietStartFromEnvironment() {
+    const char* const text = std::getenv("TAMVELA_PROGRESS_DELAY_MS");
+    if (text == nullptr) {
+        return kQuietStart;
+    }
+    long long milliseconds = -1;
+    const char* const end = text + std::strlen(text);
+    const auto [rest, error] = std::from_chars(text, end, milliseconds);
+    if (error != std::errc() || rest != end || milliseconds < 0 ||
+        milliseconds > kLongestQuietStart.count()) {
+        return kQuietStart; // not a delay this program takes: the usual one
+    }
+    return std::chrono::milliseconds(milliseconds);
+}
+
+// A line that shows at once is rewritten at every report, so that even a short run shows it.
+ProgressLine::ProgressLine(std::ostream& terminal, bool on, std::chrono::milliseconds quietStart)
+    : terminal_(terminal), on_(on), quietStart_(quietStart),
+      interval_(std::min(quietStart, std::chrono::milliseconds(kInterval))) {}
 
 ProgressLine::~ProgressLine() {
     finish();
@@ -60,7 +83,7 @@ void ProgressLine::advance(std::int64_t units) {
 
 void ProgressLine::show(std::int64_t done) {
     const auto now = Clock::now();
-    if (now - started_ < kQuietStart || now - shown_ < kInterval || total_ <= 0) {
+    if (now - started_ < quietStart_ || now - shown_ < interval_ || total_ <= 0) {
         return;
     }
     shown_ = now;

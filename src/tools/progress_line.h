@@ -17,7 +17,9 @@ namespace tamvela {
 // may report their work at the same time.
 class ProgressLine : public WorkProgress {
 public:
-    ProgressLine(std::ostream& terminal, bool on);
+    // quietStart: how long a stage runs before the line first shows.
+    ProgressLine(std::ostream& terminal, bool on,
+                 std::chrono::milliseconds quietStart = quietStartFromEnvironment());
     ~ProgressLine() override;
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -29,11 +31,17 @@ public:
     // Ends the stage and takes the line away.
     void finish() override;
 
+    // One second, or the whole milliseconds TAMVELA_PROGRESS_DELAY_MS gives (0 to 60000): a
+    // test or a script that wants to see the line need not make the program work for seconds.
+    static std::chrono::milliseconds quietStartFromEnvironment();
+
 private:
     void show(std::int64_t done);
 
     std::ostream& terminal_;
     const bool on_;
+    const std::chrono::milliseconds quietStart_;
+    const std::chrono::milliseconds interval_;
     std::string what_;
     std::int64_t total_ = 0;
     std::atomic<std::int64_t> done_{0};
