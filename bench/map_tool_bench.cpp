@@ -69,16 +69,6 @@ void BM_LargeMapPointsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeMapPointsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// --range over a 25 km map: 25,000 points at one height.
-void BM_Range25km(benchmark::State& state) {
-    const tamvela::Scenario start;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(tamvela::linkStretches(start, 50, 25000, 10));
-    }
-    state.SetItemsProcessed(state.iterations() * 25000);
-}
-BENCHMARK(BM_Range25km)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // --range 50 as the tool searches it: past any map until the amplitude bound falls under
 // 10 uV (about 26 km), and at 0 uV, where every metre holds, up to the 1000 km cap.
 void BM_RangeToTheBound(benchmark::State& state) {

@@ -37,10 +37,6 @@ awk -F, '
             printf "  %-28s %8.1f ms\n", "-o PNG end to end, 1 thread", pngOne
             printf "  %-28s %8.1f ms\n", "-o PNG end to end, 2 threads", pngTwo
         }
-        range = ms["BM_Range25km/real_time"]
-        if (range != "") {
-            printf "  %-28s %8.2f ms  (--range at one height, 25,000 points)\n", "--range over 25 km", range
-        }
         bound = ms["BM_RangeToTheBound/real_time"]
         cap = ms["BM_RangeToTheCap/real_time"]
         if (bound != "" && cap != "") {

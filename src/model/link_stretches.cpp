@@ -3,67 +3,114 @@
 #include "point_voltage.h"
 #include "voltage_bound.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
 namespace tamvela {
 
 namespace {
 
-// Grows the stretches by one metre where the link holds.
-void addMetre(Stretches& stretches, bool& inside, std::int32_t metre, bool holds) {
+// Grows the stretches by one sample where the link holds.
+void addSample(Stretches& stretches, bool& inside, double position, bool holds) {
     if (holds && !inside) {
-        stretches.emplace_back(metre, metre);
+        stretches.emplace_back(position, position);
     } else if (holds) {
-        stretches.back().second = metre;
+        stretches.back().second = position;
     }
     inside = holds;
 }
 
-// The metres from first to kLinkSearchCapM where holds(metre) is true, until
-// stillInReach(metre) says that neither metre nor any after it can hold.
-template <class Holds, class InReach>
-LinkSearch search(std::int32_t first, Holds holds, InReach stillInReach) {
+// Whether the two rays meet and so make an interference pattern at all: a reflecting ground,
+// the direct ray counting, and an antenna above the ground (on the ground both rays are one).
+bool twoRays(const Scenario& s) {
+    return s.groundOn && !s.echoOnly && s.reflectivityPct != 0 && s.txHeight > 0;
+}
+
+// How fast the phase between the rays turns, in radians per metre, moving along the searched
+// line at the point (a, b): the component along that line of the gradient of 2 pi (d1 - d2) /
+// lambda. One period of the pattern there spans 2 pi over it.
+double phaseRate(const Scenario& s, double a, double b, bool alongDistance) {
+    const double h = s.txHeight;
+    const double d1 = std::hypot(b - h, a);
+    const double d2 = std::hypot(b + h, a);
+    if (d1 == 0 || d2 == 0) {
+        return 0;
+    }
+    const double slope = alongDistance ? a / d1 - a / d2 : (b - h) / d1 - (b + h) / d2;
+    return std::fabs(2 * std::numbers::pi * slope / s.lambda);
+}
+
+// The samples first·stepM, (first + 1)·stepM, ... up to the cap where holds(position) is true,
+// until stillInReach(position) says that neither that sample nor any after it can hold. point
+// gives (a, b) of a position, to follow how fine the pattern is along the way.
+template <class Holds, class InReach, class Point>
+LinkSearch search(const Scenario& s, std::int64_t first, double stepM, Holds holds,
+                  InReach stillInReach, Point point, bool alongDistance) {
+    if (!(stepM >= kShortestSearchStepM && stepM <= kLongestSearchStepM)) {
+        throw std::invalid_argument("search step out of range");
+    }
     LinkSearch result;
     bool inside = false;
-    for (std::int32_t metre = first; metre <= kLinkSearchCapM; ++metre) {
-        if (!stillInReach(metre)) {
-            return result;
+    double fastestRate = 0;
+    const bool pattern = twoRays(s) && std::isfinite(s.lambda) && s.lambda != 0;
+    // A step that divides the metre (0.5, 0.25, 0.01) places the samples at k / (1 / step),
+    // the double nearest each true position, so that they read as the decimals they are.
+    const double perMetre = std::round(1 / stepM);
+    const bool dividesTheMetre = std::fabs(1 / stepM - perMetre) < 1e-9 * perMetre;
+    const auto at = [&](std::int64_t k) {
+        return dividesTheMetre ? static_cast<double>(k) / perMetre : static_cast<double>(k) * stepM;
+    };
+    const auto samples = static_cast<std::int64_t>(std::floor(kLinkSearchCapM / stepM + 1e-9));
+    bool outOfReach = false;
+    for (std::int64_t k = first; k <= samples && !outOfReach; ++k) {
+        const double position = at(k);
+        outOfReach = !stillInReach(position);
+        if (outOfReach) {
+            break;
         }
-        addMetre(result.stretches, inside, metre, holds(metre));
+        addSample(result.stretches, inside, position, holds(position));
+        if (pattern) {
+            const auto [a, b] = point(position);
+            fastestRate = std::max(fastestRate, phaseRate(s, a, b, alongDistance));
+        }
     }
-    result.reachedCap = stillInReach(kLinkSearchCapM + 1);
+    result.reachedCap = !outOfReach && stillInReach(at(samples + 1));
+    // Below two samples a period the samples alias the pattern (the sampling theorem's limit).
+    if (fastestRate > 0) {
+        const double finestPeriodM = 2 * std::numbers::pi / fastestRate;
+        if (finestPeriodM < 2 * stepM) {
+            result.finerPatternM = finestPeriodM;
+        }
+    }
     return result;
 }
 
 } // namespace
 
-Stretches linkStretches(const Scenario& scenario, std::int32_t heightM, std::int32_t widthM,
-                        double thresholdMicrovolts) {
-    Stretches stretches;
-    bool inside = false;
-    // Counted in 64 bits so that a widthM of INT32_MAX ends the loop.
-    for (std::int64_t metre = 1; metre <= widthM; ++metre) {
-        const auto a = static_cast<std::int32_t>(metre);
-        addMetre(stretches, inside, a, pointVoltage(scenario, a, heightM) >= thresholdMicrovolts);
-    }
-    return stretches;
+LinkSearch linkReach(const Scenario& scenario, double heightM, double thresholdMicrovolts,
+                     double stepM) {
+    return search(
+        scenario, 1, stepM,
+        [&](double a) { return pointVoltage(scenario, a, heightM) >= thresholdMicrovolts; },
+        [&](double a) { return voltageBoundBeyond(scenario, heightM, a) >= thresholdMicrovolts; },
+        [&](double a) {
+            return std::pair{a, heightM};
+        },
+        true);
 }
 
-LinkSearch linkReach(const Scenario& scenario, std::int32_t heightM, double thresholdMicrovolts) {
+LinkSearch linkCeiling(const Scenario& scenario, double distanceM, double thresholdMicrovolts,
+                       double stepM) {
     return search(
-        1,
-        [&](std::int32_t a) { return pointVoltage(scenario, a, heightM) >= thresholdMicrovolts; },
-        [&](std::int32_t a) {
-            return voltageBoundBeyond(scenario, heightM, a) >= thresholdMicrovolts;
-        });
-}
-
-LinkSearch linkCeiling(const Scenario& scenario, std::int32_t distanceM,
-                       double thresholdMicrovolts) {
-    return search(
-        0,
-        [&](std::int32_t b) { return pointVoltage(scenario, distanceM, b) >= thresholdMicrovolts; },
-        [&](std::int32_t b) {
-            return voltageBoundAbove(scenario, distanceM, b) >= thresholdMicrovolts;
-        });
+        scenario, 0, stepM,
+        [&](double b) { return pointVoltage(scenario, distanceM, b) >= thresholdMicrovolts; },
+        [&](double b) { return voltageBoundAbove(scenario, distanceM, b) >= thresholdMicrovolts; },
+        [&](double b) {
+            return std::pair{distanceM, b};
+        },
+        false);
 }
 
 } // namespace tamvela

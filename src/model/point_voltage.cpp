@@ -34,9 +34,8 @@ struct Evaluation {
     double u2;
 };
 
-
 // Step 2: path lengths d1 and d2, phase difference phi, elevation angles el1 and el2.
-void geometryInDouble(const Scenario& s, std::int32_t a, std::int32_t b, Evaluation& e) {
+void geometryInDouble(const Scenario& s, double a, double b, Evaluation& e) {
     const double ad = a;
     const double below = b - s.txHeight;
     const double above = b + s.txHeight;
@@ -47,7 +46,7 @@ void geometryInDouble(const Scenario& s, std::int32_t a, std::int32_t b, Evaluat
     e.el2 = -std::atan(above / ad);
 }
 
-void geometryExtended(const Scenario& s, std::int32_t a, std::int32_t b, Evaluation& e) {
+void geometryExtended(const Scenario& s, double a, double b, Evaluation& e) {
     const long double aL = a;
     const long double bL = b;
     const long double h = s.txHeight;
@@ -145,7 +144,10 @@ bool ordinaryGeometry(const Scenario& s) {
            std::fabs(s.lambda) > 1 / kOrdinaryWavelengthM;
 }
 
-double pointVoltage(const Scenario& s, std::int32_t a, std::int32_t b) {
+double pointVoltage(const Scenario& s, double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        throwInvalidOperation();
+    }
     if (a == 0) {
         return 0.0;
     }
@@ -153,7 +155,8 @@ double pointVoltage(const Scenario& s, std::int32_t a, std::int32_t b) {
         throwInvalidOperation();
     }
     Evaluation e{};
-    const bool ordinary = ordinaryGeometry(s);
+    const bool ordinary = ordinaryGeometry(s) && std::fabs(a) <= kOrdinaryCoordinateM &&
+                          std::fabs(b) <= kOrdinaryCoordinateM;
     if (ordinary) {
         geometryInDouble(s, a, b, e);
     } else {

@@ -32,7 +32,7 @@ double raySumMicrovolts(const Scenario& s, long double d1, long double d2) {
 
 } // namespace
 
-double voltageBoundBeyond(const Scenario& s, std::int32_t heightM, std::int64_t distanceM) {
+double voltageBoundBeyond(const Scenario& s, double heightM, double distanceM) {
     const long double a = std::fabs(static_cast<long double>(distanceM));
     if (a == 0) {
         return 0.0;
@@ -43,7 +43,7 @@ double voltageBoundBeyond(const Scenario& s, std::int32_t heightM, std::int64_t 
     return raySumMicrovolts(s, std::hypot(b - h, a), std::hypot(b + h, a));
 }
 
-double voltageBoundAbove(const Scenario& s, std::int32_t distanceM, std::int64_t heightM) {
+double voltageBoundAbove(const Scenario& s, double distanceM, double heightM) {
     if (distanceM == 0) {
         return 0.0;
     }

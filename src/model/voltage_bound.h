@@ -12,9 +12,9 @@ namespace tamvela {
 
 // No point at heightM at a distance of distanceM or more from the transmitter (either side)
 // has a higher voltage. 0 for distance 0 (the model's voltage there). Never raises.
-double voltageBoundBeyond(const Scenario& scenario, std::int32_t heightM, std::int64_t distanceM);
+double voltageBoundBeyond(const Scenario& scenario, double heightM, double distanceM);
 
 // No point at distanceM at a height of heightM or more has a higher voltage. Never raises.
-double voltageBoundAbove(const Scenario& scenario, std::int32_t distanceM, std::int64_t heightM);
+double voltageBoundAbove(const Scenario& scenario, double distanceM, double heightM);
 
 } // namespace tamvela

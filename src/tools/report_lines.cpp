@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 
 namespace tamvela {
@@ -17,6 +18,15 @@ namespace {
 
 // Four significant digits: what a reading needs, where the CSV keeps every digit.
 constexpr int kReportDigits = 4;
+
+// A position of a search in metres, in the fewest digits that read back as it: whole metres
+// as ever ("612", "1000000"), a finer step's samples as their decimals ("12.25").
+std::string metresText(double metres) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
 
 // "height" or "distance" names what atM is, so that a --range line and a --ceiling line never
 // read alike.
@@ -28,10 +38,9 @@ std::string stretchesLine(const char* what, std::int32_t atM, const std::string&
         line += "none";
     } else {
         for (const auto& [first, end] : search.stretches) {
-            line += std::to_string(first) + "-" + std::to_string(end) + " ";
+            line += metresText(first) + "-" + metresText(end) + " ";
         }
-        line +=
-            "m, " + std::string(last) + " " + std::to_string(search.stretches.back().second) + " m";
+        line += "m, " + std::string(last) + " " + metresText(search.stretches.back().second) + " m";
     }
     if (search.reachedCap) {
         line += "; searched only up to " + std::to_string(kLinkSearchCapM / 1000) + " km";

@@ -46,7 +46,7 @@ struct Expected {
 // in long double, and a value that does not fit a double raises the model's errors.
 // flipPhaseTurn turns the phase on the wrong side of 20 degrees, to show that a test can
 // tell the two rules apart.
-Expected reference(const Scenario& s, std::int32_t a, std::int32_t b, bool flipPhaseTurn = false) {
+Expected reference(const Scenario& s, double a, double b, bool flipPhaseTurn = false) {
     using tamvela::storeDouble;
     if (a == 0) {
         return {};
@@ -130,7 +130,7 @@ void expectAgrees(double actual, const Expected& expected, const std::string& wh
     expectClose(actual, expected.voltage, expected.scale, expected.phaseSlack, where);
 }
 
-std::string describe(const Scenario& s, std::int32_t a, std::int32_t b) {
+std::string describe(const Scenario& s, double a, double b) {
     std::ostringstream out;
     out << std::setprecision(17) << "lambda=" << s.lambda << " P=" << s.P << " Gt=" << s.Gt
         << " Z0=" << s.Z0 << " txHeight=" << s.txHeight << " tilt=" << s.tiltDeg
@@ -208,6 +208,20 @@ TEST(PointVoltage, AgreesWithTheStepsEvaluatedInExtendedPrecision) {
                 expectAgrees(pointVoltage(s, a, b), reference(s, a, b), describe(s, a, b));
             }
         }
+        // Between the metres, and beyond the whole metres' range on the extended path.
+        for (const double a : {0.5, -12.5, 1e-3, 99.75, 3e9, -1e15}) {
+            for (const double b : {0.0, 3.25, 0.1, 1e-9, 2.5e9}) {
+                expectAgrees(pointVoltage(s, a, b), reference(s, a, b), describe(s, a, b));
+            }
+        }
+    }
+}
+
+TEST(PointVoltage, ADistanceOrHeightThatIsNoNumberIsAnInvalidOperation) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [a, b] : {std::pair{nan, 10.0}, {100.0, nan}, {inf, 10.0}, {0.0, -inf}}) {
+        EXPECT_THROW(pointVoltage(Scenario{}, a, b), tamvela::Error) << a << "," << b;
     }
 }
 

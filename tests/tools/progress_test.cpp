@@ -19,8 +19,9 @@ namespace {
 // progress line's delay set to delayMs (empty: the program's own delay).
 std::string onTerminal(const std::string& delayMs, const std::string& arguments) {
     const std::string log = "/tmp/tamvela-progress-" + std::to_string(::getpid());
-    const std::string environment =
-        delayMs.empty() ? "env -u TAMVELA_PROGRESS_DELAY_MS " : "env TAMVELA_PROGRESS_DELAY_MS=" + delayMs + " ";
+    const std::string environment = delayMs.empty()
+                                        ? "env -u TAMVELA_PROGRESS_DELAY_MS "
+                                        : "env TAMVELA_PROGRESS_DELAY_MS=" + delayMs + " ";
     const std::string command = std::string("script -qec '") + environment + TAMVELA_MAP_PROGRAM +
                                 " " + arguments + "' /dev/null > " + log + " 2>&1 < /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;

@@ -181,14 +181,14 @@ TEST(Range, LinesInTheirFormAndOrder) {
                        "at height 7 m, at least 1e9 uV: none\n"
                        "at distance 100 m, at least 1e9 uV: none\n");
 
-    EXPECT_EQ(rangeLine(50, "10 uV", {{{1, 412}, {431, 1830}}, false}),
+    EXPECT_EQ(rangeLine(50, "10 uV", {{{1, 412}, {431, 1830}}, false, {}}),
               "at height 50 m, at least 10 uV: 1-412 431-1830 m, farthest 1830 m");
-    EXPECT_EQ(rangeLine(3, "-95 dBm", {{{7, 7}}, false}),
+    EXPECT_EQ(rangeLine(3, "-95 dBm", {{{7, 7}}, false, {}}),
               "at height 3 m, at least -95 dBm: 7-7 m, farthest 7 m");
     EXPECT_EQ(rangeLine(0, "20 dBuV", {}), "at height 0 m, at least 20 dBuV: none");
-    EXPECT_EQ(ceilingLine(800, "10 uV", {{{0, 612}}, false}),
+    EXPECT_EQ(ceilingLine(800, "10 uV", {{{0, 612}}, false, {}}),
               "at distance 800 m, at least 10 uV: 0-612 m, highest 612 m");
-    EXPECT_EQ(ceilingLine(800, "0 uV", {{{0, kLinkSearchCapM}}, true}),
+    EXPECT_EQ(ceilingLine(800, "0 uV", {{{0, kLinkSearchCapM}}, true, {}}),
               "at distance 800 m, at least 0 uV: 0-1000000 m, highest 1000000 m; searched only "
               "up to 1000 km");
 }
