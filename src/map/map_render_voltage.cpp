@@ -66,145 +66,159 @@ HWY_BEFORE_NAMESPACE();
 namespace tamvela::HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Writes the class code of the pixels [xBegin, xEnd) of one row into codes[xBegin, xEnd); codes
-// must have room for whole vectors past xEnd. xBegin is at least 1: distance 0 is not asked for.
-void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, double* codes) {
-    const hn::ScalableTag<double> d;
-    using V = hn::Vec<decltype(d)>;
-    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+using D = hn::ScalableTag<double>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+
+// The two rays at the distances of one vector of pixels, as pointVoltage forms them but for
+// the roundings of the vector arithmetic.
+struct Rays {
+    V direct;        // magnitude of the direct ray, with its pattern
+    V reflected;     // magnitude of the reflected ray, with reflection factor and pattern
+    V cosPhase;      // cosine of the phase between them, half turn included
+    V directBare;    // the direct ray without its pattern
+    V reflectedBare; // the reflected ray without its pattern and reflection factor
+    M doubtful;      // where the grazing angle or the phase leave the choice to pointVoltage
+};
+
+// The reflected ray: its reflection factor from the grazing angle, its pattern and the phase
+// between the rays, with the half turn below 20 degrees.
+HWY_INLINE void reflectRay(const D d, const detail::VoltageRow& row, const V distance,
+                           const V directPath, const V reflectedPath, const V reflectedInverse,
+                           Rays& rays) {
     constexpr double kPi = std::numbers::pi;
-    const V zero = hn::Zero(d);
     const V one = hn::Set(d, 1.0);
     const V two = hn::Set(d, 2.0);
     const V pi = hn::Set(d, kPi);
-    const V metresPerPixel = hn::Set(d, row.metresPerPixel);
-    const V above = hn::Set(d, row.above);
-    const V belowSquared = hn::Set(d, row.belowSquared);
-    const V aboveSquared = hn::Set(d, row.aboveSquared);
-    const V wavelength = hn::Set(d, row.wavelength);
-    const V cosTilt = hn::Set(d, row.cosTilt);
-    const V belowSinTilt = hn::Set(d, row.below * row.sinTilt);
-    const V aboveSinTilt = hn::Set(d, row.above * row.sinTilt);
-    const V directFactor = hn::Set(d, row.directFactor);
-    const V reflectedFactor = hn::Set(d, row.reflectedFactor);
-    const V directAllowance = hn::Set(d, row.directAllowance);
-    const V reflectedAllowance = hn::Set(d, row.reflectedAllowance);
+    // The grazing angle chooses the reflection factor and the phase's half turn at 20 degrees:
+    // any angle this close to it is left to pointVoltage.
+    const V grazingLimit = hn::Set(d, 20.0);
+    const V grazingMargin = hn::Set(d, 1e-10);
+    // Highway's cosine is accurate to this phase.
+    const V phaseLimit = hn::Set(d, 39000.0);
+
+    // The grazing angle in degrees, as pointVoltage forms it from the arctangent.
+    const V grazing = hn::Mul(hn::Abs(hn::Atan(d, hn::Div(hn::Set(d, row.above), distance))),
+                              hn::Set(d, 180.0 / kPi));
+    const auto shallow = hn::Lt(grazing, grazingLimit);
+    const V shallowFactor = hn::Add(hn::Sub(hn::Mul(hn::Mul(hn::Set(d, 0.002), grazing), grazing),
+                                            hn::Mul(hn::Set(d, 0.09), grazing)),
+                                    one);
+    const V steepFactor = hn::Sub(hn::Add(hn::Mul(hn::Mul(hn::Set(d, -0.000125), grazing), grazing),
+                                          hn::Mul(hn::Set(d, 0.0199), grazing)),
+                                  hn::Set(d, 0.348));
+    V reflected = hn::Mul(rays.reflectedBare, hn::IfThenElse(shallow, shallowFactor, steepFactor));
+    if (!row.isotropic) {
+        const V pattern = hn::Add(hn::Mul(distance, hn::Set(d, row.cosTilt)),
+                                  hn::Set(d, row.above * row.sinTilt));
+        reflected = hn::Mul(hn::Mul(reflected, reflectedInverse), pattern);
+    }
+    rays.reflected = hn::Abs(reflected);
+    // The phase exactly as pointVoltage forms it, so that only the cosines differ.
+    V phase = hn::Mul(
+        hn::Mul(hn::Div(hn::Sub(directPath, reflectedPath), hn::Set(d, row.wavelength)), two), pi);
+    phase = hn::IfThenElse(shallow, hn::Add(phase, pi), phase);
+    rays.cosPhase = hn::Cos(d, phase);
+    rays.doubtful = hn::Or(hn::Lt(hn::Abs(hn::Sub(grazing, grazingLimit)), grazingMargin),
+                           hn::Gt(hn::Abs(phase), phaseLimit));
+}
+
+// The rays at these distances along the row.
+HWY_INLINE Rays raysAt(const D d, const detail::VoltageRow& row, const V distance) {
+    const V zero = hn::Zero(d);
+    const V distanceSquared = hn::Mul(distance, distance);
+    const V directPath = hn::Sqrt(hn::Add(hn::Set(d, row.belowSquared), distanceSquared));
+    const V reflectedPath = hn::Sqrt(hn::Add(hn::Set(d, row.aboveSquared), distanceSquared));
+    const V bothInverse = hn::Div(hn::Set(d, 1.0), hn::Mul(directPath, reflectedPath));
+    const V directInverse = hn::Mul(reflectedPath, bothInverse);
+    const V reflectedInverse = hn::Mul(directPath, bothInverse);
+
+    Rays rays{zero, zero, zero, zero, zero, hn::Lt(zero, zero)};
+    rays.directBare = hn::Mul(hn::Set(d, row.directFactor), directInverse);
+    rays.reflectedBare = hn::Mul(hn::Set(d, row.reflectedFactor), reflectedInverse);
+    V direct = rays.directBare;
+    if (!row.isotropic) {
+        const V pattern = hn::Sub(hn::Mul(distance, hn::Set(d, row.cosTilt)),
+                                  hn::Set(d, row.below * row.sinTilt));
+        direct = hn::Mul(hn::Mul(direct, directInverse), pattern);
+    }
+    rays.direct = hn::Abs(direct);
+    if (row.groundOn) {
+        reflectRay(d, row, distance, directPath, reflectedPath, reflectedInverse, rays);
+    }
+    return rays;
+}
+
+// The class code of the rays' sum where it is sure for every voltage pointVoltage's sum could
+// give, NaN elsewhere.
+HWY_INLINE V classCode(const D d, const detail::VoltageRow& row, const Rays& rays) {
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    const V zero = hn::Zero(d);
+    const V two = hn::Set(d, 2.0);
+    const V undecided = hn::Set(d, std::numeric_limits<double>::quiet_NaN());
     // How far the two cosines of the phase, and the roundings of the two sums of the rays, may
     // lie apart, relative to the square of the rays' largest sum.
     const V sumAllowance = hn::Set(d, 128 * kEpsilon);
     // The classes are told apart on the square of the voltage (in uV^2), which saves the square
     // roots of the sum's bounds. These factors widen the bounds by more than the roundings of the
     // square roots, of the factor to microvolts and of the classes' own bounds.
-    const V microvolts = hn::Set(d, 1e6);
     const V squaredMicrovolts = hn::Set(d, 1e12);
-    const V lowerBy = hn::Set(d, 1 - 64 * kEpsilon);
-    const V higherBy = hn::Set(d, 1 + 64 * kEpsilon);
     const V weakSquared = hn::Set(d, kWeakMicrovolts * kWeakMicrovolts);
     const V bandSquared = hn::Set(d, kBandMicrovolts * kBandMicrovolts);
-    const V yellowCode = hn::Set(d, detail::kYellowCode);
-    const V whiteCode = hn::Set(d, detail::kWhiteCode);
-    const V perMicrovolt = hn::Set(d, 2.56);
-    const V microvoltsPerColour = hn::Set(d, 1 / 2.56);
     const V half = hn::Set(d, 0.5);
-    const V undecided = hn::Set(d, std::numeric_limits<double>::quiet_NaN());
+    const V microvoltsPerColour = hn::Set(d, 1 / 2.56);
+
+    const V direct = rays.direct;
+    const V reflected = rays.reflected;
+    const V sum = hn::Add(hn::Add(hn::Mul(direct, direct), hn::Mul(reflected, reflected)),
+                          hn::Mul(hn::Mul(hn::Mul(two, direct), reflected), rays.cosPhase));
+    // How far pointVoltage's sum can lie from this one.
+    const V rayError =
+        hn::Add(hn::Mul(hn::Abs(rays.directBare), hn::Set(d, row.directAllowance)),
+                hn::Mul(hn::Abs(rays.reflectedBare), hn::Set(d, row.reflectedAllowance)));
+    const V largest = hn::Add(hn::Add(direct, reflected), rayError);
+    const V sumError = hn::Add(hn::Mul(hn::Mul(two, largest), rayError),
+                               hn::Mul(hn::Mul(largest, largest), sumAllowance));
+    const V magnitude = hn::Abs(sum);
+    // The squares of pointVoltage's voltage lie strictly between these two.
+    const V lowest =
+        hn::Mul(hn::Mul(hn::Max(hn::Sub(magnitude, sumError), zero), squaredMicrovolts),
+                hn::Set(d, 1 - 64 * kEpsilon));
+    const V highest = hn::Mul(hn::Mul(hn::Add(magnitude, sumError), squaredMicrovolts),
+                              hn::Set(d, 1 + 64 * kEpsilon));
+    // The colour value of this sum, and the squares of the voltages where it would change.
+    const V colour =
+        hn::Round(hn::Mul(hn::Mul(hn::Sqrt(magnitude), hn::Set(d, 1e6)), hn::Set(d, 2.56)));
+    const V colourFrom = hn::Mul(hn::Sub(colour, half), microvoltsPerColour);
+    const V colourTo = hn::Mul(hn::Add(colour, half), microvoltsPerColour);
     // The colour value is only sure to be an exact double well below 2^52 (10^15 uV, squared).
     const V colourLimit = hn::Set(d, 1e30);
-    // pointVoltage sums rays outside these bounds in extended precision.
-    const V smallestRay = hn::Set(d, 1e-139);
-    const V largestRay = hn::Set(d, 1e139);
-    // The grazing angle chooses the reflection factor and the phase's half turn at 20 degrees:
-    // any angle this close to it is left to pointVoltage.
-    const V grazingLimit = hn::Set(d, 20.0);
-    const V grazingMargin = hn::Set(d, 1e-10);
-    const V degreesPerRadian = hn::Set(d, 180.0 / kPi);
-    // Highway's cosine is accurate to this phase.
-    const V phaseLimit = hn::Set(d, 39000.0);
+    const auto yellow = hn::Lt(highest, weakSquared);
+    const auto white = hn::And(hn::Le(weakSquared, lowest), hn::Lt(highest, bandSquared));
+    const auto banded = hn::And(
+        hn::And(hn::Le(bandSquared, lowest), hn::Lt(hn::Mul(colourFrom, colourFrom), lowest)),
+        hn::And(hn::Lt(highest, hn::Mul(colourTo, colourTo)), hn::Lt(highest, colourLimit)));
+    V code = hn::IfThenElse(banded, colour, undecided);
+    code = hn::IfThenElse(white, hn::Set(d, detail::kWhiteCode), code);
+    code = hn::IfThenElse(yellow, hn::Set(d, detail::kYellowCode), code);
 
+    // pointVoltage sums rays outside these bounds in extended precision.
+    const V stronger = hn::Max(direct, reflected);
+    auto sure = hn::Gt(hn::Sub(stronger, rayError), hn::Set(d, 1e-139));
+    sure = hn::And(sure, hn::Lt(hn::Add(stronger, rayError), hn::Set(d, 1e139)));
+    sure = hn::AndNot(rays.doubtful, sure);
+    return hn::IfThenElse(sure, code, undecided);
+}
+
+// Writes the class code of the pixels [xBegin, xEnd) of one row into codes[xBegin, xEnd); codes
+// must have room for whole vectors past xEnd. xBegin is at least 1: distance 0 is not asked for.
+void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, double* codes) {
+    const D d;
+    const V metresPerPixel = hn::Set(d, row.metresPerPixel);
     const auto lanes = static_cast<int>(hn::Lanes(d));
     for (int x = xBegin; x < xEnd; x += lanes) {
         const V distance = hn::Mul(hn::Iota(d, static_cast<double>(x)), metresPerPixel);
-        const V distanceSquared = hn::Mul(distance, distance);
-        const V directSquared = hn::Add(belowSquared, distanceSquared);
-        const V reflectedSquared = hn::Add(aboveSquared, distanceSquared);
-        const V directPath = hn::Sqrt(directSquared);
-        const V reflectedPath = hn::Sqrt(reflectedSquared);
-        const V bothInverse = hn::Div(one, hn::Mul(directPath, reflectedPath));
-        const V directInverse = hn::Mul(reflectedPath, bothInverse);
-        const V reflectedInverse = hn::Mul(directPath, bothInverse);
-        // The rays without their pattern and reflection factor.
-        const V directBare = hn::Mul(directFactor, directInverse);
-        const V reflectedBare = hn::Mul(reflectedFactor, reflectedInverse);
-
-        V direct = directBare;
-        if (!row.isotropic) {
-            const V pattern = hn::Sub(hn::Mul(distance, cosTilt), belowSinTilt);
-            direct = hn::Mul(hn::Mul(direct, directInverse), pattern);
-        }
-        direct = hn::Abs(direct);
-
-        V reflected = zero;
-        V cosPhase = zero;
-        auto doubtful = hn::Lt(zero, zero);
-        if (row.groundOn) {
-            // The grazing angle in degrees, as pointVoltage forms it from the arctangent.
-            const V grazing =
-                hn::Mul(hn::Abs(hn::Atan(d, hn::Div(above, distance))), degreesPerRadian);
-            const auto shallow = hn::Lt(grazing, grazingLimit);
-            const V shallowFactor =
-                hn::Add(hn::Sub(hn::Mul(hn::Mul(hn::Set(d, 0.002), grazing), grazing),
-                                hn::Mul(hn::Set(d, 0.09), grazing)),
-                        one);
-            const V steepFactor =
-                hn::Sub(hn::Add(hn::Mul(hn::Mul(hn::Set(d, -0.000125), grazing), grazing),
-                                hn::Mul(hn::Set(d, 0.0199), grazing)),
-                        hn::Set(d, 0.348));
-            reflected = hn::Mul(reflectedBare, hn::IfThenElse(shallow, shallowFactor, steepFactor));
-            if (!row.isotropic) {
-                const V pattern = hn::Add(hn::Mul(distance, cosTilt), aboveSinTilt);
-                reflected = hn::Mul(hn::Mul(reflected, reflectedInverse), pattern);
-            }
-            reflected = hn::Abs(reflected);
-            // The phase exactly as pointVoltage forms it, so that only the cosines differ.
-            V phase =
-                hn::Mul(hn::Mul(hn::Div(hn::Sub(directPath, reflectedPath), wavelength), two), pi);
-            phase = hn::IfThenElse(shallow, hn::Add(phase, pi), phase);
-            cosPhase = hn::Cos(d, phase);
-            doubtful = hn::Or(hn::Lt(hn::Abs(hn::Sub(grazing, grazingLimit)), grazingMargin),
-                              hn::Gt(hn::Abs(phase), phaseLimit));
-        }
-
-        const V sum = hn::Add(hn::Add(hn::Mul(direct, direct), hn::Mul(reflected, reflected)),
-                              hn::Mul(hn::Mul(hn::Mul(two, direct), reflected), cosPhase));
-        // How far pointVoltage's sum can lie from this one.
-        const V rayError = hn::Add(hn::Mul(hn::Abs(directBare), directAllowance),
-                                   hn::Mul(hn::Abs(reflectedBare), reflectedAllowance));
-        const V largest = hn::Add(hn::Add(direct, reflected), rayError);
-        const V sumError = hn::Add(hn::Mul(hn::Mul(two, largest), rayError),
-                                   hn::Mul(hn::Mul(largest, largest), sumAllowance));
-        const V magnitude = hn::Abs(sum);
-        // The squares of pointVoltage's voltage lie strictly between these two.
-        const V lowest = hn::Mul(
-            hn::Mul(hn::Max(hn::Sub(magnitude, sumError), zero), squaredMicrovolts), lowerBy);
-        const V highest =
-            hn::Mul(hn::Mul(hn::Add(magnitude, sumError), squaredMicrovolts), higherBy);
-        // The colour value of this sum, and the squares of the voltages where it would change.
-        const V colour = hn::Round(hn::Mul(hn::Mul(hn::Sqrt(magnitude), microvolts), perMicrovolt));
-        const V colourFrom = hn::Mul(hn::Sub(colour, half), microvoltsPerColour);
-        const V colourTo = hn::Mul(hn::Add(colour, half), microvoltsPerColour);
-        const auto yellow = hn::Lt(highest, weakSquared);
-        const auto white = hn::And(hn::Le(weakSquared, lowest), hn::Lt(highest, bandSquared));
-        const auto banded = hn::And(
-            hn::And(hn::Le(bandSquared, lowest), hn::Lt(hn::Mul(colourFrom, colourFrom), lowest)),
-            hn::And(hn::Lt(highest, hn::Mul(colourTo, colourTo)), hn::Lt(highest, colourLimit)));
-        V code = hn::IfThenElse(banded, colour, undecided);
-        code = hn::IfThenElse(white, whiteCode, code);
-        code = hn::IfThenElse(yellow, yellowCode, code);
-
-        const V stronger = hn::Max(direct, reflected);
-        auto sure = hn::Gt(hn::Sub(stronger, rayError), smallestRay);
-        sure = hn::And(sure, hn::Lt(hn::Add(stronger, rayError), largestRay));
-        sure = hn::AndNot(doubtful, sure);
-        hn::StoreU(hn::IfThenElse(sure, code, undecided), d, codes + x);
+        hn::StoreU(classCode(d, row, raysAt(d, row, distance)), d, codes + x);
     }
 }
 
