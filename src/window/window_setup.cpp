@@ -2,6 +2,7 @@
 
 #include "model/error.h"
 #include "model/field_reading.h"
+#include "settings/setting_keys.h"
 #include "window/window_layout.h"
 
 #include <algorithm>
@@ -27,16 +28,6 @@ bool fieldTakenByTool(FieldReading (*read)(std::string_view), const QString& tex
     } catch (const Error&) {
         return false;
     }
-}
-
-template <class Table> std::optional<int> toolNameIndex(const Table& table, const std::string& v) {
-    const std::string_view value = trimBlanks(v);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i].toolName == value) {
-            return static_cast<int>(i);
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -89,14 +80,14 @@ std::optional<WindowSetup> windowSetupFrom(const SettingEntries& entries, QStrin
         const QString shown = QStringLiteral("„%1“").arg(fromStd(v));
         std::string numberProblem;
         if (entry.key == "band") {
-            const auto index = toolNameIndex(kBands, v);
+            const auto index = bandIndexForToolName(v);
             if (!index) {
                 problem = QStringLiteral("band: %1 ist kein Band; das Fenster kennt 27, 35, 40, "
                                          "433, 868 und 2400 (MHz)")
                               .arg(shown);
                 return std::nullopt;
             }
-            setup.band = BandChoice::band(*index);
+            setup.band = BandChoice::band(static_cast<int>(*index));
         } else if (entry.key == "frequency") {
             QString why;
             const auto megahertz = readMegahertz(fromStd(v), why);
@@ -148,14 +139,14 @@ std::optional<WindowSetup> windowSetupFrom(const SettingEntries& entries, QStrin
             }
             setup.reflectivityPosition = 100 - *percent;
         } else if (entry.key == "scale") {
-            const auto index = toolNameIndex(kMapScales, v);
+            const auto index = scaleIndexForToolName(v);
             if (!index) {
                 problem = QStringLiteral("scale: %1 ist kein Massstab; das Fenster kennt 1, 10 "
                                          "und 25 (km)")
                               .arg(shown);
                 return std::nullopt;
             }
-            setup.scaleIndex = *index;
+            setup.scaleIndex = static_cast<int>(*index);
         } else if (entry.key == "threshold") {
             const auto threshold = readThreshold(v, numberProblem);
             if (!threshold) {
@@ -178,19 +169,42 @@ std::optional<WindowSetup> windowSetupFrom(const SettingEntries& entries, QStrin
 
 QString settingsProblemGerman(const SettingsFileProblem& problem) {
     using Kind = SettingsFileProblem::Kind;
+    const QString key = fromStd(quotableText(problem.key));
+    const QString line =
+        problem.line > 0 ? QStringLiteral("Zeile %1: ").arg(problem.line) : QString();
     switch (problem.kind) {
     case Kind::None:
         return {};
     case Kind::NotReadable:
         return QStringLiteral("kann nicht gelesen werden: %1").arg(fromStd(problem.detail));
-    case Kind::NotSettings:
+    case Kind::NotRegularFile:
+        return QStringLiteral("ist keine Datei, sondern eine Pipe oder ein Gerät; das Fenster "
+                              "liest Einstellungen nur aus Dateien");
+    case Kind::TooLarge:
+        return QStringLiteral("ist größer als 1 MB, was keine Einstellungsdatei ist");
+    case Kind::NoGroup:
         return QStringLiteral("ist keine Einstellungsdatei (eine INI-Datei mit der Gruppe "
                               "[tamvela])");
+    case Kind::UnknownGroup:
+        return line + QStringLiteral("[%1] ist keine Gruppe; eine Einstellungsdatei hält nur "
+                                     "[tamvela]")
+                          .arg(key);
+    case Kind::GroupTwice:
+        return line + QStringLiteral("[%1] ein zweites Mal").arg(key);
+    case Kind::NotALine:
+        return line + QStringLiteral("„%1“ ist weder Kommentar noch Gruppe noch Schlüssel=Wert")
+                          .arg(key);
     case Kind::UnknownKey:
-        return QStringLiteral("„%1“ ist keine Einstellung").arg(fromStd(problem.key));
+        return line + QStringLiteral("„%1“ ist keine Einstellung").arg(key);
+    case Kind::KeyTwice:
+        return line + QStringLiteral("%1 ein zweites Mal; jede Einstellung steht einmal").arg(key);
+    case Kind::BadQuotes:
+        return line + QStringLiteral("%1: „%2“ ist kein Text in Anführungszeichen, der am "
+                                     "Zeilenende schließt")
+                          .arg(key, fromStd(quotableText(problem.value)));
     case Kind::BadSwitch:
-        return QStringLiteral("%1 muss true oder false sein, nicht „%2“")
-            .arg(fromStd(problem.key), fromStd(problem.value));
+        return line + QStringLiteral("%1 muss true oder false sein, nicht „%2“")
+                          .arg(key, fromStd(quotableText(problem.value)));
     case Kind::BandAndFrequency:
         return QStringLiteral("nennt ein Band und eine Frequenz; nur eines von beiden geht");
     }

@@ -1,5 +1,6 @@
 #include "map_option_table.h"
 #include "map_options.h"
+#include "settings/setting_keys.h"
 
 #include "model/bands.h"
 #include "model/scenario.h"
@@ -128,8 +129,14 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
          "--profile must be a height in whole metres from 0 to 2147483647"},
         {"--ceiling 1.5", "--ceiling must be a distance in whole metres from -2147483648 to "
                           "2147483647"},
-        {"--tilt 2147483648 -o x.png",
-         "--tilt must be a whole number of degrees from -2147483648 to 2147483647"},
+        // The pattern repeats every 360 degrees: tilts beyond a half turn are refused.
+        {"--tilt 2147483648 -o x.png", "--tilt must be a whole number of degrees from -180 to 180"},
+        {"--tilt 100000 -o x.png",
+         "--tilt must be a whole number of degrees from -180 to 180, not '100000'"},
+        {"--tilt -181 -o x.png", "from -180 to 180, not '-181'"},
+        // Megawatts are no milliwatts: the unit's case counts where it names another unit.
+        {"--power 1MW -o x.png", "--power must be a power in W, mW or dBm"},
+        {"--power 1Mw -o x.png", "--power must be a power in W, mW or dBm"},
         {"--threads 1025 -o x.png", "--threads must be a whole number from 1 to 1024"},
         {"--size 20001x10 -o x.png", "each 1 to 20000"},
         {"--reflectivity 101 -o x.png", "from 0 to 100"},
@@ -369,7 +376,7 @@ TEST(MapOptions, PowerAndGainAreReadAsTheWindowsFieldsWhenWhole) {
     accepted.insert(accepted.end(), {{"--power", "100mW", 0.1},
                                      {"--power", "100 mW", 0.1},
                                      {"--power", "0.5 W", 0.5},
-                                     {"--power", "10MW", 0.01},
+                                     {"--power", "10mw", 0.01},
                                      {"--gain", "0 dBi", 1.0},
                                      {"--gain", "10dBi", 10.0},
                                      {"--power", "20 dBm", 0.1},
@@ -498,10 +505,24 @@ TEST(MapOptions, ThresholdInMicrovoltsDbuvOrDbm) {
         EXPECT_EQ(parsed.options->threshold.text, expected);
         EXPECT_TRUE(parsed.options->thresholdGiven);
     }
-    for (const std::string text : {"-5uV", "10mV", "dBm", "10 dB", "1e400dBuV", "ten", "10,5,5"}) {
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"-5uV", "is not a voltage of 0 uV or more"},
+        {"10mV", "is not a voltage: give a number"},
+        {"dBm", "is not a voltage: give a number"},
+        {"10 dB", "is not a voltage: give a number"},
+        {"ten", "is not a voltage: give a number"},
+        {"10,5,5", "is not a voltage: give a number"},
+        // Numbers a double cannot hold, and a voltage it cannot, are out of range, not
+        // something other than a voltage.
+        {"1e309", "is out of range: its number lies beyond the largest"},
+        {"-1e999 dBm", "is out of range: its number lies beyond the largest"},
+        {"1e400dBuV", "is out of range"},
+        {"1e300 dBm", "is out of range: more microvolts than a number can hold"},
+    };
+    for (const auto& [text, said] : refused) {
         const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
         EXPECT_FALSE(parsed.options) << text;
-        EXPECT_NE(parsed.error.find("--threshold '" + text + "'"), std::string::npos)
+        EXPECT_NE(parsed.error.find("--threshold '" + text + "' " + said), std::string::npos)
             << parsed.error;
     }
 }
@@ -583,7 +604,7 @@ TEST(MapOptions, TheSettingsHelpNamesEveryKeyASettingsFileTakes) {
         }
         return false;
     };
-    for (const std::string_view key : tamvela::kSettingKeys) {
-        EXPECT_TRUE(namesWord(key)) << key;
+    for (const tamvela::SettingKey& key : tamvela::settingKeys()) {
+        EXPECT_TRUE(namesWord(key.name)) << key.name;
     }
 }

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
@@ -386,6 +388,22 @@ private slots:
         QTest::newRow("a reflectivity below the slider's")
             << QByteArray("[tamvela]\nreflectivity=40\n") << "reflectivity" << false;
         QTest::newRow("no scale") << QByteArray("[tamvela]\nscale=5\n") << "scale" << true;
+        // The file's own format and nothing else, each fault named with its line.
+        QTest::newRow("an empty file") << QByteArray() << "keine Einstellungsdatei" << true;
+        QTest::newRow("a percent escape in a key")
+            << QByteArray("[tamvela]\nb%61nd=868\n") << "Zeile 2: „tamvela/b%61nd“" << true;
+        QTest::newRow("a QSettings variant is plain text")
+            << QByteArray("[tamvela]\nisotropic=@Variant(\\0\\0\\0\\x1\\x1)\n")
+            << "Zeile 2: isotropic muss true oder false sein" << true;
+        QTest::newRow("a semicolon inside a value")
+            << QByteArray("[tamvela]\ntilt=10;0\n") << "tilt" << true;
+        QTest::newRow("a line without =")
+            << QByteArray("[tamvela]\n; note\ntilt\n") << "Zeile 3" << true;
+        QTest::newRow("a key given twice")
+            << QByteArray("[tamvela]\ntilt=0\ntilt=0\n") << "Zeile 3: tilt ein zweites Mal"
+            << true;
+        QTest::newRow("another group")
+            << QByteArray("[tamvela]\n[other]\n") << "Zeile 2: [other] ist keine Gruppe" << true;
     }
 
     void aBadSettingsFileChangesNothing() {
@@ -415,6 +433,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, form_->menus()->openSettings(folder_.path()));
         QCOMPARE(form_->setup(), WindowSetup{});
         QCOMPARE(runTool({"--settings", missing.toStdString(), "--at", "1,1"}).status, 2);
+    }
+
+    // A pipe would hold the window until its writer came, a device for ever: both are refused
+    // at once, in the box, and nothing changes.
+    void aPipeOrADeviceIsRefusedWithoutWaiting() {
+        const QString fifo = pathFor(QStringLiteral("fifo.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        WindowSetup before;
+        before.tiltPosition = -4;
+        form_->applySetup(before);
+        for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+            try {
+                form_->menus()->openSettings(path);
+                QFAIL("a pipe or device was read");
+            } catch (const Error& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("Pipe oder ein Gerät")),
+                         e.what());
+            }
+            QCOMPARE(form_->setup(), before);
+        }
     }
 
     void laterOptionsOverrideTheFile() {
