@@ -205,6 +205,16 @@ bool applySwitchSetting(Scenario& scenario, std::string_view key, bool on) {
     return true;
 }
 
+bool switchSettingOn(const Scenario& scenario, std::string_view key) {
+    if (key == "no-ground") {
+        return !scenario.groundOn;
+    }
+    if (key == "echo-only") {
+        return scenario.echoOnly;
+    }
+    return key == "isotropic" && scenario.isotropic;
+}
+
 std::string shortNumber(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", value);

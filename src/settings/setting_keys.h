@@ -78,6 +78,10 @@ std::optional<std::size_t> scaleIndexForToolName(std::string_view name);
 // off, "echo-only" and "isotropic" on turn those on. False for any other key.
 bool applySwitchSetting(Scenario& scenario, std::string_view key, bool on);
 
+// Whether the switch key is on in scenario: the reverse of applySwitchSetting. False for any
+// other key.
+bool switchSettingOn(const Scenario& scenario, std::string_view key);
+
 // A number as briefly as it can be written without losing a digit: "8.57", "299.792458".
 std::string shortNumber(double value);
 

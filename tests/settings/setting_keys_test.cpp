@@ -65,8 +65,12 @@ TEST(SettingKeys, switchesSetTheirScenarioFields) {
     EXPECT_FALSE(applySwitchSetting(scenario, "tilt", true));
     for (const SettingKey& key : settingKeys()) {
         Scenario s;
-        EXPECT_EQ(applySwitchSetting(s, key.name, false), key.grammar == ValueGrammar::onOff)
-            << key.name;
+        const bool isSwitch = key.grammar == ValueGrammar::onOff;
+        EXPECT_EQ(applySwitchSetting(s, key.name, false), isSwitch) << key.name;
+        EXPECT_FALSE(switchSettingOn(s, key.name)) << key.name;
+        applySwitchSetting(s, key.name, true);
+        EXPECT_EQ(switchSettingOn(s, key.name), isSwitch) << key.name;
+        EXPECT_EQ(switchSettingOn(Scenario{}, key.name), false) << key.name;
     }
 }
 

@@ -396,7 +396,7 @@ private slots:
             << QByteArray("[tamvela]\nisotropic=@Variant(\\0\\0\\0\\x1\\x1)\n")
             << "Zeile 2: isotropic muss true oder false sein" << true;
         QTest::newRow("a semicolon inside a value")
-            << QByteArray("[tamvela]\ntilt=10;0\n") << "tilt" << true;
+            << QByteArray("[tamvela]\ntilt=10;0\n") << "Zeile 2: tilt: „10;0“°" << true;
         QTest::newRow("a line without =")
             << QByteArray("[tamvela]\n; note\ntilt\n") << "Zeile 3" << true;
         QTest::newRow("a key given twice")
