@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace tamvela {
 
@@ -50,7 +51,8 @@ std::string bandHelp() {
            "/MHZ m.";
 }
 
-std::vector<SettingKey> makeSettingKeys() {
+// The signal sent: band or frequency, power, gain.
+std::vector<SettingKey> signalKeys() {
     using enum ValueGrammar;
     const std::string wavelength = shortNumber(wavelengthForMegahertz(1)) + "/MHZ m";
     return {
@@ -87,6 +89,13 @@ std::vector<SettingKey> makeSettingKeys() {
                  "(a factor of 1.64), \"3~dB\", \"0~dBd\".",
          .germanLabel = "Gewinn",
          .quotedInFile = true},
+    };
+}
+
+// The antenna, the ground, the map and the receiver.
+std::vector<SettingKey> placeAndReceiverKeys() {
+    using enum ValueGrammar;
+    return {
         {.name = "height",
          .grammar = metres,
          .lowest = 0,
@@ -143,6 +152,14 @@ std::vector<SettingKey> makeSettingKeys() {
          .germanLabel = "Empfindlichkeit",
          .quotedInFile = true},
     };
+}
+
+std::vector<SettingKey> makeSettingKeys() {
+    std::vector<SettingKey> keys = signalKeys();
+    for (SettingKey& key : placeAndReceiverKeys()) {
+        keys.push_back(std::move(key));
+    }
+    return keys;
 }
 
 } // namespace

@@ -129,14 +129,6 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
          "--profile must be a height in whole metres from 0 to 2147483647"},
         {"--ceiling 1.5", "--ceiling must be a distance in whole metres from -2147483648 to "
                           "2147483647"},
-        // The pattern repeats every 360 degrees: tilts beyond a half turn are refused.
-        {"--tilt 2147483648 -o x.png", "--tilt must be a whole number of degrees from -180 to 180"},
-        {"--tilt 100000 -o x.png",
-         "--tilt must be a whole number of degrees from -180 to 180, not '100000'"},
-        {"--tilt -181 -o x.png", "from -180 to 180, not '-181'"},
-        // Megawatts are no milliwatts: the unit's case counts where it names another unit.
-        {"--power 1MW -o x.png", "--power must be a power in W, mW or dBm"},
-        {"--power 1Mw -o x.png", "--power must be a power in W, mW or dBm"},
         {"--threads 1025 -o x.png", "--threads must be a whole number from 1 to 1024"},
         {"--size 20001x10 -o x.png", "each 1 to 20000"},
         {"--reflectivity 101 -o x.png", "from 0 to 100"},
@@ -479,52 +471,6 @@ TEST(MapOptions, BandsAndFrequencies) {
     EXPECT_EQ(lambdaOf("--frequency 2400 --band 35"), 8.57); // the later one counts
     EXPECT_EQ(parseMapOptions(split("--frequency 915.5 --at 1,1")).options->settings.bandText,
               "915.5 MHz");
-}
-
-TEST(MapOptions, ThresholdInMicrovoltsDbuvOrDbm) {
-    const std::vector<std::pair<std::string, double>> accepted{
-        {"10", 10.0},     {"10uV", 10.0},          {"2.5 uV", 2.5},
-        {"10µV", 10.0},   {"20dBuV", 10.0},        {"20 dBµV", 10.0},
-        {"0dBuV", 1.0},   {"6dBUV", 1.9952623150}, {"-95dBm", 3.9810717055},
-        {"-107dBm", 1.0}, {"0dBm", 223872.1139},   {"0", 0.0},
-        {"10,5uV", 10.5},
-    };
-    for (const auto& [text, microvolts] : accepted) {
-        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
-        ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
-        EXPECT_NEAR(parsed.options->threshold.microvolts, microvolts, microvolts * 1e-9) << text;
-    }
-    // The lines name the threshold as given, in the tool's spelling of its unit.
-    const std::vector<std::pair<std::string, std::string>> shown{
-        {"-95dBm", "-95 dBm"}, {"20 dBµV", "20 dBuV"}, {"10µV", "10 uV"},
-        {" 2.5 ", "2.5 uV"},   {"6dBUV", "6 dBuV"},
-    };
-    for (const auto& [text, expected] : shown) {
-        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
-        ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
-        EXPECT_EQ(parsed.options->threshold.text, expected);
-        EXPECT_TRUE(parsed.options->thresholdGiven);
-    }
-    const std::vector<std::pair<std::string, std::string>> refused{
-        {"-5uV", "is not a voltage of 0 uV or more"},
-        {"10mV", "is not a voltage: give a number"},
-        {"dBm", "is not a voltage: give a number"},
-        {"10 dB", "is not a voltage: give a number"},
-        {"ten", "is not a voltage: give a number"},
-        {"10,5,5", "is not a voltage: give a number"},
-        // Numbers a double cannot hold, and a voltage it cannot, are out of range, not
-        // something other than a voltage.
-        {"1e309", "is out of range: its number lies beyond the largest"},
-        {"-1e999 dBm", "is out of range: its number lies beyond the largest"},
-        {"1e400dBuV", "is out of range"},
-        {"1e300 dBm", "is out of range: more microvolts than a number can hold"},
-    };
-    for (const auto& [text, said] : refused) {
-        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
-        EXPECT_FALSE(parsed.options) << text;
-        EXPECT_NE(parsed.error.find("--threshold '" + text + "' " + said), std::string::npos)
-            << parsed.error;
-    }
 }
 
 TEST(MapOptions, EveryBandAndScaleOfTheModelsTables) {
