@@ -41,8 +41,8 @@ bool matches(std::string_view text, const Unit& unit) {
         return false;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool same = i < unit.exactLeading ? text[i] == unit.text[i]
-                                                : lower(text[i]) == lower(unit.text[i]);
+        const bool same =
+            i < unit.exactLeading ? text[i] == unit.text[i] : lower(text[i]) == lower(unit.text[i]);
         if (!same) {
             return false;
         }

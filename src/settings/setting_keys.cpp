@@ -172,7 +172,8 @@ const std::vector<SettingKey>& settingKeys() {
 std::size_t settingKeyIndex(std::string_view name) {
     const auto& table = settingKeys();
     return static_cast<std::size_t>(
-        std::find_if(table.begin(), table.end(), [&](const SettingKey& k) { return k.name == name; }) -
+        std::find_if(table.begin(), table.end(),
+                     [&](const SettingKey& k) { return k.name == name; }) -
         table.begin());
 }
 

@@ -35,7 +35,7 @@ struct SettingKey {
     std::string defaultText = {}; // closes --help's description as "Default: ...", unless empty
     std::string help = {};        // --help's description ("~": a blank no line breaks at)
     std::string germanLabel = {}; // what the window calls it: "Höhe"
-    bool quotedInFile = false; // written in quotes, as typed texts are
+    bool quotedInFile = false;    // written in quotes, as typed texts are
 };
 
 // Every setting, in the order --help lists them and a written settings file holds them.

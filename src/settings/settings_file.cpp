@@ -100,7 +100,7 @@ std::optional<std::string> switchWord(std::string_view value) {
 
 // The reader's state from line to line.
 class SettingsParse {
-  public:
+public:
     explicit SettingsParse(SettingsFileProblem& problem) : problem_(problem) {}
 
     // Takes one line (without its line end); false, with the problem, when it is refused.
@@ -144,7 +144,7 @@ class SettingsParse {
         return entries_;
     }
 
-  private:
+private:
     using Kind = SettingsFileProblem::Kind;
 
     bool refuse(Kind kind, std::string_view key, std::string_view value = {}) {

@@ -20,7 +20,7 @@ std::string systemReason(int error) {
 
 // Closes a descriptor the reader opened, never standard input.
 class OpenedFile {
-  public:
+public:
     explicit OpenedFile(int descriptor, bool owned) : descriptor_(descriptor), owned_(owned) {}
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
@@ -31,7 +31,7 @@ class OpenedFile {
     }
     int descriptor() const { return descriptor_; }
 
-  private:
+private:
     int descriptor_;
     bool owned_;
 };
@@ -93,7 +93,8 @@ std::optional<std::string> readSettingsBytes(const std::string& path, SettingsSo
         problem = {Kind::NotRegularFile, {}, {}, {}, 0};
         return std::nullopt;
     }
-    if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > kMaxSettingsFileBytes) {
+    if (S_ISREG(status.st_mode) &&
+        static_cast<std::size_t>(status.st_size) > kMaxSettingsFileBytes) {
         problem = {Kind::TooLarge, {}, {}, {}, 0};
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #include "map_option_table.h"
 
-#include "settings/setting_keys.h"
 #include "option_appliers.h"
+#include "settings/setting_keys.h"
 
 #include <string_view>
 
@@ -32,7 +32,8 @@ std::vector<MapOption> makeOptionTable() {
          .apply = applySettingsFile,
          .help = "the settings of a file the window saved (its map menu's \"Einstellungen "
                  "speichern\"; - for standard input), applied where the option stands: options "
-                 "after it override them. An INI file whose [tamvela] group has these options' names as keys: band "
+                 "after it override them. An INI file whose [tamvela] group has these options' "
+                 "names as keys: band "
                  "or frequency, power, gain, height, tilt, reflectivity, no-ground, echo-only and "
                  "isotropic (true or false), scale, threshold. A file that cannot be read or "
                  "holds a bad value stops the run (exit status~2)."},

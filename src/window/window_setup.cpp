@@ -53,13 +53,15 @@ std::optional<std::string> valueFor(const WindowSetup& setup, const SettingKey& 
         }
         return setup.band.isFrequency()
                    ? megahertzText(setup.band.megahertz)
-                   : std::string(kBands.at(static_cast<std::size_t>(setup.band.bandIndex)).toolName);
+                   : std::string(
+                         kBands.at(static_cast<std::size_t>(setup.band.bandIndex)).toolName);
     }
     if (name == "power" || name == "gain") {
         return (name == "power" ? setup.powerText : setup.gainText).toStdString();
     }
     if (name == "height") {
-        return megahertzText(txHeightFromSlider(layout::kHeightRange.maximum, setup.heightPosition));
+        return megahertzText(
+            txHeightFromSlider(layout::kHeightRange.maximum, setup.heightPosition));
     }
     if (name == "tilt") {
         return std::to_string(tiltDegFromSlider(setup.tiltPosition));
@@ -119,13 +121,13 @@ bool setSlider(WindowSetup& setup, const SettingEntry& entry, QString& problem) 
         const auto& range = layout::kTiltRange;
         const auto position = positionFor(range, tiltDegFromSlider, value);
         if (!position || !readNumber<std::int32_t>(entry.value, numberProblem)) {
-            problem = QStringLiteral("tilt: %1° kann das Fenster nicht einstellen; es nimmt "
-                                     "%2° bis %3° in Schritten von %4°")
-                          .arg(shown)
-                          .arg(tiltDegFromSlider(range.minimum))
-                          .arg(tiltDegFromSlider(range.maximum))
-                          .arg(tiltDegFromSlider(range.minimum + 1) -
-                               tiltDegFromSlider(range.minimum));
+            problem =
+                QStringLiteral("tilt: %1° kann das Fenster nicht einstellen; es nimmt "
+                               "%2° bis %3° in Schritten von %4°")
+                    .arg(shown)
+                    .arg(tiltDegFromSlider(range.minimum))
+                    .arg(tiltDegFromSlider(range.maximum))
+                    .arg(tiltDegFromSlider(range.minimum + 1) - tiltDegFromSlider(range.minimum));
             return true;
         }
         setup.tiltPosition = *position;
@@ -273,8 +275,8 @@ QString settingsProblemGerman(const SettingsFileProblem& problem) {
     case Kind::GroupTwice:
         return line + QStringLiteral("[%1] ein zweites Mal").arg(key);
     case Kind::NotALine:
-        return line + QStringLiteral("„%1“ ist weder Kommentar noch Gruppe noch Schlüssel=Wert")
-                          .arg(key);
+        return line +
+               QStringLiteral("„%1“ ist weder Kommentar noch Gruppe noch Schlüssel=Wert").arg(key);
     case Kind::UnknownKey:
         return line + QStringLiteral("„%1“ ist keine Einstellung").arg(key);
     case Kind::KeyTwice:

@@ -33,10 +33,11 @@ TEST(SettingKeys, limitsComeFromTheModel) {
         bool within;
     };
     const Case cases[] = {
-        {"height", 0, true},       {"height", 10000, true},      {"height", -0.001, false},
-        {"height", 10000.01, false}, {"tilt", -180, true},       {"tilt", 180, true},
-        {"tilt", 100000, false},   {"reflectivity", 101, false}, {"frequency", 0.5, false},
-        {"height", std::nan(""), false},
+        {"height", 0, true},       {"height", 10000, true},
+        {"height", -0.001, false}, {"height", 10000.01, false},
+        {"tilt", -180, true},      {"tilt", 180, true},
+        {"tilt", 100000, false},   {"reflectivity", 101, false},
+        {"frequency", 0.5, false}, {"height", std::nan(""), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(withinLimits(settingKey(c.key), c.value), c.within) << c.key << " " << c.value;

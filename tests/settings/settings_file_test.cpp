@@ -33,9 +33,11 @@ TEST(SettingsText, readsTheDocumentedFormat) {
         {"switches in any case, given back in lower case",
          "[tamvela]\nno-ground=TRUE\nisotropic= False \n",
          {{"no-ground", "true"}, {"isotropic", "false"}}},
-        {"the table's order whatever the file's", "[tamvela]\nscale=10\nband=27\n",
+        {"the table's order whatever the file's",
+         "[tamvela]\nscale=10\nband=27\n",
          {{"band", "27"}, {"scale", "10"}}},
-        {"a byte-order mark and CRLF line ends", "\xEF\xBB\xBF[tamvela]\r\nheight=2\r\n",
+        {"a byte-order mark and CRLF line ends",
+         "\xEF\xBB\xBF[tamvela]\r\nheight=2\r\n",
          {{"height", "2"}}},
         {"QSettings' encodings are plain text",
          "[tamvela]\npower=@ByteArray(5)\ngain=@Variant(\\0\\0\\0\\x1)\n",
@@ -80,10 +82,10 @@ TEST(SettingsText, refusesAnythingElseWithItsLine) {
          "line 2: power '\"\\x41\"'"},
         {"a switch neither true nor false", "[tamvela]\necho-only=1\n", Kind::BadSwitch, 2,
          "line 2: echo-only must be true or false, not '1'"},
-        {"a switch with a comment after it", "[tamvela]\necho-only=true ; on\n", Kind::BadSwitch,
-         2, "not 'true ; on'"},
-        {"a band and a frequency", "[tamvela]\nband=433\nfrequency=433\n",
-         Kind::BandAndFrequency, 0, "names both a band and a frequency"},
+        {"a switch with a comment after it", "[tamvela]\necho-only=true ; on\n", Kind::BadSwitch, 2,
+         "not 'true ; on'"},
+        {"a band and a frequency", "[tamvela]\nband=433\nfrequency=433\n", Kind::BandAndFrequency,
+         0, "names both a band and a frequency"},
         {"a control character in a key is not quoted as such", "[tamvela]\nx\x1b[2J=1\n",
          Kind::UnknownKey, 2, "'tamvela/x?[2J' is no setting"},
     };
@@ -120,11 +122,11 @@ TEST(SettingsText, messagesQuoteAtMostEightyCharacters) {
 // What the writer writes, the reader takes back as it was, whatever a typed field held.
 TEST(SettingsText, theWritersFilesReadBackUnchanged) {
     const SettingEntries written{
-        {"frequency", "144.5"},       {"power", "a\\b \"q\" \t\r\n; # = [x] %41"},
-        {"gain", " 2.15 dBi "},       {"height", "1"},
-        {"tilt", "-30"},              {"reflectivity", "50"},
-        {"no-ground", "true"},        {"echo-only", "false"},
-        {"isotropic", "false"},       {"scale", "25"},
+        {"frequency", "144.5"},   {"power", "a\\b \"q\" \t\r\n; # = [x] %41"},
+        {"gain", " 2.15 dBi "},   {"height", "1"},
+        {"tilt", "-30"},          {"reflectivity", "50"},
+        {"no-ground", "true"},    {"echo-only", "false"},
+        {"isotropic", "false"},   {"scale", "25"},
         {"threshold", "-95 dBm"},
     };
     const std::string text = settingsFileText(written);

@@ -38,7 +38,8 @@ protected:
 
 TEST_F(SettingsInput, readsAFileOnceWhole) {
     const std::string text = "[tamvela]\ntilt=0\n";
-    for (const SettingsSource source : {SettingsSource::anyInput, SettingsSource::regularFileOnly}) {
+    for (const SettingsSource source :
+         {SettingsSource::anyInput, SettingsSource::regularFileOnly}) {
         SettingsFileProblem problem;
         EXPECT_EQ(readSettingsBytes(fileWith(text, "s.ini"), source, problem), text);
         EXPECT_EQ(problem.kind, Kind::None);

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -552,5 +553,20 @@ TEST(MapOptions, TheSettingsHelpNamesEveryKeyASettingsFileTakes) {
     };
     for (const tamvela::SettingKey& key : tamvela::settingKeys()) {
         EXPECT_TRUE(namesWord(key.name)) << key.name;
+    }
+}
+
+// Every setting of the key table is an option of the tool, its name, value, default and help
+// taken from its row, and applied as the option applies it, from a settings file too.
+TEST(MapOptions, EverySettingOfTheKeyTableIsAnOption) {
+    const auto& table = tamvela::mapOptionTable();
+    for (const tamvela::SettingKey& key : tamvela::settingKeys()) {
+        const auto option = std::find_if(table.begin(), table.end(), [&](const auto& o) {
+            return o.names.front() == key.name;
+        });
+        ASSERT_NE(option, table.end()) << key.name;
+        EXPECT_EQ(option->valueName, key.valueName) << key.name;
+        EXPECT_EQ(option->defaultText, key.defaultText) << key.name;
+        EXPECT_EQ(option->help, key.help) << key.name;
     }
 }

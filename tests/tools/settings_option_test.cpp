@@ -209,9 +209,8 @@ TEST_F(SettingsOption, pipesAndDevicesAreReadBoundedOrRefused) {
         {"-", "TOOL --settings - --at 100,10 < '" + file + "'", 0, ""},
         {"/dev/stdin", "TOOL --settings /dev/stdin --at 100,10 < '" + file + "'", 0, ""},
         {"a process substitution", "TOOL --settings <(cat '" + file + "') --at 100,10", 0, ""},
-        {"a FIFO", "cat '" + file + "' > '" + fifo + "' & TOOL --settings '" + fifo +
-                       "' --at 100,10",
-         0, ""},
+        {"a FIFO",
+         "cat '" + file + "' > '" + fifo + "' & TOOL --settings '" + fifo + "' --at 100,10", 0, ""},
         {"a pipe with a bad key", "echo '[tamvela]\nx=1' | TOOL --settings - --at 1,1", 2,
          "'tamvela/x' is no setting"},
         {"an empty pipe", "TOOL --settings - --at 1,1 < /dev/null", 2, "is not a settings file"},
@@ -225,8 +224,8 @@ TEST_F(SettingsOption, pipesAndDevicesAreReadBoundedOrRefused) {
         {"/dev/urandom", "TOOL --settings /dev/urandom --at 1,1", 2, "is larger than 1 MB"},
         {"standard input twice", "TOOL --settings - --at-file - < '" + file + "'", 2,
          "--at-file -: standard input can be read only once"},
-        {"standard input twice, the other way", "TOOL --at-file - --settings - < '" + file + "'",
-         2, "--settings -: standard input can be read only once"},
+        {"standard input twice, the other way", "TOOL --at-file - --settings - < '" + file + "'", 2,
+         "--settings -: standard input can be read only once"},
     };
     for (const Case& c : cases) {
         const ShellRun run = runInShell(c.command, folder.path().toStdString());
