@@ -280,18 +280,13 @@ std::string applyReflectivity(const std::string& spelled, const std::string& val
     return {};
 }
 
-std::string applyNoGround(const std::string&, const std::string&, MapOptions& options) {
-    options.settings.scenario.groundOn = false;
-    return {};
-}
-
-std::string applyEchoOnly(const std::string&, const std::string&, MapOptions& options) {
-    options.settings.scenario.echoOnly = true;
-    return {};
-}
-
-std::string applyIsotropic(const std::string&, const std::string&, MapOptions& options) {
-    options.settings.scenario.isotropic = true;
+std::string applySwitch(const std::string& spelled, const std::string&, MapOptions& options) {
+    // The option's name is the switch's key: "--no-ground" is "no-ground".
+    const std::size_t start = std::min(spelled.find_first_not_of('-'), spelled.size());
+    const std::string_view key = std::string_view(spelled).substr(start);
+    if (!applySwitchSetting(options.settings.scenario, key, true)) {
+        return spelled + " is no switch";
+    }
     return {};
 }
 

@@ -25,12 +25,8 @@ std::string applyHeight(const std::string& spelled, const std::string& value, Ma
 std::string applyTilt(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyReflectivity(const std::string& spelled, const std::string& value,
                               MapOptions& options);
-std::string applyNoGround(const std::string& spelled, const std::string& value,
-                          MapOptions& options);
-std::string applyEchoOnly(const std::string& spelled, const std::string& value,
-                          MapOptions& options);
-std::string applyIsotropic(const std::string& spelled, const std::string& value,
-                           MapOptions& options);
+// The switches, each named by its key: "--no-ground" turns the ground off.
+std::string applySwitch(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applySize(const std::string& spelled, const std::string& value, MapOptions& options);
 
