@@ -31,7 +31,8 @@ inline constexpr std::string_view kSettingsGroup = "tamvela";
 inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 // One key of a settings file, its value as written (a switch's as "true" or "false") and the
-// line it stands on (1 for the first; 0 where it was not read from a file).
+// line it stands on (1 for the first; 0 where it was not read from a file). Two entries are
+// equal when key and value are: where an entry stands does not change what it says.
 struct SettingEntry {
     std::string key;
     std::string value;
