@@ -24,13 +24,26 @@ std::string_view withoutBlanks(std::string_view text) {
     return text;
 }
 
-bool equalIgnoringCase(std::string_view text, std::string_view unit) {
-    if (text.size() != unit.size()) {
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// A unit as the fields take it: the first exactLeading characters as written, the rest in any
+// case. "mW" keeps its "m" exact, for "MW" would be megawatts; the decibel units and "W" take
+// any case ("dbm", "w"), which names nothing else.
+struct Unit {
+    std::string_view text;
+    std::size_t exactLeading = 0;
+};
+
+bool matches(std::string_view text, const Unit& unit) {
+    if (text.size() != unit.text.size()) {
         return false;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(text[i]) != lower(unit[i])) {
+        const bool same =
+            i < unit.exactLeading ? text[i] == unit.text[i] : lower(text[i]) == lower(unit.text[i]);
+        if (!same) {
             return false;
         }
     }
@@ -40,13 +53,13 @@ bool equalIgnoringCase(std::string_view text, std::string_view unit) {
 // What follows the leading number: a unit among units (or none), blanks aside; the unit's
 // index, -1 for none, or nothing when the rest is something else.
 template <std::size_t N>
-std::optional<int> unitAfter(std::string_view rest, const std::string_view (&units)[N]) {
+std::optional<int> unitAfter(std::string_view rest, const Unit (&units)[N]) {
     rest = withoutBlanks(rest);
     if (rest.empty()) {
         return -1;
     }
     for (std::size_t i = 0; i < N; ++i) {
-        if (equalIgnoringCase(rest, units[i])) {
+        if (matches(rest, units[i])) {
             return static_cast<int>(i);
         }
     }
@@ -65,7 +78,7 @@ constexpr double kDipoleGainDbi = 2.15;
 } // namespace
 
 FieldReading readPowerField(std::string_view text) {
-    static constexpr std::string_view kUnits[] = {"W", "mW", "dBm"};
+    static constexpr Unit kUnits[] = {{"W"}, {"mW", 1}, {"dBm"}};
     const LeadingNumber number = readLeadingNumber(text);
     const std::optional<int> unit = unitAfter(text.substr(number.end), kUnits);
     if (!number.anyDigit || !unit) {
@@ -86,7 +99,7 @@ FieldReading readPowerField(std::string_view text) {
 FieldReading readGainField(std::string_view text) {
     // A dipole's gain is 2.15 dBi, so a gain in dBd is 2.15 dB more in dBi; a plain "dB" is
     // read as dBi, the reference a transmitter's data sheet means.
-    static constexpr std::string_view kUnits[] = {"dBi", "dB", "dBd"};
+    static constexpr Unit kUnits[] = {{"dBi"}, {"dB"}, {"dBd"}};
     const LeadingNumber number = readLeadingNumber(text);
     const std::optional<int> unit = unitAfter(text.substr(number.end), kUnits);
     if (!number.anyDigit || !unit) {

@@ -12,10 +12,10 @@ struct FieldReading {
     bool whole = false;
 };
 
-// The power field: a number of W, or the number with "W", "mW" or "dBm" after it (any case,
-// blanks before and after allowed): "0.5", "0,5 W", "100mW" (0.1 W), "20 dBm" (0.1 W). Raises
-// the overflow error for a number, or a power in dBm, beyond a double's range, as textToNumber
-// does.
+// The power field: a number of W, or the number with "W", "mW" or "dBm" after it, blanks before
+// and after allowed: "0.5", "0,5 W", "100mW" (0.1 W), "20 dBm" (0.1 W). Units are read in any
+// case but mW's "m": "MW" would be megawatts, so it is not whole. Raises the overflow error for
+// a number, or a power in dBm, beyond a double's range, as textToNumber does.
 FieldReading readPowerField(std::string_view text);
 
 // The gain field: a linear factor, or a value with "dBi", "dB" (read as dBi) or "dBd" (2.15 dB

@@ -126,6 +126,17 @@ double valueOf(const Reading& r, int powerOfTen) {
 
 } // namespace
 
+std::string_view trimBlanks(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 double textToNumber(std::string_view text) {
     return valueOf(readNumber(text), 0);
 }

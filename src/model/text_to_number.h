@@ -6,6 +6,10 @@
 
 namespace tamvela {
 
+// text without the blanks (spaces, tabs) around it: how every option, settings file value and
+// tool name is trimmed before it is read.
+std::string_view trimBlanks(std::string_view text);
+
 // Converts the text of the power or gain field to a number, locale-independently:
 // optional blanks, an optional sign, digits with an optional "." or "," (the same decimal
 // point; a second one ends the number) and an optional exponent

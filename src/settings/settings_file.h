@@ -1,10 +1,6 @@
 #pragma once
 
-#include "model/scenario.h"
-
-#include <QString>
-
-#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,45 +8,38 @@
 
 namespace tamvela {
 
-// A settings file is an INI file with one group, [tamvela], whose keys are tamvela-map's
-// option names and whose values are what those options take:
+// A settings file holds one group, [tamvela], whose keys are tamvela-map's option names and
+// whose values are what those options take:
 //
+//     ; a comment: a line whose first character, blanks aside, is ";" or "#"
 //     [tamvela]
-//     band=2400            ; or frequency=144.5, never both
-//     power="100mW"        ; power and gain as typed, in quotes
-//     gain="2.15 dBi"
-//     height=1
-//     tilt=30
-//     reflectivity=100
-//     no-ground=false      ; the three switches: true or false
-//     echo-only=false
-//     isotropic=false
-//     scale=1
-//     threshold="-95 dBm"  ; the receiver's sensitivity; absent when none is set
+//     band=2400
+//     power="100mW"
+//     threshold="-95 dBm"
 //
+// Nothing else: a line is blank, a comment, the group or key=value. A value is the rest of its
+// line, blanks around it aside, or a text in double quotes in which \\, \", \t, \n and \r stand
+// for a backslash, a quote, a tab, a line feed and a carriage return. A ";" inside a value is
+// part of it, a key is taken as written (no "%61" for "a"), and "@Variant(...)" is plain text.
 // A key that is absent keeps its start value. Values are checked by whoever applies them.
-
-// Every key a settings file may hold, in the order a written file lists them.
-inline constexpr std::array<std::string_view, 12> kSettingKeys{
-    "band",         "frequency", "power",     "gain",      "height", "tilt",
-    "reflectivity", "no-ground", "echo-only", "isotropic", "scale",  "threshold",
-};
 
 // The INI group that holds the keys.
 inline constexpr std::string_view kSettingsGroup = "tamvela";
 
-// Whether key is one of the three switches, whose values are "true" or "false".
-bool isSwitchSetting(std::string_view key);
+// No settings file comes near this size; a larger input (or an endless device) is refused
+// before it is read whole.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
-// Sets the scenario's field that the switch key stands for: "no-ground" true turns the ground
-// off, "echo-only" and "isotropic" true turn those on. False for any other key.
-bool applySwitchSetting(Scenario& scenario, std::string_view key, bool on);
-
-// One key of a settings file and its value as written (a switch's as "true" or "false").
+// One key of a settings file, its value as written (a switch's as "true" or "false") and the
+// line it stands on (1 for the first; 0 where it was not read from a file). Two entries are
+// equal when key and value are: where an entry stands does not change what it says.
 struct SettingEntry {
     std::string key;
     std::string value;
-    bool operator==(const SettingEntry&) const = default;
+    int line = 0;
+    bool operator==(const SettingEntry& other) const {
+        return key == other.key && value == other.value;
+    }
 };
 using SettingEntries = std::vector<SettingEntry>;
 
@@ -59,8 +48,15 @@ struct SettingsFileProblem {
     enum class Kind {
         None,
         NotReadable,      // detail: the system's reason
-        NotSettings,      // not an INI file Qt can read
+        NotRegularFile,   // a pipe or a device where only a file will do
+        TooLarge,         // more than kMaxSettingsFileBytes
+        NoGroup,          // no [tamvela] line at all
+        UnknownGroup,     // key: the group as written
+        GroupTwice,       // [tamvela] a second time
+        NotALine,         // key: the line, neither blank, comment, group nor key=value
         UnknownKey,       // key: the key as written, with its group
+        KeyTwice,         // key
+        BadQuotes,        // key: a quoted value not closed, an unknown escape, text after it
         BadSwitch,        // key, value: a switch that is neither true nor false
         BandAndFrequency, // both band and frequency
     };
@@ -68,19 +64,40 @@ struct SettingsFileProblem {
     std::string key;
     std::string value;
     std::string detail;
+    int line = 0; // where it was found, 0 for the file as a whole
 };
 
-// The entries of the settings file at path, in the order of kSettingKeys; nothing, and why in
-// problem, when it cannot be read, is not an INI file, holds a key outside kSettingKeys (or
-// outside the group) or a switch that is neither true nor false, or names both a band and a
-// frequency. A value written unquoted with commas ("0,5") is read whole.
-std::optional<SettingEntries> readSettingsFile(const QString& path, SettingsFileProblem& problem);
+// Where a settings file may come from. The tool reads whatever it is given, a pipe or a
+// terminal included, and "-" as standard input; the window must never wait for a writer, so it
+// takes regular files only.
+enum class SettingsSource { anyInput, regularFileOnly };
 
-// The problem in the tool's English: "cannot be read: No such file or directory".
+// The bytes of the settings file at path (bytes as the system takes them), read once and at
+// most kMaxSettingsFileBytes of them; nothing, and why in problem, when it cannot be opened or
+// read, is a directory, is larger, or (for regularFileOnly) is no regular file.
+std::optional<std::string> readSettingsBytes(const std::string& path, SettingsSource source,
+                                             SettingsFileProblem& problem);
+
+// The entries of a settings file's text, in the order of the key table; nothing, and why in
+// problem, for anything outside the format above, a key outside the table, a key or the group
+// given twice, a switch that is neither true nor false (any case), or both a band and a
+// frequency. A leading UTF-8 byte-order mark and "\r\n" line ends are taken.
+std::optional<SettingEntries> parseSettingsText(std::string_view text,
+                                                SettingsFileProblem& problem);
+
+// readSettingsBytes, then parseSettingsText.
+std::optional<SettingEntries> readSettingsFile(const std::string& path, SettingsSource source,
+                                               SettingsFileProblem& problem);
+
+// The problem in the tool's English: "cannot be read: No such file or directory",
+// "line 3: 'tamvela/colour' is no setting; ...".
 std::string settingsProblemText(const SettingsFileProblem& problem);
 
-// The text of a settings file with these entries (which must be of kSettingKeys), in UTF-8:
-// a comment line, the group, then one key a line, texts in quotes.
+// text as a message may quote it: at most about 80 characters, control characters as "?".
+std::string quotableText(std::string_view text);
+
+// The text of a settings file with these entries (which must be of the key table), in UTF-8:
+// a comment, the group, then one key a line, texts in quotes.
 std::string settingsFileText(const SettingEntries& entries);
 
 } // namespace tamvela

@@ -1,42 +1,26 @@
 #include "map_option_table.h"
 
-#include "model/bands.h"
 #include "option_appliers.h"
+#include "settings/setting_keys.h"
 
-#include <cstddef>
-#include <cstdio>
+#include <string_view>
 
 namespace tamvela {
 
 namespace {
 
-// A number as briefly as it can be written without losing a digit: "8.57", "299.792458".
-std::string shortNumber(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
-}
-
-// What --band says of the bands: the window's with the wavelengths it draws with, the others
-// with the free-space rule.
-std::string bandHelp() {
-    const auto windowBands = static_cast<std::size_t>(kWindowBandCount);
-    std::string wavelengths; // "11.1, 8.57, ..."
-    std::string others;      // "868, ... and 2400"
-    for (std::size_t i = 0; i < kBands.size(); ++i) {
-        if (i < windowBands) {
-            wavelengths += (i == 0 ? "" : ", ") + shortNumber(kBands[i].wavelengthM);
-            continue;
-        }
-        if (i > windowBands) {
-            others += i + 1 == kBands.size() ? " and " : ", ";
-        }
-        others += kBands[i].toolName;
-    }
-    return "frequency band in MHz; " + std::string(kBands.front().toolName) + " to " +
-           std::string(kBands[windowBands - 1].toolName) + " use the window's wavelengths (" +
-           wavelengths + " m), " + others + " " + shortNumber(wavelengthForMegahertz(1)) +
-           "/MHZ m.";
+// The option of a setting, made from its row of the key table: its name, value, default and
+// help, and what the tool does with it.
+MapOption settingOption(std::string_view name, ApplyOption apply,
+                        OptionGroup group = OptionGroup::setting, bool once = false) {
+    const SettingKey& key = settingKey(name);
+    return {.names = {key.name},
+            .valueName = key.valueName,
+            .group = group,
+            .apply = apply,
+            .defaultText = key.defaultText,
+            .once = once,
+            .help = key.help};
 }
 
 std::vector<MapOption> makeOptionTable() {
@@ -47,77 +31,23 @@ std::vector<MapOption> makeOptionTable() {
          .group = setting,
          .apply = applySettingsFile,
          .help = "the settings of a file the window saved (its map menu's \"Einstellungen "
-                 "speichern\"), applied where the option stands: options after it override "
-                 "them. An INI file whose [tamvela] group has these options' names as keys: band "
+                 "speichern\"; - for standard input), applied where the option stands: options "
+                 "after it override them. An INI file whose [tamvela] group has these options' "
+                 "names as keys: band "
                  "or frequency, power, gain, height, tilt, reflectivity, no-ground, echo-only and "
                  "isotropic (true or false), scale, threshold. A file that cannot be read or "
                  "holds a bad value stops the run (exit status~2)."},
-        {.names = {"band"},
-         .valueName = toolNames(kBands, "|", "|"),
-         .group = setting,
-         .apply = applyBand,
-         .defaultText = "35",
-         .help = bandHelp()},
-        {.names = {"frequency"},
-         .valueName = "MHZ",
-         .group = setting,
-         .apply = applyFrequency,
-         .help = "any frequency in MHz instead of a band, 1 to 100000 (100~GHz): wavelength " +
-                 shortNumber(wavelengthForMegahertz(1)) + "/MHZ m"},
-        {.names = {"power"},
-         .valueName = "W",
-         .group = setting,
-         .apply = applyPower,
-         .defaultText = "0.1",
-         .help = "transmitter power in W, 0 or more, or in mW or dBm with \"mW\" or \"dBm\" after "
-                 "it, as the window's field reads it: 0.1, 0,5, 2.5e-3, 100mW, \"0.5~W\", "
-                 "\"20~dBm\" (0.1~W); anything else is refused."},
-        {.names = {"gain"},
-         .valueName = "G",
-         .group = setting,
-         .apply = applyGain,
-         .defaultText = "0.3",
-         .help = "antenna gain as a linear factor, 0 or more, or in dBi with \"dBi\" or \"dB\" "
-                 "after it, or in dBd with \"dBd\" (2.15~dB more in dBi): 0.3, 0,3, \"2.15~dBi\" "
-                 "(a factor of 1.64), \"3~dB\", \"0~dBd\"."},
-        {.names = {"height"},
-         .valueName = "M",
-         .group = setting,
-         .apply = applyHeight,
-         .defaultText = "1.0",
-         .help = "antenna height in m, 0 to 10000."},
-        {.names = {"tilt"},
-         .valueName = "DEG",
-         .group = setting,
-         .apply = applyTilt,
-         .defaultText = "30",
-         .help = "antenna tilt in whole degrees; a positive tilt turns the beam down."},
-        {.names = {"reflectivity"},
-         .valueName = "PCT",
-         .group = setting,
-         .apply = applyReflectivity,
-         .defaultText = "100",
-         .help = "ground reflectivity, 0 to 100 percent."},
-        {.names = {"no-ground"},
-         .group = setting,
-         .apply = applyNoGround,
-         .help = "the ground does not reflect"},
-        {.names = {"echo-only"},
-         .group = setting,
-         .apply = applyEchoOnly,
-         .help = "only the reflected ray counts (\"nur Echo\")"},
-        {.names = {"isotropic"},
-         .group = setting,
-         .apply = applyIsotropic,
-         .help = "the antenna radiates equally in all directions (\"Kugelstrahler\")"},
-        {.names = {"scale"},
-         .valueName = toolNames(kMapScales, "|", "|"),
-         .group = setting,
-         .apply = applyScale,
-         .defaultText = "1",
-         .help = "sets the metres per pixel as the window's scale does: the scale's width (" +
-                 toolNames(kMapScales, ", ", " or ") +
-                 "~km) divided by the map's width in pixels, rounded to whole metres."},
+        settingOption("band", applyBand),
+        settingOption("frequency", applyFrequency),
+        settingOption("power", applyPower),
+        settingOption("gain", applyGain),
+        settingOption("height", applyHeight),
+        settingOption("tilt", applyTilt),
+        settingOption("reflectivity", applyReflectivity),
+        settingOption("no-ground", applySwitch),
+        settingOption("echo-only", applySwitch),
+        settingOption("isotropic", applySwitch),
+        settingOption("scale", applyScale),
         {.names = {"size"},
          .valueName = "WxH",
          .group = setting,
@@ -234,16 +164,7 @@ std::vector<MapOption> makeOptionTable() {
                  "every whole metre until no higher metre can reach it (at most 1000~km), as "
                  "\"at distance 800~m, at least 10~uV: 0-612~m, highest 612~m\". Answers are "
                  "printed in the order of their options."},
-        {.names = {"threshold"},
-         .valueName = "V",
-         .group = output,
-         .apply = applyThreshold,
-         .defaultText = "10uV",
-         .once = true,
-         .help = "the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV) or dBm at 50~ohm "
-                 "(-95dBm), for --range and --ceiling; in a figure, a line on the profiles and a "
-                 "contour on the map; in the map of -o, that contour (the map is then held "
-                 "whole)."},
+        settingOption("threshold", applyThreshold, output, true),
         {.names = {"versus"},
          .valueName = "'OPTIONS'",
          .group = output,

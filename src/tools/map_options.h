@@ -40,7 +40,8 @@ struct MapOptions {
     std::vector<std::string> versusArgs; // --versus, its settings one word each
     Threshold threshold;                 // --threshold: where the coloured bands begin
     bool thresholdGiven = false;
-    bool quiet = false; // --quiet: no progress line
+    bool settingsFromInput = false; // --settings -: standard input is taken
+    bool quiet = false;             // --quiet: no progress line
     bool help = false;
     bool version = false;
 

@@ -9,9 +9,6 @@
 #include "option_number.h"
 #include "settings/settings_file.h"
 
-#include <QByteArray>
-#include <QFile>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -25,10 +22,6 @@ namespace {
 // Larger maps would take gigabytes; the window's own map is 500 x 300.
 constexpr int kMaxSide = 20000;
 
-// The model is meant for an antenna near the ground; far higher ones also give figures with
-// numbers hundreds of digits long.
-constexpr double kMaxAntennaHeightM = 10000;
-
 // The limits of a whole number of metres or degrees on the command line, for its messages.
 std::string wholeNumberLimits(std::int32_t lowest) {
     return "from " + std::to_string(lowest) + " to " +
@@ -38,15 +31,9 @@ std::string int32Limits() {
     return wholeNumberLimits(std::numeric_limits<std::int32_t>::min());
 }
 
-// Position of value among the tool names of a table of bands or scales, nothing if absent.
-template <class Table>
-std::optional<std::size_t> toolNameIndex(const Table& table, const std::string& value) {
-    const auto found = std::find_if(table.begin(), table.end(),
-                                    [&](const auto& item) { return item.toolName == value; });
-    if (found == table.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(found - table.begin());
+// A setting's limits from its row, for messages: "from 0 to 100".
+std::string limitsOf(const SettingKey& key) {
+    return "from " + shortNumber(key.lowest) + " to " + shortNumber(key.highest);
 }
 
 std::string notValid(const std::string& spelled, const std::string& what,
@@ -165,17 +152,27 @@ std::string setFileName(std::string& target, const std::string& spelled, const s
 
 } // namespace
 
-// Applies the settings file at path as if its keys were given as options where --settings
-// stands; what is wrong with the file or one of its values, or an empty text.
+// Applies the settings file at path (or standard input for "-") as if its keys were given as
+// options where --settings stands; what is wrong with the file or one of its values, or an
+// empty text.
 std::string applySettingsFile(const std::string& spelled, const std::string& path,
                               MapOptions& options) {
     const std::string where = spelled + " " + path;
     if (path.empty()) {
         return "option " + spelled + " needs a file name, not an empty text";
     }
+    if (path == "-") {
+        const bool pointsFromInput =
+            std::any_of(options.queries.begin(), options.queries.end(), [](const Query& q) {
+                return q.kind == Query::Kind::pointFile && q.path == "-";
+            });
+        if (options.settingsFromInput || pointsFromInput) {
+            return spelled + " -: standard input can be read only once";
+        }
+        options.settingsFromInput = true;
+    }
     SettingsFileProblem fileProblem;
-    const auto entries =
-        readSettingsFile(QFile::decodeName(QByteArray::fromStdString(path)), fileProblem);
+    const auto entries = readSettingsFile(path, SettingsSource::anyInput, fileProblem);
     if (!entries) {
         return where + ": " + settingsProblemText(fileProblem);
     }
@@ -190,7 +187,9 @@ std::string applySettingsFile(const std::string& spelled, const std::string& pat
         if (option == table.end()) {
             return where + ": '" + entry.key + "' is no setting";
         }
-        if (std::string problem = (*option->apply)(where + ": " + entry.key, entry.value, options);
+        const std::string spelledKey =
+            where + ": line " + std::to_string(entry.line) + ": " + entry.key;
+        if (std::string problem = (*option->apply)(spelledKey, entry.value, options);
             !problem.empty()) {
             return problem;
         }
@@ -199,7 +198,7 @@ std::string applySettingsFile(const std::string& spelled, const std::string& pat
 }
 
 std::string applyBand(const std::string& spelled, const std::string& value, MapOptions& options) {
-    const auto index = toolNameIndex(kBands, value);
+    const auto index = bandIndexForToolName(value);
     if (!index) {
         return spelled + " must be " + toolNames(kBands, ", ", " or ") + " (MHz), not '" + value +
                "'; --frequency takes any other";
@@ -218,9 +217,11 @@ std::string applyFrequency(const std::string& spelled, const std::string& value,
     }
     const auto lambda = wavelengthForFrequency(megahertz);
     if (!lambda) {
+        const SettingKey& key = settingKey("frequency");
         return notValid(spelled,
-                        "a frequency from 1 MHz to 100000 MHz (100 GHz), where the model's rays "
-                        "hold",
+                        "a frequency from " + shortNumber(key.lowest) + " MHz to " +
+                            shortNumber(key.highest) + " MHz (" + shortNumber(key.highest / 1000) +
+                            " GHz), where the model's rays hold",
                         value);
     }
     options.settings.scenario.lambda = *lambda;
@@ -246,11 +247,12 @@ std::string applyGain(const std::string& spelled, const std::string& value, MapO
 }
 
 std::string applyHeight(const std::string& spelled, const std::string& value, MapOptions& options) {
+    const SettingKey& key = settingKey("height");
     const auto h = numberIn<double>(value);
-    if (!h || *h < 0 || *h > kMaxAntennaHeightM) {
+    if (!h || !withinLimits(key, *h)) {
         return notValid(spelled,
-                        "a number of metres from 0 to 10000 (the model is meant for antennas "
-                        "near the ground)",
+                        "a number of metres " + limitsOf(key) +
+                            " (the model is meant for antennas near the ground)",
                         value);
     }
     options.settings.scenario.txHeight = *h;
@@ -258,9 +260,10 @@ std::string applyHeight(const std::string& spelled, const std::string& value, Ma
 }
 
 std::string applyTilt(const std::string& spelled, const std::string& value, MapOptions& options) {
+    const SettingKey& key = settingKey("tilt");
     const auto t = numberIn<std::int32_t>(value);
-    if (!t) {
-        return notValid(spelled, "a whole number of degrees " + int32Limits(), value);
+    if (!t || !withinLimits(key, *t)) {
+        return notValid(spelled, "a whole number of degrees " + limitsOf(key), value);
     }
     options.settings.scenario.tiltDeg = *t;
     return {};
@@ -268,31 +271,27 @@ std::string applyTilt(const std::string& spelled, const std::string& value, MapO
 
 std::string applyReflectivity(const std::string& spelled, const std::string& value,
                               MapOptions& options) {
+    const SettingKey& key = settingKey("reflectivity");
     const auto r = numberIn<std::int32_t>(value);
-    if (!r || *r < 0 || *r > 100) {
-        return notValid(spelled, "a whole percentage from 0 to 100", value);
+    if (!r || !withinLimits(key, *r)) {
+        return notValid(spelled, "a whole percentage " + limitsOf(key), value);
     }
     options.settings.scenario.reflectivityPct = *r;
     return {};
 }
 
-std::string applyNoGround(const std::string&, const std::string&, MapOptions& options) {
-    options.settings.scenario.groundOn = false;
-    return {};
-}
-
-std::string applyEchoOnly(const std::string&, const std::string&, MapOptions& options) {
-    options.settings.scenario.echoOnly = true;
-    return {};
-}
-
-std::string applyIsotropic(const std::string&, const std::string&, MapOptions& options) {
-    options.settings.scenario.isotropic = true;
+std::string applySwitch(const std::string& spelled, const std::string&, MapOptions& options) {
+    // The option's name is the switch's key: "--no-ground" is "no-ground".
+    const std::size_t start = std::min(spelled.find_first_not_of('-'), spelled.size());
+    const std::string_view key = std::string_view(spelled).substr(start);
+    if (!applySwitchSetting(options.settings.scenario, key, true)) {
+        return spelled + " is no switch";
+    }
     return {};
 }
 
 std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options) {
-    const auto index = toolNameIndex(kMapScales, value);
+    const auto index = scaleIndexForToolName(value);
     if (!index) {
         return notValid(spelled, toolNames(kMapScales, ", ", " or ") + " (km across)", value);
     }
@@ -413,7 +412,7 @@ std::string applyAtFile(const std::string& spelled, const std::string& value, Ma
         std::any_of(options.queries.begin(), options.queries.end(), [](const Query& q) {
             return q.kind == Query::Kind::pointFile && q.path == "-";
         });
-    if (again) {
+    if (again || (value == "-" && options.settingsFromInput)) {
         return spelled + " -: standard input can be read only once";
     }
     options.queries.push_back({Query::Kind::pointFile, 0, 0, value});

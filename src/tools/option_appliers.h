@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map_options.h"
+#include "settings/setting_keys.h"
 
 #include <cstddef>
 #include <string>
@@ -11,19 +12,6 @@ namespace tamvela {
 // What each option does with its value: reads it, refuses it with a message that names the
 // option as the user spelled it, or sets the options it stands for. Each returns what is wrong
 // with the value, or an empty text.
-
-// The tool names of a table of bands or scales, as "27|35|40" or "27, 35 or 40".
-template <class Table>
-std::string toolNames(const Table& table, std::string_view between, std::string_view last) {
-    std::string names;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i > 0) {
-            names += i + 1 == table.size() ? last : between;
-        }
-        names += table[i].toolName;
-    }
-    return names;
-}
 
 // The settings.
 std::string applySettingsFile(const std::string& spelled, const std::string& path,
@@ -37,12 +25,8 @@ std::string applyHeight(const std::string& spelled, const std::string& value, Ma
 std::string applyTilt(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyReflectivity(const std::string& spelled, const std::string& value,
                               MapOptions& options);
-std::string applyNoGround(const std::string& spelled, const std::string& value,
-                          MapOptions& options);
-std::string applyEchoOnly(const std::string& spelled, const std::string& value,
-                          MapOptions& options);
-std::string applyIsotropic(const std::string& spelled, const std::string& value,
-                           MapOptions& options);
+// The switches, each named by its key: "--no-ground" turns the ground off.
+std::string applySwitch(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applySize(const std::string& spelled, const std::string& value, MapOptions& options);
 

@@ -22,21 +22,7 @@ std::string quoted(std::string_view text) {
     return result;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 } // namespace
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 namespace detail {
 
@@ -69,6 +55,8 @@ std::optional<Threshold> readThreshold(std::string_view text, std::string& probl
         std::string_view shown; // the unit as the tool's lines write it
         double (*toMicrovolts)(double);
     };
+    // Every unit in any case ("uv", "DBUV", "dbm"): none of them is another unit in another
+    // case, unlike "mW" and "MW".
     static constexpr Unit kUnits[] = {
         {"dBuV", "dBuV", [](double x) { return std::pow(10.0, x / 20); }},
         {"dBµV", "dBuV", [](double x) { return std::pow(10.0, x / 20); }},
@@ -92,15 +80,25 @@ std::optional<Threshold> readThreshold(std::string_view text, std::string& probl
         if (!endsWith(unit.suffix)) {
             continue;
         }
-        std::string numberProblem;
         const std::string_view numberText =
             trimBlanks(trimmed.substr(0, trimmed.size() - unit.suffix.size()));
-        const auto number = readNumber<double>(numberText, numberProblem);
+        std::optional<double> number;
+        try {
+            number = wholeTextToNumber(numberText);
+        } catch (const Error&) {
+            problem = quoted(text) + " is out of range: its number lies beyond the largest a "
+                                     "number can be (about 1.8e308)";
+            return std::nullopt;
+        }
         if (!number) {
             break;
         }
         const double microvolts = unit.toMicrovolts(*number);
-        if (!std::isfinite(microvolts) || microvolts < 0) {
+        if (std::isinf(microvolts)) {
+            problem = quoted(text) + " is out of range: more microvolts than a number can hold";
+            return std::nullopt;
+        }
+        if (!(microvolts >= 0)) {
             problem = quoted(text) + " is not a voltage of 0 uV or more";
             return std::nullopt;
         }

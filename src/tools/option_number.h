@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/text_to_number.h"
+
 #include <cctype>
 #include <charconv>
 #include <concepts>
@@ -8,9 +10,6 @@
 #include <string_view>
 
 namespace tamvela {
-
-// text without the blanks (spaces, tabs) around it.
-std::string_view trimBlanks(std::string_view text);
 
 namespace detail {
 std::optional<double> readRealNumber(std::string_view text, std::string& problem);

@@ -125,7 +125,9 @@ void WindowMenus::saveSettings(const QString& path) {
 
 void WindowMenus::openSettings(const QString& path) {
     SettingsFileProblem fileProblem;
-    const auto entries = readSettingsFile(path, fileProblem);
+    // Regular files only: a pipe or a device would hold the window until it gave its bytes.
+    const auto entries = readSettingsFile(QFile::encodeName(path).toStdString(),
+                                          SettingsSource::regularFileOnly, fileProblem);
     if (!entries) {
         throw Error(QStringLiteral("Die Einstellungen %1: %2")
                         .arg(path, settingsProblemGerman(fileProblem))

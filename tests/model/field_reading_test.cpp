@@ -37,7 +37,9 @@ TEST(FieldReading, PowerInWattsAndMilliwatts) {
         {"0.5w", 0.5, true},
         {"100mW", 0.1, true},
         {"100 mW", 0.1, true},
-        {" 100 MW ", 0.1, true},
+        {" 100 MW ", 100, false}, // megawatts, not milliwatts: refused, not read as mW
+        {"1 Mw", 1, false},
+        {"1 mw", 0.001, true},
         {"10mw", 0.01, true},
         {"0,3 mW", 0.0003, true},
         {"1e3 mW", 1, true},

@@ -115,3 +115,75 @@ TEST(OptionNumber, EveryNumericOptionReadsTheSameGrammar) {
         }
     }
 }
+
+TEST(OptionNumber, ThresholdInMicrovoltsDbuvOrDbm) {
+    const std::vector<std::pair<std::string, double>> accepted{
+        {"10", 10.0},     {"10uV", 10.0},          {"2.5 uV", 2.5},
+        {"10µV", 10.0},   {"20dBuV", 10.0},        {"20 dBµV", 10.0},
+        {"0dBuV", 1.0},   {"6dBUV", 1.9952623150}, {"-95dBm", 3.9810717055},
+        {"-107dBm", 1.0}, {"0dBm", 223872.1139},   {"0", 0.0},
+        {"10,5uV", 10.5},
+    };
+    for (const auto& [text, microvolts] : accepted) {
+        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
+        ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
+        EXPECT_NEAR(parsed.options->threshold.microvolts, microvolts, microvolts * 1e-9) << text;
+    }
+    // The lines name the threshold as given, in the tool's spelling of its unit.
+    const std::vector<std::pair<std::string, std::string>> shown{
+        {"-95dBm", "-95 dBm"}, {"20 dBµV", "20 dBuV"}, {"10µV", "10 uV"},
+        {" 2.5 ", "2.5 uV"},   {"6dBUV", "6 dBuV"},
+    };
+    for (const auto& [text, expected] : shown) {
+        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
+        ASSERT_TRUE(parsed.options) << text << ": " << parsed.error;
+        EXPECT_EQ(parsed.options->threshold.text, expected);
+        EXPECT_TRUE(parsed.options->thresholdGiven);
+    }
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"-5uV", "is not a voltage of 0 uV or more"},
+        {"10mV", "is not a voltage: give a number"},
+        {"dBm", "is not a voltage: give a number"},
+        {"10 dB", "is not a voltage: give a number"},
+        {"ten", "is not a voltage: give a number"},
+        {"10,5,5", "is not a voltage: give a number"},
+        // Numbers a double cannot hold, and a voltage it cannot, are out of range, not
+        // something other than a voltage.
+        {"1e309", "is out of range: its number lies beyond the largest"},
+        {"-1e999 dBm", "is out of range: its number lies beyond the largest"},
+        {"1e400dBuV", "is out of range"},
+        {"1e300 dBm", "is out of range: more microvolts than a number can hold"},
+    };
+    for (const auto& [text, said] : refused) {
+        const auto parsed = parseMapOptions({"--threshold", text, "--at", "1,1"});
+        EXPECT_FALSE(parsed.options) << text;
+        EXPECT_NE(parsed.error.find("--threshold '" + text + "' " + said), std::string::npos)
+            << parsed.error;
+    }
+}
+
+// The key table's limits and the units' case rule, as the options apply them.
+TEST(OptionNumber, SettingsKeepToTheirLimitsAndUnits) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        // The pattern repeats every 360 degrees: tilts beyond a half turn are refused.
+        {{"--tilt", "2147483648"}, "--tilt must be a whole number of degrees from -180 to 180"},
+        {{"--tilt", "100000"},
+         "--tilt must be a whole number of degrees from -180 to 180, not '100000'"},
+        {{"--tilt", "-181"}, "from -180 to 180, not '-181'"},
+        // Megawatts are no milliwatts: the unit's case counts where it names another unit.
+        {{"--power", "1 MW"}, "--power must be a power in W, mW or dBm"},
+        {{"--power", "1Mw"}, "--power must be a power in W, mW or dBm"},
+    };
+    for (const auto& [args, said] : cases) {
+        std::vector<std::string> line = args;
+        line.insert(line.end(), {"--at", "1,1"});
+        const auto parsed = parseMapOptions(line);
+        EXPECT_FALSE(parsed.options) << args[1];
+        EXPECT_NE(parsed.error.find(said), std::string::npos) << parsed.error;
+    }
+    for (const std::string tilt : {"-180", "180", "0"}) {
+        const auto parsed = parseMapOptions({"--tilt", tilt, "--at", "1,1"});
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->settings.scenario.tiltDeg, std::stoi(tilt));
+    }
+}

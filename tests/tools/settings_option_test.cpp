@@ -4,6 +4,7 @@
 #include "map/antenna_line.h"
 #include "map_options.h"
 #include "model/point_voltage.h"
+#include "program_run.h"
 #include "tool_run.h"
 
 #include <QFile>
@@ -13,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace tamvela;
 
@@ -104,15 +109,25 @@ TEST_F(SettingsOption, aBadFileStopsTheRunAndSaysWhy) {
     };
     const Case cases[] = {
         {"no such file", "", "cannot be read: No such file"},
-        {"a key that is no setting", "[tamvela]\ncolour=red\n", "'tamvela/colour' is no setting"},
-        {"a setting outside the group", "band=433\n", "'band' is no setting"},
+        {"a key that is no setting", "[tamvela]\ncolour=red\n",
+         "line 2: 'tamvela/colour' is no setting"},
+        {"a setting outside the group", "band=433\n", "line 1: 'band' is no setting"},
         {"a switch neither true nor false", "[tamvela]\necho-only=1\n",
-         "echo-only must be true or false, not '1'"},
+         "line 2: echo-only must be true or false, not '1'"},
+        {"an empty file", "\n", "is not a settings file"},
+        {"a percent escape", "[tamvela]\nb%61nd=868\n", "line 2: 'tamvela/b%61nd' is no setting"},
+        {"a QSettings byte array, plain text", "[tamvela]\npower=@ByteArray(5)\n",
+         "line 2: power must be a power in W, mW or dBm such as 0.5, 0,5, 100mW, \"0.5 W\" or "
+         "\"20 dBm\", not '@ByteArray(5)'"},
+        {"a semicolon inside a value", "[tamvela]\ntilt=10;5\n", "line 2: tilt must be"},
+        {"a line without =", "[tamvela]\ntilt\n", "line 2: 'tilt' is neither"},
+        {"a key twice", "[tamvela]\ntilt=1\ntilt=1\n", "line 3: tilt a second time"},
         {"a band and a frequency", "[tamvela]\nband=433\nfrequency=433\n",
          "names both a band and a frequency"},
-        {"a bad value", "[tamvela]\npower=\"0.1x\"\n", ": power must be a power in W"},
-        {"a band the tool has not", "[tamvela]\nband=72\n", ": band must be 27, 35"},
-        {"a bad threshold", "[tamvela]\nthreshold=loud\n", ": threshold 'loud' is not a voltage"},
+        {"a bad value", "[tamvela]\npower=\"0.1x\"\n", ": line 2: power must be a power in W"},
+        {"a band the tool has not", "[tamvela]\n\nband=72\n", ": line 3: band must be 27, 35"},
+        {"a bad threshold", "[tamvela]\nthreshold=loud\n",
+         ": line 2: threshold 'loud' is not a voltage"},
     };
     for (const Case& c : cases) {
         const std::string file = c.file.empty() ? path("missing.ini") : fileWith(c.file);
@@ -137,7 +152,7 @@ TEST_F(SettingsOption, threadsAreNoSetting) {
         runTool({"--settings", fileWith("[tamvela]\nthreads=2\n"), "-o", path("map.png")});
     EXPECT_EQ(inFile.status, 2);
     EXPECT_EQ(inFile.err.rfind("tamvela-map: --settings " + path("settings.ini") +
-                                   ": 'tamvela/threads' is no setting;",
+                                   ": line 2: 'tamvela/threads' is no setting;",
                                0),
               0u)
         << inFile.err;
@@ -148,6 +163,93 @@ TEST_F(SettingsOption, threadsAreNoSetting) {
               "tamvela-map: --versus '--threads 2': --versus changes settings, not --threads\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("f.png"))));
     EXPECT_EQ(runTool({"--threads", "2", "--figure", path("f.png")}).status, 0);
+}
+
+// The real program's stderr, status and first line of output for a shell command line in
+// which TOOL stands for the program.
+struct ShellRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+ShellRun runInShell(const std::string& command, const std::string& folder) {
+    const std::string errPath = folder + "/shell.err";
+    std::string line = command;
+    line.replace(line.find("TOOL"), 4, std::string("'") + TAMVELA_MAP_PROGRAM + "'");
+    FILE* pipe = ::popen(("exec bash -c \"" + line + "\" 2>'" + errPath + "'").c_str(), "r");
+    ShellRun run;
+    if (pipe == nullptr) {
+        return run;
+    }
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) {
+        run.out.append(block, got);
+    }
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = fileText(errPath);
+    return run;
+}
+
+// Standard input, /dev/stdin, a process substitution and a FIFO are read once, as a file is;
+// what cannot be read or never ends is refused at once with the reason.
+TEST_F(SettingsOption, pipesAndDevicesAreReadBoundedOrRefused) {
+    const std::string file = fileWith("[tamvela]\nband=433\npower=\"100mW\"\n");
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string expected =
+        runTool({"--band", "433", "--power", "100mW", "--at", "100,10"}).out;
+    struct Case {
+        const char* what;
+        std::string command;
+        int status;
+        std::string said; // on standard error; empty: the settings' answer on standard output
+    };
+    const Case cases[] = {
+        {"-", "TOOL --settings - --at 100,10 < '" + file + "'", 0, ""},
+        {"/dev/stdin", "TOOL --settings /dev/stdin --at 100,10 < '" + file + "'", 0, ""},
+        {"a process substitution", "TOOL --settings <(cat '" + file + "') --at 100,10", 0, ""},
+        {"a FIFO",
+         "cat '" + file + "' > '" + fifo + "' & TOOL --settings '" + fifo + "' --at 100,10", 0, ""},
+        {"a pipe with a bad key", "echo '[tamvela]\nx=1' | TOOL --settings - --at 1,1", 2,
+         "'tamvela/x' is no setting"},
+        {"an empty pipe", "TOOL --settings - --at 1,1 < /dev/null", 2, "is not a settings file"},
+        // Whatever the program opened first may take descriptor 0 then; it is refused either way.
+        {"a closed standard input", "TOOL --settings - --at 1,1 <&-", 2,
+         "--settings -: cannot be read: "},
+        {"a folder as standard input", "TOOL --settings - --at 1,1 < /", 2,
+         "--settings -: cannot be read: Is a directory"},
+        {"/dev/zero", "TOOL --settings /dev/zero --at 1,1", 2,
+         "--settings /dev/zero: is larger than 1 MB"},
+        {"/dev/urandom", "TOOL --settings /dev/urandom --at 1,1", 2, "is larger than 1 MB"},
+        {"standard input twice", "TOOL --settings - --at-file - < '" + file + "'", 2,
+         "--at-file -: standard input can be read only once"},
+        {"standard input twice, the other way", "TOOL --at-file - --settings - < '" + file + "'", 2,
+         "--settings -: standard input can be read only once"},
+    };
+    for (const Case& c : cases) {
+        const ShellRun run = runInShell(c.command, folder.path().toStdString());
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        if (c.said.empty()) {
+            EXPECT_EQ(run.out, expected) << c.what;
+        } else {
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
+            EXPECT_TRUE(run.out.empty()) << c.what;
+        }
+    }
+}
+
+TEST_F(SettingsOption, anUnreadableFileSaysWhy) {
+    if (!canRunAsNobody()) {
+        GTEST_SKIP() << "needs root and runuser to read as nobody";
+    }
+    const std::string file = fileWith("[tamvela]\n", "secret.ini");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    ProgramSetting asNobody;
+    asNobody.asNobody = true;
+    const ProgramRun run = runProgram({"--settings", file, "--at", "1,1"}, asNobody);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(": cannot be read: Permission denied"), std::string::npos) << run.err;
 }
 
 TEST_F(SettingsOption, aThresholdDrawsItsContourIntoTheMap) {

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
@@ -368,7 +370,11 @@ private slots:
             << QByteArray("[tamvela]\nisotropic=maybe\n") << "true oder false" << true;
         QTest::newRow("a band and a frequency")
             << QByteArray("[tamvela]\nband=433\nfrequency=144.5\n") << "Frequenz" << true;
-        QTest::newRow("no band") << QByteArray("[tamvela]\nband=100\npower=1\n") << "band" << true;
+        QTest::newRow("no band")
+            << QByteArray("[tamvela]\nband=100\npower=1\n")
+            << "Zeile 2: band: „100“ ist kein Band; das Fenster kennt 27, 35, 40, 433, 868 und "
+               "2400 (MHz)"
+            << true;
         QTest::newRow("a frequency of 0")
             << QByteArray("[tamvela]\nfrequency=0\n") << "zwischen 1 MHz und" << true;
         QTest::newRow("a power that is not one")
@@ -380,12 +386,37 @@ private slots:
             << QByteArray("[tamvela]\nthreshold=loud\n") << "threshold" << true;
         QTest::newRow("no height") << QByteArray("[tamvela]\nheight=abc\n") << "height" << true;
         QTest::newRow("a height the slider has not")
-            << QByteArray("[tamvela]\nheight=7\n") << "height" << false;
+            << QByteArray("[tamvela]\nheight=7\n")
+            << "height: „7“ m kann das Fenster nicht einstellen; es nimmt 0 bis 5 m in Schritten "
+               "von 0,2 m"
+            << false;
         QTest::newRow("a tilt between the slider's steps")
-            << QByteArray("[tamvela]\ntilt=35\n") << "tilt" << false;
+            << QByteArray("[tamvela]\ntilt=35\n")
+            << "tilt: „35“° kann das Fenster nicht einstellen; es nimmt -100° bis 100° in "
+               "Schritten von 10°"
+            << false;
         QTest::newRow("a reflectivity below the slider's")
-            << QByteArray("[tamvela]\nreflectivity=40\n") << "reflectivity" << false;
-        QTest::newRow("no scale") << QByteArray("[tamvela]\nscale=5\n") << "scale" << true;
+            << QByteArray("[tamvela]\nreflectivity=40\n")
+            << "reflectivity: „40“ % kann das Fenster nicht einstellen; es nimmt ganze 50 bis 100 %"
+            << false;
+        QTest::newRow("no scale")
+            << QByteArray("[tamvela]\nscale=5\n")
+            << "scale: „5“ ist kein Massstab; das Fenster kennt 1, 10 und 25 (km)" << true;
+        // The file's own format and nothing else, each fault named with its line.
+        QTest::newRow("an empty file") << QByteArray() << "keine Einstellungsdatei" << true;
+        QTest::newRow("a percent escape in a key")
+            << QByteArray("[tamvela]\nb%61nd=868\n") << "Zeile 2: „tamvela/b%61nd“" << true;
+        QTest::newRow("a QSettings variant is plain text")
+            << QByteArray("[tamvela]\nisotropic=@Variant(\\0\\0\\0\\x1\\x1)\n")
+            << "Zeile 2: isotropic muss true oder false sein" << true;
+        QTest::newRow("a semicolon inside a value")
+            << QByteArray("[tamvela]\ntilt=10;0\n") << "Zeile 2: tilt: „10;0“°" << true;
+        QTest::newRow("a line without =")
+            << QByteArray("[tamvela]\n; note\ntilt\n") << "Zeile 3" << true;
+        QTest::newRow("a key given twice")
+            << QByteArray("[tamvela]\ntilt=0\ntilt=0\n") << "Zeile 3: tilt ein zweites Mal" << true;
+        QTest::newRow("another group")
+            << QByteArray("[tamvela]\n[other]\n") << "Zeile 2: [other] ist keine Gruppe" << true;
     }
 
     void aBadSettingsFileChangesNothing() {
@@ -415,6 +446,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, form_->menus()->openSettings(folder_.path()));
         QCOMPARE(form_->setup(), WindowSetup{});
         QCOMPARE(runTool({"--settings", missing.toStdString(), "--at", "1,1"}).status, 2);
+    }
+
+    // A pipe would hold the window until its writer came, a device for ever: both are refused
+    // at once, in the box, and nothing changes.
+    void aPipeOrADeviceIsRefusedWithoutWaiting() {
+        const QString fifo = pathFor(QStringLiteral("fifo.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        WindowSetup before;
+        before.tiltPosition = -4;
+        form_->applySetup(before);
+        for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+            try {
+                form_->menus()->openSettings(path);
+                QFAIL("a pipe or device was read");
+            } catch (const Error& e) {
+                QVERIFY2(
+                    QString::fromUtf8(e.what()).contains(QStringLiteral("Pipe oder ein Gerät")),
+                    e.what());
+            }
+            QCOMPARE(form_->setup(), before);
+        }
     }
 
     void laterOptionsOverrideTheFile() {

@@ -1,0 +1,242 @@
+#include "settings/setting_keys.h"
+
+#include "model/bands.h"
+#include "model/text_to_number.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace tamvela {
+
+namespace {
+
+// The model is meant for an antenna near the ground; far higher ones also give figures with
+// numbers hundreds of digits long.
+constexpr double kMaxAntennaHeightM = 10000;
+
+// The pattern cos(τ + el) repeats every 360°, so these tilts point the antenna every way.
+constexpr double kMaxTiltDeg = 180;
+
+template <class Table>
+std::optional<std::size_t> toolNameIndex(const Table& table, std::string_view value) {
+    value = trimBlanks(value);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].toolName == value) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// What --band says of the bands: the window's with the wavelengths it draws with, the others
+// with the free-space rule.
+std::string bandHelp() {
+    const auto windowBands = static_cast<std::size_t>(kWindowBandCount);
+    std::string wavelengths; // "11.1, 8.57, ..."
+    std::string others;      // "868, ... and 2400"
+    for (std::size_t i = 0; i < kBands.size(); ++i) {
+        if (i < windowBands) {
+            wavelengths += (i == 0 ? "" : ", ") + shortNumber(kBands[i].wavelengthM);
+            continue;
+        }
+        if (i > windowBands) {
+            others += i + 1 == kBands.size() ? " and " : ", ";
+        }
+        others += kBands[i].toolName;
+    }
+    return "frequency band in MHz; " + std::string(kBands.front().toolName) + " to " +
+           std::string(kBands[windowBands - 1].toolName) + " use the window's wavelengths (" +
+           wavelengths + " m), " + others + " " + shortNumber(wavelengthForMegahertz(1)) +
+           "/MHZ m.";
+}
+
+// The signal sent: band or frequency, power, gain.
+std::vector<SettingKey> signalKeys() {
+    using enum ValueGrammar;
+    const std::string wavelength = shortNumber(wavelengthForMegahertz(1)) + "/MHZ m";
+    return {
+        {.name = "band",
+         .grammar = bandName,
+         .valueName = toolNames(kBands, "|", "|"),
+         .defaultText = std::string(kBands[kStartBandIndex].toolName),
+         .help = bandHelp(),
+         .germanLabel = "Band"},
+        {.name = "frequency",
+         .grammar = megahertz,
+         .lowest = kMinMegahertz,
+         .highest = kMaxMegahertz,
+         .valueName = "MHZ",
+         .help = "any frequency in MHz instead of a band, " + shortNumber(kMinMegahertz) + " to " +
+                 shortNumber(kMaxMegahertz) + " (" + shortNumber(kMaxMegahertz / 1000) +
+                 "~GHz): wavelength " + wavelength,
+         .germanLabel = "Frequenz"},
+        {.name = "power",
+         .grammar = power,
+         .valueName = "W",
+         .defaultText = "0.1",
+         .help = "transmitter power in W, 0 or more, or in mW or dBm with \"mW\" or \"dBm\" after "
+                 "it, as the window's field reads it: 0.1, 0,5, 2.5e-3, 100mW, \"0.5~W\", "
+                 "\"20~dBm\" (0.1~W); anything else is refused.",
+         .germanLabel = "Leistung",
+         .quotedInFile = true},
+        {.name = "gain",
+         .grammar = gain,
+         .valueName = "G",
+         .defaultText = "0.3",
+         .help = "antenna gain as a linear factor, 0 or more, or in dBi with \"dBi\" or \"dB\" "
+                 "after it, or in dBd with \"dBd\" (2.15~dB more in dBi): 0.3, 0,3, \"2.15~dBi\" "
+                 "(a factor of 1.64), \"3~dB\", \"0~dBd\".",
+         .germanLabel = "Gewinn",
+         .quotedInFile = true},
+    };
+}
+
+// The antenna, the ground, the map and the receiver.
+std::vector<SettingKey> placeAndReceiverKeys() {
+    using enum ValueGrammar;
+    return {
+        {.name = "height",
+         .grammar = metres,
+         .lowest = 0,
+         .highest = kMaxAntennaHeightM,
+         .valueName = "M",
+         .defaultText = "1.0",
+         .help = "antenna height in m, 0 to " + shortNumber(kMaxAntennaHeightM) + ".",
+         .germanLabel = "Antennenhöhe"},
+        {.name = "tilt",
+         .grammar = wholeNumber,
+         .lowest = -kMaxTiltDeg,
+         .highest = kMaxTiltDeg,
+         .valueName = "DEG",
+         .defaultText = "30",
+         .help = "antenna tilt in whole degrees, " + shortNumber(-kMaxTiltDeg) + " to " +
+                 shortNumber(kMaxTiltDeg) + "; a positive tilt turns the beam down.",
+         .germanLabel = "Antennenwinkel"},
+        {.name = "reflectivity",
+         .grammar = wholeNumber,
+         .lowest = 0,
+         .highest = 100,
+         .valueName = "PCT",
+         .defaultText = "100",
+         .help = "ground reflectivity, 0 to 100 percent.",
+         .germanLabel = "Reflektivität"},
+        {.name = "no-ground",
+         .grammar = onOff,
+         .help = "the ground does not reflect",
+         .germanLabel = "Erde an"},
+        {.name = "echo-only",
+         .grammar = onOff,
+         .help = "only the reflected ray counts (\"nur Echo\")",
+         .germanLabel = "nur Echo"},
+        {.name = "isotropic",
+         .grammar = onOff,
+         .help = "the antenna radiates equally in all directions (\"Kugelstrahler\")",
+         .germanLabel = "Kugelstrahler"},
+        {.name = "scale",
+         .grammar = scaleName,
+         .valueName = toolNames(kMapScales, "|", "|"),
+         .defaultText = std::string(kMapScales[kStartScaleIndex].toolName),
+         .help = "sets the metres per pixel as the window's scale does: the scale's width (" +
+                 toolNames(kMapScales, ", ", " or ") +
+                 "~km) divided by the map's width in pixels, rounded to whole metres.",
+         .germanLabel = "Massstab"},
+        {.name = "threshold",
+         .grammar = voltage,
+         .valueName = "V",
+         .defaultText = "10uV",
+         .help = "the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV) or dBm at 50~ohm "
+                 "(-95dBm), for --range and --ceiling; in a figure, a line on the profiles and a "
+                 "contour on the map; in the map of -o, that contour (the map is then held "
+                 "whole).",
+         .germanLabel = "Empfindlichkeit",
+         .quotedInFile = true},
+    };
+}
+
+std::vector<SettingKey> makeSettingKeys() {
+    std::vector<SettingKey> keys = signalKeys();
+    for (SettingKey& key : placeAndReceiverKeys()) {
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+} // namespace
+
+const std::vector<SettingKey>& settingKeys() {
+    static const std::vector<SettingKey> table = makeSettingKeys();
+    return table;
+}
+
+std::size_t settingKeyIndex(std::string_view name) {
+    const auto& table = settingKeys();
+    return static_cast<std::size_t>(
+        std::find_if(table.begin(), table.end(),
+                     [&](const SettingKey& k) { return k.name == name; }) -
+        table.begin());
+}
+
+const SettingKey* findSettingKey(std::string_view name) {
+    const std::size_t index = settingKeyIndex(name);
+    return index < settingKeys().size() ? &settingKeys()[index] : nullptr;
+}
+
+const SettingKey& settingKey(std::string_view name) {
+    return settingKeys().at(settingKeyIndex(name));
+}
+
+std::string settingKeyList() {
+    const auto& table = settingKeys();
+    std::string list;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == table.size() ? " and " : ", ";
+        }
+        list += table[i].name;
+    }
+    return list;
+}
+
+bool withinLimits(const SettingKey& key, double value) {
+    return value >= key.lowest && value <= key.highest;
+}
+
+std::optional<std::size_t> bandIndexForToolName(std::string_view name) {
+    return toolNameIndex(kBands, name);
+}
+
+std::optional<std::size_t> scaleIndexForToolName(std::string_view name) {
+    return toolNameIndex(kMapScales, name);
+}
+
+bool applySwitchSetting(Scenario& scenario, std::string_view key, bool on) {
+    if (key == "no-ground") {
+        scenario.groundOn = !on;
+    } else if (key == "echo-only") {
+        scenario.echoOnly = on;
+    } else if (key == "isotropic") {
+        scenario.isotropic = on;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool switchSettingOn(const Scenario& scenario, std::string_view key) {
+    if (key == "no-ground") {
+        return !scenario.groundOn;
+    }
+    if (key == "echo-only") {
+        return scenario.echoOnly;
+    }
+    return key == "isotropic" && scenario.isotropic;
+}
+
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+} // namespace tamvela
