@@ -10,7 +10,7 @@ namespace tamvela {
 // end: std::cin's buffer reads through stdio, which ends the stream alike whether standard input
 // is exhausted, closed or a folder. A failed read throws std::system_error with the system's
 // reason, which an istream holds as badbit, or passes on where it was asked to throw for it.
-// The descriptor stays open.
+// The descriptor stays open; -1 stands for one that is closed.
 class DescriptorInput : public std::streambuf {
 public:
     explicit DescriptorInput(int fd) : fd_(fd) {}

@@ -32,4 +32,11 @@ std::string answerFailureMessage(const Answer& answer);
 std::string answersJson(const std::vector<Answer>& answers, const MapOptions& options,
                         const std::string& version);
 
+// The same document in parts, written as the answers come, so that no more than one answer is
+// held: its start, each answer (first: whether it is the first) and its end with the settings
+// (any: whether an answer came).
+std::string answersJsonStart();
+std::string answersJsonItem(const Answer& answer, const MapOptions& options, bool first);
+std::string answersJsonEnd(const MapOptions& options, const std::string& version, bool any);
+
 } // namespace tamvela
