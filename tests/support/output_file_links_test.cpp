@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -225,11 +225,14 @@ TEST(Locking, ACopyWaitsForNoneButLeavesAFileAnotherIsCopyingInto) {
 }
 
 TEST(Locking, RunsCopyingIntoOneFileAtOnceLeaveOneWholeOutput) {
-    // Eight processes copy outputs of a few megabytes, each of one letter, into one file with
-    // two names at the same moment; the file must hold one of them whole, never a mix.
+    // Eight processes copy outputs of megabytes, each of one letter, into one file with two
+    // names at the same moment; the file must hold one of them whole, never a mix. Their
+    // temporary files lie in memory where it can be had, so that no process is held up syncing
+    // its own and they all copy at once.
     constexpr int kWriters = 8;
-    constexpr std::size_t kSize = 4 * 1024 * 1024;
-    for (int round = 0; round < 4; ++round) {
+    constexpr std::size_t kSize = 12 * 1024 * 1024;
+    const std::string elsewhere = fs::is_directory("/dev/shm") ? "/dev/shm" : "";
+    for (int round = 0; round < 3; ++round) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const std::string target = dir.filePath(QStringLiteral("map.png")).toStdString();
@@ -244,7 +247,7 @@ TEST(Locking, RunsCopyingIntoOneFileAtOnceLeaveOneWholeOutput) {
             if (pid == 0) {
                 ::close(start[1]);
                 OutputFileSettings settings;
-                settings.elsewhereFolder = dir.path().toStdString();
+                settings.elsewhereFolder = elsewhere.empty() ? dir.path().toStdString() : elsewhere;
                 OutputFile file(target, settings);
                 const std::string content(kSize, static_cast<char>('a' + w));
                 const bool opened = file.open() && file.write(content);
