@@ -188,15 +188,6 @@ std::string answerFailureMessage(const Answer& answer) {
            " m cannot be computed: " + answer.failure;
 }
 
-std::string answersJson(const std::vector<Answer>& answers, const MapOptions& options,
-                        const std::string& version) {
-    std::string document = answersJsonStart();
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        document += answersJsonItem(answers[i], options, i == 0);
-    }
-    return document + answersJsonEnd(options, version, !answers.empty());
-}
-
 // The document is written as Qt indents it, its members in the order of their names:
 // "answers", then "settings" and "tool"; each part is Qt's own text of that part, moved in.
 
@@ -225,14 +216,14 @@ std::string answersJsonItem(const Answer& answer, const MapOptions& options, boo
     return shifted;
 }
 
-std::string answersJsonEnd(const MapOptions& options, const std::string& version, bool any) {
+std::string answersJsonEnd(const MapOptions& options, const std::string& version) {
     const QJsonObject rest{
         {QStringLiteral("tool"), text("tamvela-map " + version)},
         {QStringLiteral("settings"), settingsObject(options)},
     };
     // Qt's text of the rest without its opening brace is the document's end.
     const QByteArray end = QJsonDocument(rest).toJson(QJsonDocument::Indented).mid(1);
-    return (any ? "\n    ]," : "\n    ],") + end.toStdString();
+    return "\n    ]," + end.toStdString();
 }
 
 } // namespace tamvela

@@ -185,7 +185,7 @@ int printAnswers(const MapOptions& options, std::ostream& out, std::ostream& err
         }
     }
     if (options.json) {
-        out << answersJsonEnd(options, std::string(kVersion), !first);
+        out << answersJsonEnd(options, std::string(kVersion));
     }
     if ((!options.queries.empty() || options.json) && !outputWritten(out << std::flush, err)) {
         status = 1;
