@@ -108,6 +108,10 @@ bool OutputFile::open() {
     if (route_ == Route::inPlace) {
         return true;
     }
+    return matchTarget();
+}
+
+bool OutputFile::matchTarget() {
     // The new file keeps the old one's permissions, owner and group except a setuid or setgid
     // bit, which new content must not inherit, or gets those any new file would get; the
     // temporary file starts readable by its owner only. Where the owner or group cannot be

@@ -77,8 +77,13 @@ private:
     void discard();
     bool openBeside(const std::string& directory, long nameMax);
     bool openElsewhere();
+    // Gives the temporary file beside the target the target's owner, group, mode and extended
+    // attributes, or a new file's mode; turns to the copy in place where they cannot be given.
+    bool matchTarget();
     bool nameUnnamed();
     bool copyIntoTarget();
+    // Ends a copy in place that failed midway with error, keeping the complete output.
+    bool failMidCopy(int error);
 
     std::string path_;
     OutputFileSettings settings_;

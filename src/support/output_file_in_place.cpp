@@ -139,6 +139,10 @@ bool OutputFile::copyIntoTarget() {
         discard();
         return true;
     }
+    return failMidCopy(error);
+}
+
+bool OutputFile::failMidCopy(int error) {
     // The file is now partly new: the complete output is kept where the user can find it.
     std::string kept = temporary_;
     if (kept.empty()) {
