@@ -2,20 +2,23 @@
 
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
+#include "figure/threshold_contour.h"
 #include "map/antenna_line.h"
 #include "map/coverage_drawing.h"
 #include "map/map_render_voltage.h"
+#include "model/voltage_bound.h"
 #include "progress_line.h"
 #include "support/output_file.h"
 
-#include "figure/threshold_contour.h"
-#include "map/map_render_voltage.h"
-#include "model/voltage_bound.h"
-
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tamvela {
 
@@ -47,6 +50,39 @@ void paintContouredStrip(QImage& strip, int first, const MapOptions& options,
         std::memcpy(strip.scanLine(y), contoured.constScanLine(first - top + y),
                     static_cast<std::size_t>(strip.bytesPerLine()));
     }
+}
+
+// A map image whose pixels lie in memory of its own, taken in huge pages where the system
+// gives them on request: a large map's first touch of each small page is a page fault, and
+// those faults, which threads do not share out, cost a 5000 x 3000 map a third of a second.
+// A null image where there is no memory for it.
+QImage newMapImage(int width, int height) {
+    if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() / 4) {
+        return {};
+    }
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    void* const pixels = std::malloc(bytes);
+    if (pixels == nullptr) {
+        return {};
+    }
+    // Advice only, on the whole pages of the pixels (a large block is a mapping of its own,
+    // which the kernel lines up with huge pages): where refused, small pages serve as well.
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels);
+    const std::uintptr_t firstPage = (start + static_cast<std::uintptr_t>(pageSize) - 1) /
+                                     static_cast<std::uintptr_t>(pageSize) *
+                                     static_cast<std::uintptr_t>(pageSize);
+    if (pageSize > 0 && firstPage < start + bytes) {
+        ::madvise(reinterpret_cast<void*>(firstPage), start + bytes - firstPage, MADV_HUGEPAGE);
+    }
+    QImage image(
+        static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_RGB32,
+        [](void* memory) { std::free(memory); }, pixels);
+    if (image.isNull()) {
+        std::free(pixels);
+    }
+    return image;
 }
 
 } // namespace
@@ -126,7 +162,7 @@ QImage renderCoverageMap(const MapOptions& options, unsigned threads, ProgressLi
     const int height = options.settings.height;
     const std::int32_t metresPerPixel =
         *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = newMapImage(width, height);
     if (image.isNull()) {
         throw std::bad_alloc();
     }
