@@ -1,6 +1,7 @@
 #include "figure_file.h"
 
 #include "encode/strip_image_writer.h"
+#include "figure/vector/pdf_creation_date.h"
 #include "figure/vector/pdf_image_splice.h"
 #include "figure/vector/svg_image_splice.h"
 #include "figure_layout.h"
@@ -279,12 +280,16 @@ std::optional<FigureFailure> writeDrawnPdf(const FigurePlan& plan, const FigureI
                                            const ShownMaps& maps, const ByteSink& sink,
                                            const StripWork& work) {
     const VectorFileWarnings warnings;
-    SinkDevice out(sink);
+    PdfCreationDate dated(sink, sourceDateEpoch());
+    SinkDevice out([&dated](std::string_view bytes) { return dated.write(bytes); });
     QPdfWriter writer(&out);
     setUpPdfWriter(writer, plan, input);
     if (const auto failure =
             paintedOnVectorDevice(writer, out, warnings, plan, input, maps, MapDrawing{})) {
         return failure;
+    }
+    if (!dated.finish()) {
+        return FigureFailure::NotWritten;
     }
     if (work.rowsDone) {
         work.rowsDone(maps.map.height() + maps.versusMap.height());
@@ -299,16 +304,20 @@ bool writeSplicedPdf(const FigurePlan& plan, const FigureInput& input, const Sho
                      std::optional<FigureFailure>& failure) {
     const VectorFileWarnings warnings;
     PdfImageSplice splice(sink, work);
-    SinkDevice out([&splice](std::string_view bytes) {
-        splice.write(bytes);
-        return true;
-    });
+    PdfCreationDate dated(
+        [&splice](std::string_view bytes) {
+            splice.write(bytes);
+            return true;
+        },
+        sourceDateEpoch());
+    SinkDevice out([&dated](std::string_view bytes) { return dated.write(bytes); });
     QPdfWriter writer(&out);
     setUpPdfWriter(writer, plan, input);
     failure = paintedOnVectorDevice(writer, out, warnings, plan, input, maps, standInsOf(splice));
     if (failure) {
         return true;
     }
+    dated.finish();
     switch (splice.finish()) {
     case PdfImageSplice::Result::Written:
         return true;

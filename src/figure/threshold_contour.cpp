@@ -7,9 +7,25 @@
 
 namespace tamvela {
 
+namespace {
+
+// Magenta, cyan, pink: blue bytes the rule reaches only from 6.5 million uV on.
+constexpr QRgb kCandidates[] = {0xFFFF00FF, 0xFF00FFFF, 0xFFFF80FF};
+
+} // namespace
+
+std::optional<QColor> thresholdColourBelow(double highestMicrovolts) {
+    // A colour value's blue byte is 255 from 0xFF0000 on, and only the bands' colours come near
+    // it; the margin keeps clear of the rounding of U x 2.56.
+    constexpr double kFirstBlueFull = 0xFF0000 / 2.56 * (1 - 1e-6);
+    if (!(highestMicrovolts < kFirstBlueFull)) {
+        return std::nullopt;
+    }
+    return QColor(kCandidates[0]);
+}
+
 QColor thresholdColourFor(const QImage& map, const QImage& otherMap) {
-    // Magenta, cyan, pink: blue bytes the rule reaches only from 6.5 million uV on.
-    const QRgb candidates[] = {qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 128, 255)};
+    const auto& candidates = kCandidates;
     const QImage maps[] = {map.convertToFormat(QImage::Format_RGB32),
                            otherMap.convertToFormat(QImage::Format_RGB32)};
     if (maps[0].isNull() != map.isNull() || maps[1].isNull() != otherMap.isNull()) {

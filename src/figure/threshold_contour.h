@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tamvela {
@@ -15,6 +16,11 @@ namespace tamvela {
 // strong colours that the colour rule gives only for millions of uV, and that no pixel of the
 // map shows.
 QColor thresholdColourFor(const QImage& map, const QImage& otherMap = QImage());
+
+// The colour thresholdColourFor gives every map whose voltages all lie below
+// highestMicrovolts, known before the map is rendered; nothing where such a map might show one
+// of the strong colours, whose pixels must then be looked at.
+std::optional<QColor> thresholdColourBelow(double highestMicrovolts);
 
 // The map with the threshold's contour drawn in: every pixel where the voltage is at least
 // the threshold and a neighbour's (left, right, above, below) is not takes colour; column 0,

@@ -67,6 +67,9 @@ bool OutputFile::open() {
     }
     struct stat info {};
     targetExists_ = ::stat(path_.c_str(), &info) == 0;
+    if (!targetExists_ && errno == ELOOP) {
+        return fail(errno);
+    }
     if (targetExists_ && S_ISDIR(info.st_mode)) {
         return fail(EISDIR);
     }
@@ -94,7 +97,9 @@ bool OutputFile::open() {
     if (targetExists_ && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
         return fail(errno, isPermissionError(errno) ? kFileObstacle : "");
     }
-    if (targetExists_ && !mayRenameOver(directory, info)) {
+    // A file with other names (hard links) keeps them only where its content is replaced in
+    // place; a rename would leave the other names on the old content.
+    if (targetExists_ && (!mayRenameOver(directory, info) || info.st_nlink > 1)) {
         return openElsewhere();
     }
     if (!openBeside(directory, nameMax)) {
@@ -103,11 +108,17 @@ bool OutputFile::open() {
     if (route_ == Route::inPlace) {
         return true;
     }
+    return matchTarget();
+}
+
+bool OutputFile::matchTarget() {
     // The new file keeps the old one's permissions, owner and group except a setuid or setgid
     // bit, which new content must not inherit, or gets those any new file would get; the
     // temporary file starts readable by its owner only. Where the owner or group cannot be
     // given to it, the rename would make another user's file the writer's: it is written in
-    // place instead.
+    // place instead. The old file's extended attributes (its access control list among them)
+    // come after the mode, which would otherwise narrow the list's mask; where one cannot be
+    // given, the file is written in place too, which keeps them all.
     if (targetExists_) {
         if (::fchown(fd_, targetOwner_, targetGroup_) != 0) {
             discard();
@@ -115,6 +126,10 @@ bool OutputFile::open() {
         }
         if (::fchmod(fd_, targetMode_ & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) != 0) {
             return fail(errno);
+        }
+        if (!copyExtendedAttributes(target_, fd_)) {
+            discard();
+            return openElsewhere();
         }
     } else if (::fchmod(fd_, newFileMode()) != 0) {
         return fail(errno);

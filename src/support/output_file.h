@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct OutputFileSettings {
     // Where the temporary file goes when the target may be written but its folder cannot take
     // a new file: empty for $TMPDIR, or /tmp without it.
     std::string elsewhereFolder;
+    // How long a copy in place waits while another program copies into the same file (holds
+    // its lock) before it gives up and leaves the file to that one.
+    std::chrono::milliseconds lockWait{30000};
 };
 
 // One file either program writes, its path taken as bytes. A regular file (or a new one) is
@@ -26,13 +30,17 @@ struct OutputFileSettings {
 // closed without error; any failure removes the temporary file and leaves the target as it
 // was. open() checks the folder, the name's length and the user's right to write an existing
 // target, so that a caller that opens first fails before doing any work. A replaced file
-// keeps its permissions, owner and group, but never a setuid or setgid bit.
+// keeps its permissions, owner, group and extended attributes (its access control list), but
+// never a setuid or setgid bit nor a program's capabilities. A symbolic link is written
+// through, also where the file it names does not exist yet.
 //
 // Where the user may write the file but not replace it (its folder is not writable, or sticky
-// and not his, or its owner or group cannot be given to a new file), the complete output is
-// made in a temporary file elsewhere and then copied over the file's content in place, as
-// editors do; if that copy fails midway, problem() says so and names the complete temporary
-// file, which is kept.
+// and not his, or its owner, group or an attribute cannot be given to a new file), or where
+// the file has other names (hard links) that must keep seeing it, the complete output is made
+// in a temporary file elsewhere and then copied over the file's content in place, as editors
+// do, holding the file's lock (flock) so that two runs never mix their outputs in it; one that
+// finds the lock held past lockWait leaves the file to the other. If that copy fails midway,
+// problem() says so and names the complete temporary file, which is kept.
 //
 // A device or a pipe (/dev/null, a FIFO) is written directly: renaming over it would replace the
 // node itself, which root may do. A name of one of the process's own descriptors (/dev/stdout,
@@ -69,8 +77,13 @@ private:
     void discard();
     bool openBeside(const std::string& directory, long nameMax);
     bool openElsewhere();
+    // Gives the temporary file beside the target the target's owner, group, mode and extended
+    // attributes, or a new file's mode; turns to the copy in place where they cannot be given.
+    bool matchTarget();
     bool nameUnnamed();
     bool copyIntoTarget();
+    // Ends a copy in place that failed midway with error, keeping the complete output.
+    bool failMidCopy(int error);
 
     std::string path_;
     OutputFileSettings settings_;

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,18 +46,49 @@ bool writeAllAt(int fd, const char* data, std::size_t size, off_t offset) {
     return true;
 }
 
+// Takes the file open as fd for this copy alone, waiting up to wait for a copy of another run
+// to end: two copies at once would leave a mix of both. False with errno set, EWOULDBLOCK where
+// another still holds it. The lock goes with the descriptor.
+bool lockForCopy(int fd, std::chrono::milliseconds wait) {
+    constexpr std::chrono::milliseconds kPause{20};
+    for (std::chrono::milliseconds waited{0};; waited += kPause) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK || waited >= wait) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
 } // namespace
 
 bool OutputFile::copyIntoTarget() {
+    const int target = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (target < 0) {
+        return fail(errno, isPermissionError(errno) ? kFileObstacle : "");
+    }
+    if (!lockForCopy(target, settings_.lockWait)) {
+        const int error = errno;
+        ::close(target);
+        if (error != EWOULDBLOCK) {
+            return fail(error);
+        }
+        fail(error);
+        problem_ = "another program is writing the file; it is left as it was";
+        return false;
+    }
     // A signal that would end the process waits until the file is whole again.
     const HeldSignals held;
     const off_t size = ::lseek(fd_, 0, SEEK_END);
     if (size < 0) {
-        return fail(errno);
-    }
-    const int target = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (target < 0) {
-        return fail(errno, isPermissionError(errno) ? kFileObstacle : "");
+        const int error = errno;
+        ::close(target);
+        return fail(error);
     }
     struct stat info {};
     if (::fstat(target, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -105,6 +139,10 @@ bool OutputFile::copyIntoTarget() {
         discard();
         return true;
     }
+    return failMidCopy(error);
+}
+
+bool OutputFile::failMidCopy(int error) {
     // The file is now partly new: the complete output is kept where the user can find it.
     std::string kept = temporary_;
     if (kept.empty()) {

@@ -28,12 +28,24 @@ std::string resolvedTarget(const std::string& path) {
         return path;
     }
     char* const resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return path; // a link to nothing: the new file replaces the link
+    if (resolved != nullptr) {
+        std::string target = resolved;
+        std::free(resolved);
+        return target;
     }
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
+    // A link to a file that does not exist yet: the file is made where the link leads, as
+    // an editor writing through the link would; the link stays.
+    std::string target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) {
+            return target;
+        }
+        const std::string next(link, static_cast<std::size_t>(length));
+        target = next.front() == '/' ? next : directoryOf(target) + "/" + next;
+    }
+    return path; // a loop of links, which opening the folder then reports
 }
 
 std::optional<int> ownDescriptorNamed(std::string path) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // What an output file asks of the paths it writes: their folder and last name, the file a
-// symbolic link leads to, a name of one of the process's own descriptors, and whether the
-// user may replace a file. For the output file's own sources only.
+// symbolic link leads to, a name of one of the process's own descriptors, whether the user may
+// replace a file, and the attributes a replacing file must keep. For the output file's own
+// sources only.
 
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ mode_t newFileMode();
 // Whether a file of the effective user may replace the existing file info in directory by a
 // rename: in a sticky folder (as /tmp) only the file's or the folder's owner may, or root.
 bool mayRenameOver(const std::string& directory, const struct stat& info);
+
+// Gives the file open as to every extended attribute of the file at from (its access control
+// list among them), as a file that replaces it must keep them. False with errno set where one
+// cannot be read or given; true where from's file system has none.
+bool copyExtendedAttributes(const std::string& from, int to);
 
 inline constexpr std::string_view kFileObstacle = "the file may not be written";
 inline constexpr std::string_view kFolderObstacle = "its folder may not be written";

@@ -1,6 +1,7 @@
 #include "answers.h"
 
 #include "failure_text.h"
+#include "model/bands.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "option_number.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <cmath>
+#include <string_view>
 
 namespace tamvela {
 
@@ -42,6 +44,22 @@ QJsonObject thresholdObject(const Threshold& threshold) {
     return object;
 }
 
+// The frequency of options in MHz as a number, where it was given as one: read back from its
+// text as --frequency took it ("0144,50" is 144.5), else worked out from the wavelength.
+double frequencyMegahertz(const MapOptions& options) {
+    std::string_view given = options.settings.bandText;
+    constexpr std::string_view kUnit = " MHz";
+    if (given.size() > kUnit.size() && given.substr(given.size() - kUnit.size()) == kUnit) {
+        given.remove_suffix(kUnit.size());
+    }
+    std::string problem;
+    if (const auto megahertz = readNumber<double>(given, problem)) {
+        return *megahertz;
+    }
+    // The speed of light over the one gives the other either way round.
+    return wavelengthForMegahertz(options.settings.scenario.lambda);
+}
+
 QJsonObject settingsObject(const MapOptions& options) {
     const Scenario& s = options.settings.scenario;
     QJsonObject settings{
@@ -58,6 +76,9 @@ QJsonObject settingsObject(const MapOptions& options) {
         {QStringLiteral("isotropic"), s.isotropic},
         {QStringLiteral("threshold"), thresholdObject(options.threshold)},
     };
+    if (options.settings.frequencyGiven) {
+        settings.insert(QStringLiteral("frequency_MHz"), frequencyMegahertz(options));
+    }
     return settings;
 }
 
@@ -167,18 +188,42 @@ std::string answerFailureMessage(const Answer& answer) {
            " m cannot be computed: " + answer.failure;
 }
 
-std::string answersJson(const std::vector<Answer>& answers, const MapOptions& options,
-                        const std::string& version) {
-    QJsonArray list;
-    for (const Answer& answer : answers) {
-        list.append(answerObject(answer, options));
+// The document is written as Qt indents it, its members in the order of their names:
+// "answers", then "settings" and "tool"; each part is Qt's own text of that part, moved in.
+
+std::string answersJsonStart() {
+    return "{\n    \"answers\": [";
+}
+
+std::string answersJsonItem(const Answer& answer, const MapOptions& options, bool first) {
+    const QByteArray item =
+        QJsonDocument(answerObject(answer, options)).toJson(QJsonDocument::Indented);
+    std::string shifted = first ? "\n" : ",\n";
+    shifted.reserve(item.size() * 2);
+    // Every line two levels in, the last newline left to what follows.
+    for (qsizetype start = 0; start < item.size() - 1;) {
+        qsizetype end = item.indexOf('\n', start);
+        if (end < 0) {
+            end = item.size();
+        }
+        if (start > 0) {
+            shifted += '\n';
+        }
+        shifted += "        ";
+        shifted.append(item.constData() + start, static_cast<std::size_t>(end - start));
+        start = end + 1;
     }
-    const QJsonObject document{
+    return shifted;
+}
+
+std::string answersJsonEnd(const MapOptions& options, const std::string& version) {
+    const QJsonObject rest{
         {QStringLiteral("tool"), text("tamvela-map " + version)},
         {QStringLiteral("settings"), settingsObject(options)},
-        {QStringLiteral("answers"), list},
     };
-    return QJsonDocument(document).toJson(QJsonDocument::Indented).toStdString();
+    // Qt's text of the rest without its opening brace is the document's end.
+    const QByteArray end = QJsonDocument(rest).toJson(QJsonDocument::Indented).mid(1);
+    return "\n    ]," + end.toStdString();
 }
 
 } // namespace tamvela

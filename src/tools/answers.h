@@ -28,8 +28,11 @@ std::string answerLine(const Answer& answer, const MapOptions& options);
 std::string answerFailureMessage(const Answer& answer);
 
 // The answers and the settings they were computed for as one JSON document, with every number
-// at full precision, ending in a newline.
-std::string answersJson(const std::vector<Answer>& answers, const MapOptions& options,
-                        const std::string& version);
+// at full precision, ending in a newline, in parts written as the answers come, so that no
+// more than one answer is held: its start, each answer (first: whether it is the first) and its
+// end with the settings.
+std::string answersJsonStart();
+std::string answersJsonItem(const Answer& answer, const MapOptions& options, bool first);
+std::string answersJsonEnd(const MapOptions& options, const std::string& version);
 
 } // namespace tamvela

@@ -1,12 +1,16 @@
 #include "map_tool.h"
+#include "support/descriptor_input.h"
 #include "support/output_file.h"
 
 #include <QGuiApplication>
+#include <QHashFunctions>
 #include <QString>
 
 #include <csignal>
 #include <iostream>
+#include <new>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -25,6 +29,16 @@ void dropRuntimeDirectoryNotice(QtMsgType type, const QMessageLogContext& contex
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Qt's hashes otherwise iterate in an order seeded anew by each run, and its PDF writer
+    // numbers the fonts' objects in that order: equal inputs must give equal files. The tool
+    // hashes nothing an attacker could choose to make the hashes slow.
+    QHashSeed::setDeterministicGlobalSeed();
+    // A closed standard input is remembered as such (reading it fails, EBADF), and the
+    // descriptor is taken by /dev/null before Qt's own files could land on it and be read.
+    const bool inputClosed = ::fcntl(STDIN_FILENO, F_GETFD) == -1;
+    if (inputClosed) {
+        ::open("/dev/null", O_RDONLY);
+    }
     // Past a file size limit (ulimit -f) a write then fails with "File too large", which the
     // tool reports, instead of the signal ending it half-way through a file.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -40,7 +54,16 @@ int main(int argc, char* argv[]) {
     int qtArgc = 3;
     char name[] = "tamvela-map", platformOption[] = "-platform", platform[] = "offscreen";
     char* qtArgv[] = {name, platformOption, platform, nullptr};
-    const QGuiApplication application(qtArgc, qtArgv);
-    return tamvela::runMapTool(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                               std::cerr, ::isatty(STDERR_FILENO) == 1);
+    try {
+        const QGuiApplication application(qtArgc, qtArgv);
+        // Standard input read so that a closed one or a folder is an error, not an empty file.
+        tamvela::DescriptorInput inputBuffer(inputClosed ? -1 : STDIN_FILENO);
+        std::istream input(&inputBuffer);
+        return tamvela::runMapTool(std::vector<std::string>(argv + 1, argv + argc), input,
+                                   std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    } catch (const std::bad_alloc&) {
+        // Where the run itself could not say what it needed more memory for.
+        std::cerr << "tamvela-map: not enough memory to go on\n";
+        return 1;
+    }
 }

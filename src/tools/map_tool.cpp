@@ -27,6 +27,9 @@
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace tamvela {
 
@@ -56,11 +59,72 @@ std::string pathOf(const std::string& name) {
 // The files of the run's outputs, each under the option's file name in options.
 using OutputFiles = std::map<const std::string*, std::unique_ptr<OutputFile>>;
 
+// One file the run reads and the option that names it.
+struct NamedInput {
+    std::string option;
+    std::string name;
+};
+
+// The files the run reads: every --settings and every --at-file. The settings files are taken
+// from the words themselves, as an option that takes a value never takes another option's name
+// as its value; the point files before they are read into points.
+std::vector<NamedInput> inputFilesOf(const std::vector<std::string>& args,
+                                     const MapOptions& options) {
+    std::vector<NamedInput> inputs;
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        for (const std::string_view spelled : {"--settings", "-settings"}) {
+            const std::string& word = args[i];
+            if (word == spelled && i + 1 < args.size()) {
+                inputs.push_back({"--settings", args[++i]});
+            } else if (word.size() > spelled.size() &&
+                       word.compare(0, spelled.size(), spelled) == 0 &&
+                       word[spelled.size()] == '=') {
+                inputs.push_back({"--settings", word.substr(spelled.size() + 1)});
+            }
+        }
+    }
+    for (const Query& query : options.queries) {
+        if (query.kind == Query::Kind::pointFile) {
+            inputs.push_back({"--at-file", query.path});
+        }
+    }
+    return inputs;
+}
+
+// Whether an output could overwrite what the input at path holds: a regular file, or a name
+// with no file behind it (a link to nothing). A terminal, a pipe or a device is read and
+// written as a stream, which writing does not replace.
+bool holdsContent(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+// The reason, for err, where an output would write over one of the run's inputs: a settings
+// file turned into a picture, points replaced by the grid. Empty where none would.
+std::string overwrittenInput(const std::vector<NamedInput>& inputs,
+                             const std::vector<NamedOutput>& outputs) {
+    for (const NamedInput& input : inputs) {
+        const std::string path = input.name == "-" ? "/dev/stdin" : input.name;
+        if (!holdsContent(path)) {
+            continue;
+        }
+        for (const NamedOutput& output : outputs) {
+            if (sameFile(path, pathOf(*output.name))) {
+                return std::string(output.option) + " " + shownText(*output.name) +
+                       " would write over " + input.option + " " + shownText(input.name) +
+                       ", which the run reads; give the output a file of its own";
+            }
+        }
+    }
+    return {};
+}
+
 // Checks and opens the file of each output asked for, before anything is computed, so that a
 // wrong name fails at once and two outputs never write one file. The exit status when one
-// cannot be opened (2 where two outputs name one file, 1 otherwise), with the reason on err;
-// nothing when every file is open.
-std::optional<int> openOutputs(const MapOptions& options, OutputFiles& files, std::ostream& err) {
+// cannot be opened (2 where two outputs name one file or one names an input, 1 otherwise),
+// with the reason on err; nothing when every file is open.
+std::optional<int> openOutputs(const MapOptions& options, const std::vector<NamedInput>& inputs,
+                               OutputFiles& files, std::ostream& err) {
     std::vector<NamedOutput> named;
     for (const NamedOutput output :
          {NamedOutput{"-o", &options.mapPath}, NamedOutput{"--figure", &options.figurePath},
@@ -77,6 +141,10 @@ std::optional<int> openOutputs(const MapOptions& options, OutputFiles& files, st
             }
         }
         named.push_back(output);
+    }
+    if (const std::string problem = overwrittenInput(inputs, named); !problem.empty()) {
+        err << "tamvela-map: " << problem << '\n';
+        return 2;
     }
     bool opened = true;
     for (const NamedOutput& output : named) {
@@ -99,9 +167,13 @@ std::optional<int> openOutputs(const MapOptions& options, OutputFiles& files, st
 // standard output took not all of them, otherwise 0.
 int printAnswers(const MapOptions& options, std::ostream& out, std::ostream& err) {
     int status = 0;
-    std::vector<Answer> answers;
+    // The JSON document too is written as its answers come, never held whole.
+    if (options.json) {
+        out << answersJsonStart();
+    }
+    bool first = true;
     for (const Query& query : options.queries) {
-        Answer answer = answerFor(query, options);
+        const Answer answer = answerFor(query, options);
         if (!answer.failure.empty()) {
             err << "tamvela-map: " << answerFailureMessage(answer) << '\n';
             status = 1;
@@ -109,11 +181,11 @@ int printAnswers(const MapOptions& options, std::ostream& out, std::ostream& err
             out << answerLine(answer, options) << '\n';
         }
         if (options.json) {
-            answers.push_back(std::move(answer));
+            out << answersJsonItem(answer, options, std::exchange(first, false));
         }
     }
     if (options.json) {
-        out << answersJson(answers, options, std::string(kVersion));
+        out << answersJsonEnd(options, std::string(kVersion));
     }
     if ((!options.queries.empty() || options.json) && !outputWritten(out << std::flush, err)) {
         status = 1;
@@ -147,14 +219,22 @@ int writeOutputs(const MapOptions& options, OutputFiles& files, ProgressLine& pr
     int status = 0;
     // A map alone, as PNG, PPM or BMP, is computed and written strip by strip, never held
     // whole; with a figure the map is computed once for both.
-    // A threshold's contour takes a colour no pixel of the whole map shows, so such a map
-    // is held whole.
-    const bool inStrips = !options.mapPath.empty() && options.figurePath.empty() &&
-                          !options.thresholdGiven && writableInStrips(options.mapFormat);
+    // A threshold's contour takes a colour no pixel of the whole map shows: where the model's
+    // voltages cannot reach the colours it chooses from, the choice is known before the render
+    // and the map goes in strips too; otherwise it is held whole and its pixels decide.
+    const bool mapAlone = !options.mapPath.empty() && options.figurePath.empty() &&
+                          writableInStrips(options.mapFormat);
+    const std::optional<QColor> contourColour =
+        mapAlone && options.thresholdGiven ? thresholdColourBeforeRender(options) : std::nullopt;
+    const bool inStrips = mapAlone && (!options.thresholdGiven || contourColour);
     if (inStrips) {
         std::string problem;
+        const std::optional<StripContour> contour =
+            contourColour
+                ? std::optional(StripContour{options.threshold.microvolts, *contourColour})
+                : std::nullopt;
         if (!writeCoverageMapInStrips(options, options.threads, *files.at(&options.mapPath),
-                                      problem, &progress)) {
+                                      problem, &progress, contour ? &*contour : nullptr)) {
             err << "tamvela-map: cannot write " << shownText(options.mapPath) << ": " << problem
                 << '\n';
             status = 1;
@@ -192,6 +272,28 @@ int writeOutputs(const MapOptions& options, OutputFiles& files, ProgressLine& pr
     return status;
 }
 
+// Reads the points of every --at-file of options into its queries. The exit status where a
+// file cannot be read or has bad lines (2) or its points do not fit into memory (1), with the
+// reasons on err, a line each; nothing when every point is read.
+std::optional<int> readPointFiles(MapOptions& options, std::istream& in, std::ostream& err) {
+    std::string problem;
+    try {
+        problem = expandPointFiles(options.queries, in);
+    } catch (const std::bad_alloc&) {
+        err << "tamvela-map: not enough memory for the points of --at-file\n";
+        return 1;
+    }
+    if (problem.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t start = 0; start < problem.size();) {
+        const std::size_t end = std::min(problem.find('\n', start), problem.size());
+        err << "tamvela-map: " << std::string_view(problem).substr(start, end - start) << '\n';
+        start = end + 1;
+    }
+    return 2;
+}
+
 } // namespace
 
 int runMapTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -207,10 +309,10 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         err << "tamvela-map: " << shownText(parsed.error) << '\n';
         return 2;
     }
+    const std::vector<NamedInput> inputs = inputFilesOf(args, *parsed.options);
     // The points of --at-file are read, and every line checked, before anything is computed.
-    if (std::string problem = expandPointFiles(parsed.options->queries, in); !problem.empty()) {
-        err << "tamvela-map: " << problem << '\n';
-        return 2;
+    if (const auto failed = readPointFiles(*parsed.options, in, err)) {
+        return *failed;
     }
     const MapOptions& options = *parsed.options;
     if (options.help) {
@@ -223,7 +325,7 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
     }
 
     OutputFiles files;
-    if (const auto failed = openOutputs(options, files, err)) {
+    if (const auto failed = openOutputs(options, inputs, files, err)) {
         return *failed;
     }
     ProgressLine progress(err, progressOnErr && !options.quiet);

@@ -189,9 +189,11 @@ TEST(Answers, ABadPointLineIsNamedByItsNumberBeforeAnythingIsComputed) {
         {"100,-5\n", "line 1: '100,-5' is not DISTANCE,HEIGHT in whole metres, the distance from "
                      "-2147483648 to 2147483647, the height from 0 to 2147483647"},
         {"2147483648,1\n", "line 1: '2147483648,1'"},
-        {"1,1\n100 10\nabc\n", "line 2: '100 10' is not DISTANCE,HEIGHT in whole metres, the "
-                               "distance from -2147483648 to 2147483647, the height from 0 to "
-                               "2147483647 (2 bad lines in all)"},
+        {"1,1\n100 10\nabc\n",
+         "line 2: '100 10' is not DISTANCE,HEIGHT in whole metres, the "
+         "distance from -2147483648 to 2147483647, the height from 0 to "
+         "2147483647\ntamvela-map: --at-file POINTS, line 3: 'abc' is not "
+         "a point either\ntamvela-map: --at-file POINTS: 2 bad lines in all\n"},
         {"1,1,1\n", "line 1: '1,1,1'"},
         {"\x1b[2J,1\n", "line 1: '\\x1B[2J,1'"}, // a terminal's escape is shown, not sent
     };
@@ -200,7 +202,11 @@ TEST(Answers, ABadPointLineIsNamedByItsNumberBeforeAnythingIsComputed) {
         const ToolRun run = runTool({"--at", "1,1", "--at-file", points, "-o", map});
         EXPECT_EQ(run.status, 2) << c.text;
         EXPECT_EQ(run.out, "") << c.text; // not even the --at before it
-        EXPECT_NE(run.err.find("tamvela-map: --at-file " + points + ", " + c.message),
+        std::string message = c.message;
+        for (std::size_t at; (at = message.find("POINTS")) != std::string::npos;) {
+            message.replace(at, 6, points);
+        }
+        EXPECT_NE(run.err.find("tamvela-map: --at-file " + points + ", " + message),
                   std::string::npos)
             << run.err;
         EXPECT_FALSE(QFile::exists(QString::fromStdString(map))) << c.text;
@@ -247,5 +253,52 @@ TEST(Answers, CsvAxesReadBackAsTheDistancesAndHeightsOfTheCells) {
             EXPECT_EQ(cells[c].toDouble(), pointVoltage(start, distanceM, heightM))
                 << distanceM << "," << heightM;
         }
+    }
+}
+
+TEST(Answers, JsonWrittenAsItGoesIsQtsOwnDocument) {
+    // The document is written answer by answer; it must be byte for byte what Qt makes of the
+    // whole, so that scripts reading it whole or line by line see no change.
+    const std::vector<std::vector<std::string>> cases{
+        {"--json"},
+        {"--at", "100,10", "--json"},
+        {"--at", "100,10", "--range", "30", "--ceiling", "400", "--at", "0,0", "--json"},
+        {"--frequency", "0144.50", "--json"},
+        {"--power", "1e308", "--gain", "1e308", "--at", "0,10", "--at", "100,10", "--json"},
+        {"--threshold", "-95dBm", "--at", "800,50", "--json"},
+    };
+    for (const auto& args : cases) {
+        const ToolRun run = runTool(args);
+        const QJsonDocument whole = QJsonDocument::fromJson(QByteArray::fromStdString(run.out));
+        ASSERT_FALSE(whole.isNull()) << args.size() << ": " << run.out;
+        EXPECT_EQ(run.out, whole.toJson(QJsonDocument::Indented).toStdString()) << run.err;
+    }
+}
+
+TEST(Answers, JsonGivesAFrequencyAsANumberBesideItsText) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* text; // "frequency" as given; nullptr: a band
+        double megahertz;
+    };
+    const std::vector<Case> cases{
+        {{"--frequency", "0144.50"}, "0144.50 MHz", 144.5},
+        {{"--frequency", "2400"}, "2400 MHz", 2400},
+        {{"--frequency", " 868,125 "}, "868,125 MHz", 868.125},
+        {{"--band", "433"}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QJsonObject settings = parsedJson(run.out)[QStringLiteral("settings")].toObject();
+        if (c.text == nullptr) {
+            EXPECT_FALSE(settings.contains(QStringLiteral("frequency_MHz")));
+            EXPECT_FALSE(settings.contains(QStringLiteral("frequency")));
+            continue;
+        }
+        EXPECT_EQ(settings[QStringLiteral("frequency")].toString().toStdString(), c.text);
+        EXPECT_EQ(settings[QStringLiteral("frequency_MHz")].toDouble(), c.megahertz) << c.text;
     }
 }

@@ -74,6 +74,12 @@ TEST(OutputFiles, LowMemoryIsReportedAndTheOldFileKept) {
         {{}, 200, "--figure", "f.pdf", true},
         {{"--scale", "25", "--size", "5000x3000"}, 100, "-o", "m.png", true},
         {{"--scale", "25", "--size", "5000x3000"}, 100, "-o", "m.bmp", true},
+        // The threshold's contour drawn in strips; the whole map and its mask alone take 125 MB.
+        {{"--scale", "25", "--size", "5000x5000", "--threshold", "-95dBm"},
+         130,
+         "-o",
+         "m.png",
+         true},
     };
     for (const Case& c : cases) {
         SharedFolder folder;

@@ -254,7 +254,8 @@ TEST(OutputFiles, AFileSystemWithoutUnnamedFilesTakesEveryOutput) {
 
 TEST(OutputFiles, TwoOutputsNamingOneFileAreRefusedBeforeAnyWork) {
     // Names relative to the folder; DIR/ stands for its absolute path. x.png exists, s.png does
-    // not; "here" is a link to the folder itself, "sub" a folder in it.
+    // not, and dangling.png is a link to it; "here" is a link to the folder itself, "sub" a
+    // folder in it.
     struct Case {
         const char* name;
         std::vector<std::string> outputs;
@@ -276,6 +277,10 @@ TEST(OutputFiles, TwoOutputsNamingOneFileAreRefusedBeforeAnyWork) {
         {"a new file through the folder's link and ..",
          {"-o", "here/sub/../s.png", "--csv", "DIR/./s.png"},
          true},
+        {"a link to the new file", {"-o", "dangling.png", "--figure", "s.png"}, true},
+        {"a link to the new file, through the folder's link",
+         {"--csv", "here/s.png", "-o", "dangling.png"},
+         true},
         {"a new file in another folder", {"-o", "s.png", "--csv", "sub/s.png"}, false},
         {"another new file", {"-o", "s.png", "--figure", "s.png.png"}, false},
     };
@@ -285,6 +290,7 @@ TEST(OutputFiles, TwoOutputsNamingOneFileAreRefusedBeforeAnyWork) {
         fs::create_directory(folder.file("sub"));
         writeText(folder.file("x.png"), kOldContent);
         fs::create_symlink("x.png", folder.file("link.png"));
+        fs::create_symlink("s.png", folder.file("dangling.png"));
         fs::create_hard_link(folder.file("x.png"), folder.file("hard.csv"));
         fs::create_directory_symlink(folder.path(), folder.file("here"));
         const auto before = namesIn(folder.path());

@@ -29,6 +29,8 @@ struct ProgramSetting {
     std::optional<long> addressSpaceBytes; // as ulimit -v
     bool asNobody = false;                 // through runuser -u nobody
     std::string directory;                 // the working directory; empty: this one
+    // What standard input reads: this one where unset, the named file, or closed where empty.
+    std::optional<std::string> standardInput;
 };
 
 inline std::string fileText(const std::string& path) {
@@ -90,6 +92,13 @@ inline pid_t startProgram(const std::vector<std::string>& args, const ProgramSet
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (setting.standardInput) {
+        ::close(0);
+        if (!setting.standardInput->empty() &&
+            ::open(setting.standardInput->c_str(), O_RDONLY) != 0) {
+            ::_exit(126);
+        }
+    }
     std::vector<char*> argv;
     for (std::string& word : command) {
         argv.push_back(word.data());
