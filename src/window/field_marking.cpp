@@ -42,4 +42,14 @@ void markField(QLineEdit& field, const QString& hint, const FieldMarks& marks) {
     field.setToolTip(hint + QLatin1Char('\n') + said.join(QLatin1Char('\n')));
 }
 
+void setFieldText(QLineEdit& field, const QString& text, bool selected) {
+    field.setText(text);
+    // setText leaves the cursor at the end, which scrolls a long text to its end.
+    if (selected) {
+        field.setSelection(static_cast<int>(text.size()), -static_cast<int>(text.size()));
+    } else {
+        field.setCursorPosition(0);
+    }
+}
+
 } // namespace tamvela

@@ -1,10 +1,17 @@
 #include "window/help_window.h"
 
+#include "figure/figure_layout.h"
+
 #include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tamvela {
 
@@ -25,6 +32,19 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(browser_);
     resize(660, 600);
+    // Closed as a document's window is, with Ctrl+W; Esc reaches keyPressEvent, since the text
+    // claims it before any shortcut would see it.
+    auto* closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    closeShortcut->setContext(Qt::WindowShortcut);
+    connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString HelpWindow::helpHtml() {
@@ -46,15 +66,19 @@ void HelpWindow::showWithColourKey(const QImage& colourKey) {
     activateWindow();
 }
 
-QImage colourKeyFor(const QImage& figureOfMap, const QRect& mapRect) {
-    if (figureOfMap.isNull() || mapRect.isEmpty()) {
+QImage colourKeyFor(const QImage& figure, const FigureLayout& layout) {
+    if (figure.isNull() || layout.map.isEmpty()) {
         return {};
     }
-    // The legend stands right of the map, level with it, past the map's frame.
-    constexpr int kPastFrame = 4;
-    const QRect legend(mapRect.right() + kPastFrame, mapRect.top(),
-                       figureOfMap.width() - mapRect.right() - kPastFrame, mapRect.height());
-    return figureOfMap.copy(legend.intersected(figureOfMap.rect()));
+    // The legend's column right of the map, from the map's top down to the caption; its rows
+    // (the sensitivity's among them) may reach below the map. It starts a little left of its
+    // swatches, clear of the distance axis's label under the map's right end.
+    constexpr int kBesideSwatches = 4;
+    const int left = std::max(layout.map.right() + 1, layout.yellowSwatch.left() - kBesideSwatches);
+    const int bottom = layout.caption.isEmpty() ? figure.height() : layout.caption.top();
+    const QRect legend(QPoint(left, layout.map.top()),
+                       QPoint(figure.width() - 1, std::max(bottom, layout.map.bottom() + 1) - 1));
+    return figure.copy(legend.intersected(figure.rect()));
 }
 
 } // namespace tamvela

@@ -1,7 +1,14 @@
 #include "window/high_dpi.h"
 #include "window/program.h"
 
-int main(int, char* argv[]) {
+#include <QFile>
+#include <QStringList>
+
+int main(int argc, char* argv[]) {
     tamvela::sizeFontsAndStylesByScaleOnly();
-    return tamvela::runWindowProgram(argv[0]);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QFile::decodeName(argv[i]));
+    }
+    return tamvela::runWindowProgram(argv[0], arguments);
 }
