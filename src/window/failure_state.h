@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/field_marking.h"
+#include "window/widgets/field_marking.h"
 #include "window/settings_failure.h"
 
 #include <QString>

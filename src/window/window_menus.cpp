@@ -6,13 +6,13 @@
 #include "settings/settings_file.h"
 #include "support/output_file.h"
 #include "window/band_choice.h"
-#include "window/error_dialog.h"
-#include "window/frequency_dialog.h"
-#include "window/help_window.h"
+#include "window/dialogs/error_dialog.h"
+#include "window/dialogs/frequency_dialog.h"
+#include "window/dialogs/help_window.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
-#include "window/radiogroup.h"
-#include "window/sensitivity_dialog.h"
+#include "window/widgets/radiogroup.h"
+#include "window/dialogs/sensitivity_dialog.h"
 #include "window/window_setup.h"
 
 #include <QAction>

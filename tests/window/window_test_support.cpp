@@ -1,9 +1,9 @@
 #include "window_test_support.h"
 
-#include "window/label.h"
-#include "window/mapview.h"
-#include "window/radiogroup.h"
-#include "window/trackbar.h"
+#include "window/widgets/label.h"
+#include "window/widgets/mapview.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/trackbar.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "window/high_dpi.h"
-#include "window/label.h"
-#include "window/mapview.h"
-#include "window/radiogroup.h"
-#include "window/trackbar.h"
+#include "window/startup/high_dpi.h"
+#include "window/widgets/label.h"
+#include "window/widgets/mapview.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/trackbar.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "window/frequency_dialog.h"
+#include "window/dialogs/frequency_dialog.h"
 
 #include "window/band_choice.h"
-#include "window/dialog_problem.h"
-#include "window/field_marking.h"
+#include "window/dialogs/dialog_problem.h"
+#include "window/widgets/field_marking.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "window/sensitivity_dialog.h"
+#include "window/dialogs/sensitivity_dialog.h"
 
 #include "map/colour_rule.h"
 
-#include "window/dialog_problem.h"
-#include "window/field_marking.h"
+#include "window/dialogs/dialog_problem.h"
+#include "window/widgets/field_marking.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

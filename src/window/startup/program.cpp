@@ -1,6 +1,6 @@
-#include "window/program.h"
+#include "window/startup/program.h"
 
-#include "window/error_dialog.h"
+#include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
 #include "window/window_menus.h"
 

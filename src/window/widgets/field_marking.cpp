@@ -1,4 +1,4 @@
-#include "window/field_marking.h"
+#include "window/widgets/field_marking.h"
 
 #include <QColor>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "window/error_dialog.h"
+#include "window/dialogs/error_dialog.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "window/dialog_problem.h"
+#include "window/dialogs/dialog_problem.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "window/high_dpi.h"
-#include "window/program.h"
+#include "window/startup/high_dpi.h"
+#include "window/startup/program.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "window/help_window.h"
+#include "window/dialogs/help_window.h"
 
 #include "figure/figure_layout.h"
 

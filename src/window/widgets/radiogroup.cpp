@@ -1,4 +1,4 @@
-#include "window/radiogroup.h"
+#include "window/widgets/radiogroup.h"
 
 #include <QApplication>
 #include <QButtonGroup>
