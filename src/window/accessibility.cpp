@@ -1,7 +1,7 @@
 #include "window/accessibility.h"
 
 #include "model/scenario.h"
-#include "window/trackbar.h"
+#include "window/widgets/trackbar.h"
 #include "window/window_layout.h"
 
 #include <QLabel>

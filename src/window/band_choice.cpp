@@ -41,18 +41,45 @@ std::string megahertzText(double megahertz) {
     return std::string(buffer, result.ptr);
 }
 
+namespace {
+
+// The units a frequency may carry, as written: its text up to the unit is the number.
+struct FrequencyUnit {
+    QLatin1String symbol;
+    double megahertz;
+};
+constexpr std::array<FrequencyUnit, 2> kFrequencyUnits{
+    {{QLatin1String("GHz"), 1000.0}, {QLatin1String("MHz"), 1.0}}};
+
+} // namespace
+
 std::optional<double> readMegahertz(const QString& text, QString& problem) {
+    QString number = text.trimmed();
+    double unit = 1.0;
+    for (const FrequencyUnit& candidate : kFrequencyUnits) {
+        if (number.endsWith(candidate.symbol)) {
+            number.chop(candidate.symbol.size());
+            unit = candidate.megahertz;
+            break;
+        }
+    }
     std::string numberProblem;
-    const auto megahertz = readNumber<double>(text.toStdString(), numberProblem);
+    auto megahertz = readNumber<double>(number.trimmed().toStdString(), numberProblem);
+    if (!megahertz && text.trimmed().isEmpty()) {
+        problem = QStringLiteral("Bitte eine Frequenz eingeben: eine Zahl in MHz, oder mit "
+                                 "Einheit, etwa 144,5 oder 2,4 GHz.");
+        return std::nullopt;
+    }
     if (!megahertz) {
-        problem = QStringLiteral("„%1“ ist keine Zahl: bitte die Frequenz in MHz eingeben, mit "
-                                 "„,“ oder „.“ als Dezimalzeichen, etwa 144,5.")
+        problem = QStringLiteral("„%1“ ist keine Frequenz: bitte eine Zahl in MHz eingeben, "
+                                 "oder mit Einheit, etwa 144,5 oder 2,4 GHz.")
                       .arg(text.trimmed());
         return std::nullopt;
     }
+    *megahertz *= unit;
     if (!wavelengthForFrequency(*megahertz)) {
-        problem = QStringLiteral("Die Frequenz muss zwischen 1 MHz und 100000 MHz (100 GHz) "
-                                 "liegen, wo die Strahlen des Modells gelten, nicht bei %1 MHz.")
+        problem = QStringLiteral("Die Frequenz muss zwischen 1 MHz und 100 GHz liegen, wo die "
+                                 "Strahlen des Modells gelten, nicht bei %1.")
                       .arg(text.trimmed());
         return std::nullopt;
     }

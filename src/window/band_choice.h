@@ -41,8 +41,9 @@ std::string bandFigureText(const BandChoice& band);
 // as the same double ("144.5").
 std::string megahertzText(double megahertz);
 
-// The frequency in MHz that text names ("144,5", "144.5", blanks around), within what the map
-// tool's --frequency takes (1 MHz to 100 GHz); nothing, and why in German in problem, for anything else.
+// The frequency in MHz that text names ("144,5", "144.5", "915 MHz", "2,4 GHz", blanks around),
+// within what the map tool's --frequency takes (1 MHz to 100 GHz); nothing, and why in German
+// in problem, for anything else.
 std::optional<double> readMegahertz(const QString& text, QString& problem);
 
 } // namespace tamvela

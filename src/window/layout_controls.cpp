@@ -1,8 +1,8 @@
 #include "window/layout_controls.h"
 
-#include "window/label.h"
-#include "window/radiogroup.h"
-#include "window/trackbar.h"
+#include "window/widgets/label.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/trackbar.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

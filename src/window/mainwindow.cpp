@@ -12,19 +12,19 @@
 #include "model/point_voltage.h"
 #include "tamvela/version.h"
 #include "window/accessibility.h"
-#include "window/app_icon.h"
-#include "window/error_dialog.h"
-#include "window/field_marking.h"
-#include "window/label.h"
+#include "window/widgets/app_icon.h"
+#include "window/dialogs/error_dialog.h"
+#include "window/widgets/field_marking.h"
+#include "window/widgets/label.h"
 #include "window/layout_controls.h"
 #include "window/map_saving.h"
-#include "window/mapview.h"
-#include "window/radiogroup.h"
-#include "window/sensitivity_dialog.h"
-#include "window/tamvelastyle.h"
-#include "window/trackbar.h"
-#include "window/trackbar_accessible.h"
-#include "window/window_font.h"
+#include "window/widgets/mapview.h"
+#include "window/widgets/radiogroup.h"
+#include "window/dialogs/sensitivity_dialog.h"
+#include "window/widgets/tamvelastyle.h"
+#include "window/widgets/trackbar.h"
+#include "window/widgets/trackbar_accessible.h"
+#include "window/widgets/window_font.h"
 #include "window/window_layout.h"
 #include "window/window_menus.h"
 
@@ -342,24 +342,26 @@ double MainWindow::voltageAt(std::int32_t a, std::int32_t b) {
 }
 
 void MainWindow::scheduleRedraw() {
-    // Every change of a setting comes here: the map no longer shows it, and an error of the
-    // evaluation may be shown again.
+    // Every change of a setting comes here: the map no longer shows it, and the fields' marks
+    // follow what they hold now.
     mapCurrent_ = false;
-    evaluationErrorShown_ = false;
+    markFields();
     restartTimer(*redrawTimer_);
 }
 
-template <class Evaluation> void MainWindow::showEvaluationErrorOnce(Evaluation&& evaluation) {
-    // An error of the model is shown once for the settings that cause it; otherwise every
-    // mouse move over the map would bring the box back, under the pointer, at once.
+template <class Evaluation> void MainWindow::announcingFailures(Evaluation&& evaluation) {
     try {
         std::forward<Evaluation>(evaluation)();
-    } catch (const Error&) {
-        if (evaluationErrorShown_) {
-            return;
-        }
-        evaluationErrorShown_ = true;
-        throw;
+    } catch (const ExplainedError& error) {
+        announce(QString::fromUtf8(error.what()), error.cause());
+    }
+}
+
+void MainWindow::announce(const QString& message, const QString& cause) {
+    // Once per cause while it lasts: a mouse move over the map or a change of another setting
+    // brings the same box back no more than the redraw that found it.
+    if (failures_.announceOnce(message + QLatin1Char('\n') + cause)) {
+        announceError(*this, message, cause);
     }
 }
 
@@ -392,7 +394,10 @@ void MainWindow::redrawMap() {
     mapView_->drawImage(shownMap_);
     mapCurrent_ = true;
     shownMetresPerPixel_ = metresPerPixel_;
-    evaluationFailure_.reset();
+    failures_.clearEvaluationFailure();
+    if (!failures_.failed()) {
+        failures_.forgetAnnouncements(); // a failure from now on is news again
+    }
     showFailureState();
     distanceAxisLabel_->setCaption(distanceAxisText(mapView_->width(), metresPerPixel_));
     heightAxisLabel_->setCaption(heightAxisText(mapView_->height(), metresPerPixel_));
@@ -401,7 +406,7 @@ void MainWindow::redrawMap() {
 }
 
 bool MainWindow::settingsFailed() const {
-    return evaluationFailure_ || !powerTextFailure_.isEmpty() || !gainTextFailure_.isEmpty();
+    return failures_.failed();
 }
 
 std::int32_t MainWindow::readoutMetresPerPixel() const {
@@ -410,16 +415,10 @@ std::int32_t MainWindow::readoutMetresPerPixel() const {
 }
 
 void MainWindow::failEvaluation(const Error& error) {
-    evaluationFailure_ = explainSettingsFailure(error, scenario_);
+    const SettingsFailure failure = explainSettingsFailure(error, scenario_);
+    failures_.setEvaluationFailure(failure, scenario_);
     showFailureState();
-    throw ExplainedError(error.what(), evaluationFailure_->cause);
-}
-
-void MainWindow::failFieldText(QString& failure, const QString& what, const QString& text,
-                               const Error& error) {
-    failure = textTooLarge(what, text);
-    showFailureState();
-    throw ExplainedError(error.what(), failure);
+    throw ExplainedError(error.what(), failure.cause);
 }
 
 void MainWindow::showFailureState() {
@@ -435,14 +434,10 @@ void MainWindow::showFailureState() {
 }
 
 void MainWindow::markFields() {
-    const SettingsFailure failure = evaluationFailure_.value_or(SettingsFailure{});
-    const auto failureOf = [&failure](bool named, const QString& textFailure) {
-        return !textFailure.isEmpty() ? textFailure : named ? failure.cause : QString();
-    };
     markField(*powerEdit_, fromView(layout::control("powerEdit").hint),
-              {powerMisread_, failureOf(failure.power, powerTextFailure_)});
+              failures_.marks(FailureState::Field::Power, scenario_));
     markField(*gainEdit_, fromView(layout::control("gainEdit").hint),
-              {gainMisread_, failureOf(failure.gain, gainTextFailure_)});
+              failures_.marks(FailureState::Field::Gain, scenario_));
 }
 
 void MainWindow::showSamplingNote() {
@@ -526,7 +521,7 @@ void MainWindow::onPointerMoved(QPoint at) {
     const std::int32_t scale = readoutMetresPerPixel();
     const std::int32_t a = distanceAtColumn(at.x(), scale);
     const std::int32_t b = heightAtRow(at.y(), mapView_->height(), scale);
-    showEvaluationErrorOnce([&] { showReadout(a, b); });
+    announcingFailures([&] { showReadout(a, b); });
 }
 
 QImage MainWindow::currentMap() {
@@ -561,7 +556,11 @@ std::optional<FigureThreshold> MainWindow::figureThreshold() const {
 
 void MainWindow::onRedrawTimeout() {
     redrawTimer_->stop(); // one tick per start
-    showEvaluationErrorOnce([this] { redrawMap(); });
+    announcingFailures([this] { redrawMap(); });
+    // A field's text that no number reads is told once typing has paused, as here.
+    if (const auto notice = failures_.textFailureNotice()) {
+        announce(notice->message, notice->cause);
+    }
 }
 
 } // namespace tamvela

@@ -5,6 +5,7 @@
 #include "model/scenario.h"
 #include "option_number.h"
 #include "window/band_choice.h"
+#include "window/failure_state.h"
 #include "window/settings_failure.h"
 #include "window/window_setup.h"
 
@@ -131,16 +132,19 @@ private:
     void buildTabOrder();
     void connectControls();
     void start();
+    // Reads a power or gain field's text into the scenario, or marks why it cannot.
+    void readField(FailureState::Field field, const QString& text);
     void refreshAntennaLabels();
     void refreshReadout();
     void showReadout(std::int32_t a, std::int32_t b);
-    template <class Evaluation> void showEvaluationErrorOnce(Evaluation&& evaluation);
+    // Runs evaluation; a failure of the settings it finds is announced once per cause,
+    // without a modal box that would take the keyboard from a field being typed in.
+    template <class Evaluation> void announcingFailures(Evaluation&& evaluation);
+    void announce(const QString& message, const QString& cause);
     void adjustClientSizeToFrame();
 
     // Shows the settings as failed and raises the error with its cause.
     [[noreturn]] void failEvaluation(const Error& error);
-    [[noreturn]] void failFieldText(QString& failure, const QString& what, const QString& text,
-                                    const Error& error);
     void showFailureState();
     void markFields();
     void showSamplingNote();
@@ -152,21 +156,16 @@ private:
 
     Scenario scenario_;
     std::int32_t metresPerPixel_ = kStartMetresPerPixel;
-    QImage mapImage_; // drawn off screen, then shown at once
+    QImage mapImage_;         // drawn off screen, then shown at once
     MapReadings mapReadings_; // with the sensitivity's mask while one is set
-    QImage shownMap_; // mapImage_ with the sensitivity's contour, as shown and saved
+    QImage shownMap_;         // mapImage_ with the sensitivity's contour, as shown and saved
     BandChoice bandChoice_;
     std::optional<Threshold> sensitivity_;
     bool started_ = false;
-    bool mapCurrent_ = false;           // the map shown was drawn with the current settings
-    bool evaluationErrorShown_ = false; // since the last change of a setting
+    bool mapCurrent_ = false; // the map shown was drawn with the current settings
     // The distance and height in metres the readout names; nothing before the first move.
     std::optional<std::pair<std::int32_t, std::int32_t>> readoutPoint_;
-    std::optional<SettingsFailure> evaluationFailure_; // until the next complete map
-    QString powerTextFailure_; // a field's text beyond a double: why, until it is mended
-    QString gainTextFailure_;
-    QString powerMisread_; // what a field's text was read as, where not whole
-    QString gainMisread_;
+    FailureState failures_;
     std::int32_t shownMetresPerPixel_ = kStartMetresPerPixel; // of the map shown
     QString samplingNote_; // the map shown samples its interference pattern; empty: it does not
 

@@ -9,18 +9,18 @@
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
-#include "window/field_marking.h"
-#include "window/label.h"
+#include "window/widgets/field_marking.h"
+#include "window/widgets/label.h"
 #include "window/layout_controls.h"
-#include "window/mapview.h"
-#include "window/radiogroup.h"
-#include "window/sensitivity_dialog.h"
-#include "window/trackbar.h"
+#include "window/widgets/mapview.h"
+#include "window/widgets/radiogroup.h"
+#include "window/dialogs/sensitivity_dialog.h"
+#include "window/widgets/trackbar.h"
 #include "window/window_layout.h"
 
-#include <QRadioButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace tamvela {
@@ -33,7 +33,7 @@ void MainWindow::chooseBand(const BandChoice& band) {
     bandGroup_->clearSelection();
     bandChoice_ = band;
     scenario_.lambda = wavelengthOf(band);
-    bandGroup_->setTitle(bandCaption(band));
+    bandGroup_->setFittingTitle(bandCaption(band));
     bandGroup_->setAccessibleDescription(QStringLiteral("gewählt: %1").arg(bandCaption(band)));
     scheduleRedraw();
 }
@@ -62,8 +62,8 @@ WindowSetup MainWindow::setup() const {
 void MainWindow::applySetup(const WindowSetup& setup) {
     // Each control reports its change as the user's would, so the map follows.
     chooseBand(setup.band);
-    powerEdit_->setText(setup.powerText);
-    gainEdit_->setText(setup.gainText);
+    setFieldText(*powerEdit_, setup.powerText);
+    setFieldText(*gainEdit_, setup.gainText);
     heightSlider_->setPosition(setup.heightPosition);
     tiltSlider_->setPosition(setup.tiltPosition);
     reflectivitySlider_->setPosition(setup.reflectivityPosition);
@@ -112,32 +112,29 @@ void MainWindow::onHeightChanged(int position) {
 }
 
 void MainWindow::onPowerEdited(const QString& text) {
-    FieldReading reading;
-    try {
-        reading = readPowerField(text.toStdString());
-    } catch (const Error& error) {
-        // A text beyond a double's range: nothing is stored, and the field says why.
-        powerMisread_.clear();
-        failFieldText(powerTextFailure_, QStringLiteral("Leistung"), text, error);
-    }
-    powerTextFailure_.clear();
-    scenario_.P = reading.value;
-    powerMisread_ = marksOfReading(reading, QStringLiteral(" W")).misread;
-    showFailureState();
-    scheduleRedraw();
+    readField(FailureState::Field::Power, text);
 }
 
 void MainWindow::onGainEdited(const QString& text) {
-    FieldReading reading;
+    readField(FailureState::Field::Gain, text);
+}
+
+void MainWindow::readField(FailureState::Field field, const QString& text) {
+    const bool power = field == FailureState::Field::Power;
     try {
-        reading = readGainField(text.toStdString());
+        const FieldReading reading =
+            power ? readPowerField(text.toStdString()) : readGainField(text.toStdString());
+        (power ? scenario_.P : scenario_.Gt) = reading.value;
+        failures_.setTextFailure(field, QString(), QString());
+        failures_.setMisread(
+            field, marksOfReading(reading, power ? QStringLiteral(" W") : QString()).misread);
     } catch (const Error& error) {
-        gainMisread_.clear();
-        failFieldText(gainTextFailure_, QStringLiteral("Gewinn"), text, error);
+        // A text beyond a double's range: nothing is stored, the field says why at once, and
+        // a box tells it once typing has paused (onRedrawTimeout).
+        failures_.setTextFailure(
+            field, QString::fromUtf8(error.what()),
+            textTooLarge(power ? QStringLiteral("Leistung") : QStringLiteral("Gewinn"), text));
     }
-    gainTextFailure_.clear();
-    scenario_.Gt = reading.value;
-    gainMisread_ = marksOfReading(reading, QString()).misread;
     showFailureState();
     scheduleRedraw();
 }
@@ -146,7 +143,7 @@ void MainWindow::onBandChosen(int itemIndex) {
     if (const auto wavelength = bandWavelength(itemIndex)) {
         scenario_.lambda = *wavelength;
         bandChoice_ = BandChoice::band(itemIndex);
-        bandGroup_->setTitle(fromView(layout::control("bandGroup").text));
+        bandGroup_->setFittingTitle(fromView(layout::control("bandGroup").text));
         bandGroup_->setAccessibleDescription(QString());
     }
     scheduleRedraw();

@@ -5,9 +5,9 @@
 #include "figure/figure.h"
 #include "model/error.h"
 #include "support/output_file.h"
-#include "window/error_dialog.h"
+#include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
-#include "window/mapview.h"
+#include "window/widgets/mapview.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -61,7 +61,7 @@ inline constexpr auto kControls = std::to_array<Control>({
      "antennaGroup",
      {224, 20, 81, 17},
      "Kugelstrahler",
-     "Anschalten der Antennenrichtwirkung"},
+     "Abschalten der Antennenrichtwirkung"},
     {"echoOnlyCheckBox", "", {568, 0, 73, 25}, "nur Echo", ""},
 });
 // clang-format on

@@ -6,13 +6,13 @@
 #include "settings/settings_file.h"
 #include "support/output_file.h"
 #include "window/band_choice.h"
-#include "window/error_dialog.h"
-#include "window/frequency_dialog.h"
-#include "window/help_window.h"
+#include "window/dialogs/error_dialog.h"
+#include "window/dialogs/frequency_dialog.h"
+#include "window/dialogs/help_window.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
-#include "window/radiogroup.h"
-#include "window/sensitivity_dialog.h"
+#include "window/widgets/radiogroup.h"
+#include "window/dialogs/sensitivity_dialog.h"
 #include "window/window_setup.h"
 
 #include <QAction>
@@ -37,6 +37,8 @@ WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGro
             QStringLiteral("band%1Action")
                 .arg(QString::fromUtf8(
                     kBands.at(static_cast<std::size_t>(menuBand.bandIndex)).toolName.data())));
+        action->setCheckable(true);
+        action->setData(menuBand.bandIndex);
         const int index = menuBand.bandIndex;
         connect(action, &QAction::triggered, this, [this, index] {
             runGuarded([&] { window_.chooseBand(BandChoice::band(index)); });
@@ -44,6 +46,9 @@ WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGro
     }
     otherFrequencyAction_ = bandMenu_->addAction(QStringLiteral("Andere Frequenz…"));
     otherFrequencyAction_->setObjectName(QStringLiteral("otherFrequencyAction"));
+    otherFrequencyAction_->setCheckable(true);
+    // The menu marks the band computed with whenever it opens, whatever chose it.
+    connect(bandMenu_, &QMenu::aboutToShow, this, &WindowMenus::markCurrentBand);
     connect(otherFrequencyAction_, &QAction::triggered, this,
             guarded(this, &WindowMenus::onOtherFrequencyChosen));
 
@@ -65,6 +70,10 @@ WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGro
     saveSettingsAction_->setObjectName(QStringLiteral("saveSettingsAction"));
     openSettingsAction_ = new QAction(QStringLiteral("Einstellungen öffnen…"), this);
     openSettingsAction_->setObjectName(QStringLiteral("openSettingsAction"));
+    recentMenu_ = new QMenu(QStringLiteral("Zuletzt geöffnet"), &mapMenu);
+    recentMenu_->setObjectName(QStringLiteral("recentSettingsMenu"));
+    recentMenu_->setFont(bandGroup_.font());
+    connect(recentMenu_, &QMenu::aboutToShow, this, &WindowMenus::listRecentSettings);
     helpAction_ = new QAction(QStringLiteral("Hilfe"), this);
     helpAction_->setObjectName(QStringLiteral("helpAction"));
     helpAction_->setShortcut(QKeySequence(Qt::Key_F1));
@@ -84,6 +93,7 @@ WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGro
     mapMenu.addSeparator();
     mapMenu.addAction(saveSettingsAction_);
     mapMenu.addAction(openSettingsAction_);
+    mapMenu.addMenu(recentMenu_);
     mapMenu.addSeparator();
     mapMenu.addAction(helpAction_);
 
@@ -121,6 +131,9 @@ void WindowMenus::saveSettings(const QString& path) {
                         .arg(path, QString::fromStdString(problem))
                         .toStdString());
     }
+    // Only once saved: a failed save leaves the dialogs' folder and the list as they were.
+    rememberFolderOf(path);
+    recentSettings_.add(path);
 }
 
 void WindowMenus::openSettings(const QString& path) {
@@ -141,6 +154,8 @@ void WindowMenus::openSettings(const QString& path) {
                         .toStdString());
     }
     window_.applySetup(*setup);
+    rememberFolderOf(path);
+    recentSettings_.add(path);
 }
 
 void WindowMenus::showHelp() {
@@ -156,7 +171,7 @@ void WindowMenus::showHelp() {
         ProfileProblem problem;
         if (auto input = figureInputFor(settings, map, window_.currentMapReadings(), problem)) {
             input->threshold = window_.figureThreshold(); // the contour's colour in the key
-            key = colourKeyFor(renderFigureImage(*input), figureLayout(*input).map);
+            key = colourKeyFor(renderFigureImage(*input), figureLayout(*input));
         }
     } catch (const Error&) {
         key = QImage();
@@ -178,8 +193,41 @@ void WindowMenus::onOpenSettingsChosen() {
     }
 }
 
+void WindowMenus::rememberFolderOf(const QString& path) {
+    lastFolder_ = QFileInfo(path).absolutePath();
+}
+
+void WindowMenus::markCurrentBand() {
+    const BandChoice current = window_.bandChoice();
+    for (QAction* action : bandMenu_->actions()) {
+        if (action == otherFrequencyAction_) {
+            action->setChecked(current.isFrequency());
+        } else if (action->isCheckable()) {
+            action->setChecked(!current.isFrequency() &&
+                               action->data().toInt() == current.bandIndex);
+        }
+    }
+}
+
+void WindowMenus::listRecentSettings() {
+    recentMenu_->clear();
+    const QStringList paths = recentSettings_.paths();
+    for (const QString& path : paths) {
+        QAction* action = recentMenu_->addAction(path);
+        connect(action, &QAction::triggered, this,
+                [this, path] { runGuarded([&] { openSettings(path); }); });
+    }
+    if (paths.isEmpty()) {
+        recentMenu_->addAction(QStringLiteral("(keine)"))->setEnabled(false);
+    }
+}
+
+QString WindowMenus::settingsFolder() const {
+    return lastFolder_.isEmpty() ? window_.mapSaving()->startFolder() : lastFolder_;
+}
+
 QString WindowMenus::askForSettingsPath(bool saving) {
-    const QString folder = lastFolder_.isEmpty() ? window_.mapSaving()->startFolder() : lastFolder_;
+    const QString folder = settingsFolder();
     QFileDialog dialog(&window_,
                        saving ? QStringLiteral("Einstellungen speichern")
                               : QStringLiteral("Einstellungen öffnen"),
@@ -197,9 +245,7 @@ QString WindowMenus::askForSettingsPath(bool saving) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    const QString path = dialog.selectedFiles().constFirst();
-    lastFolder_ = QFileInfo(path).absolutePath();
-    return path;
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace tamvela

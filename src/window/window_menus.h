@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/recent_files.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,8 +19,8 @@ class RadioGroup;
 // What the window offers beyond its controls, without a control of its own: the band group's
 // menu (right click, or the Menu key on its buttons) with "868 MHz", "2,4 GHz" and "Andere
 // Frequenz…"; in the map's menu the same as a submenu "Band", "Empfindlichkeit…", "Einstellungen
-// speichern…", "Einstellungen öffnen…" and "Hilfe"; F1 for the help and Ctrl+Q to close the
-// window. Failures raise tamvela::Error through the error guard.
+// speichern…", "Einstellungen öffnen…", the settings files opened or saved last and "Hilfe"; F1 for
+// the help and Ctrl+Q to close the window. Failures raise tamvela::Error through the error guard.
 class WindowMenus : public QObject {
     Q_OBJECT
 public:
@@ -32,11 +34,19 @@ public:
     HelpWindow* helpWindow() const { return helpWindow_; }
 
     // Writes the window's settings to path / applies those of the file at path; raise
-    // tamvela::Error with the reason, changing nothing, when that fails.
+    // tamvela::Error with the reason, changing nothing, when that fails. Done, the file is the
+    // newest of the recent ones and its folder the one the settings dialogs open in.
     void saveSettings(const QString& path);
     void openSettings(const QString& path);
     // Opens the help, its colour key that of the map shown.
     void showHelp();
+    // Checks the band menu's entry of the band computed with: one of its bands, or "Andere
+    // Frequenz…" for a frequency; none for a band of the radio buttons.
+    void markCurrentBand();
+    QMenu* recentMenu() const { return recentMenu_; }
+    // Where the settings dialogs open: the folder of the last settings file saved or opened,
+    // else where the map's save dialogs open.
+    QString settingsFolder() const;
 
 private slots:
     void onOtherFrequencyChosen();
@@ -46,6 +56,8 @@ private slots:
 
 private:
     QString askForSettingsPath(bool saving);
+    void rememberFolderOf(const QString& path);
+    void listRecentSettings();
 
     MainWindow& window_;
     RadioGroup& bandGroup_;
@@ -57,6 +69,8 @@ private:
     QAction* helpAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    RecentFiles recentSettings_;
     QString lastFolder_;
 };
 

@@ -77,7 +77,8 @@ def one_error_box(window):
     window.type_into(EDIT_P, "-1")
     box = find_window(ERROR_BOX)
     check(box is not None, "power -1: an error box appears")
-    xdo("key", "Return")
+    if box is not None:
+        xsession.close_box(box)
     check(wait_until_gone(ERROR_BOX), "OK closes the box")
     boxes = 0
     for i in range(5):
@@ -86,7 +87,7 @@ def one_error_box(window):
         time.sleep(xsession.QUIET_S)
         if visible_windows(ERROR_BOX):
             boxes += 1
-            xdo("key", "Return")
+            xsession.close_box(visible_windows(ERROR_BOX)[0])
             wait_until_gone(ERROR_BOX)
     check(boxes == 0, f"five mouse moves over the map bring no further box ({boxes} did)")
     window.type_into(EDIT_P, "0.1")

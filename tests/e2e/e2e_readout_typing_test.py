@@ -4,8 +4,8 @@
 1. The readout follows the map: with the pointer resting on the map, a new power redraws the
    map and the "Kursor" readout then shows exactly what a mouse move to that pixel shows;
    with the pointer off the map, the readout shows the new value at the point it names.
-2. Typing into the power field key by key: after every key the map (or the error box) shows
-   the value the text reads as, compared with tamvela-map --power for that value.
+2. Typing into the power field key by key: after every key the map (or the error box, once
+   typing pauses) shows the value the text reads as, compared with tamvela-map --power for it.
 
 usage: e2e_readout_typing_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
 """
@@ -87,8 +87,10 @@ def error_box_says(window, text, name):
     said = read_box_text(*geometry(box), OUT)  # once the box shows its text
     check((said or "").splitlines()[:1] == [text],
           f"{name}: the error box's first line says {text!r} (it says {said!r})")
-    xdo("key", "Return")
+    xsession.close_box(box)
     check(wait_until_gone("^tamvela$"), f"{name}: OK closes the error box")
+    window.click(*POWER_EDIT)  # the field, as the user would go on typing there
+    xdo("key", "End")
 
 
 # What the text reads as after each key; None: the text does not change the power.

@@ -84,8 +84,9 @@ def main():
             check(first_line == ["Ungültige Gleitkommaoperation."],
                   f"the error box's first line says 'Ungültige Gleitkommaoperation.' (it says "
                   f"{text!r})")
-            # The box has the keyboard focus, on its OK button.
-            xdo("key", "Return")
+            # The box leaves the keyboard in the field being typed in; OK closes it.
+            check(xsession.focused_window() != box, "the box does not take the keyboard")
+            xsession.close_box(box)
             check(wait_until_gone(ERROR_BOX), "OK closes the error box")
             after = window.map_shot("6-after-error")
             check(xsession.shows_greyed(after, before_error),

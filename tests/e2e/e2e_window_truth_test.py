@@ -9,8 +9,8 @@ mode "plain", at 96 dpi:
    voltage for that point, to two significant digits;
 3. "20 dBm", "3 dB" and "0 dBd" typed give tamvela-map's maps for 0.1 W and gains of 1.995 and
    1.641;
-4. power "-1", then a click on "10 km": each time an error box whose second line names the
-   power; the map greyed with its axis labels unchanged, the field red, the readout "–" at the
+4. power "-1": an error box whose second line names the power; then a click on "10 km", which
+   fails for the same cause: no second box; the map greyed with its axis labels unchanged, the field red, the readout "–" at the
    points of the map shown; power "0.1" again: the 10 km map, in colour, the field black;
 5. the save dialog's buttons speak German.
 
@@ -26,6 +26,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 import xsession
 from atspi import (accessible_environment, application, button_names, descendants, find,
@@ -123,7 +124,7 @@ def box_lines(app, window_name):
     text = wait_until(lambda: next((node.name for node in descendants(app)
                                      if node.getRoleName() == "label" and
                                      "Gleitkomma" in node.name), ""), TIMEOUT_S / 2)
-    xdo("key", "Return")
+    xsession.close_box(box)
     check(wait_until_gone(ERROR_BOX), f"{window_name}: OK closes the box")
     return text.strip().splitlines()
 
@@ -168,9 +169,9 @@ def failure_and_mending(app, window, settings):
           lines[1].startswith("Leistung -1 W"),
           f"the box's first line is the message, its second names the power: {lines}")
     window.click(*SCALE_10KM)
-    lines = box_lines(app, "then 10 km")
-    check(len(lines) == 2 and lines[1].startswith("Leistung -1 W"),
-          f"10 km fails again, named: {lines}")
+    # 10 km fails again for the same cause, which has been told: no second box.
+    time.sleep(xsession.QUIET_S)
+    check(not visible_windows(ERROR_BOX), "10 km, failing for the same cause, brings no box")
     # Polled: where the box stood, the window paints anew once it has gone.
     check(wait_until(lambda: greyed(window, "f1-greyed")), "the map shown is greyed")
     check(wait_until(lambda: all(

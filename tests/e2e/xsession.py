@@ -61,6 +61,18 @@ def find_window(name=TITLE, timeout=TIMEOUT_S):
     return None
 
 
+def focused_window():
+    """The X window that has the keyboard focus, as xdotool names it."""
+    return run("xdotool", "getwindowfocus").strip()
+
+
+def close_box(box):
+    """Presses OK on a box that the window showed without giving it the keyboard: the box
+    takes the focus first, as a click on it would give it."""
+    xdo("windowfocus", "--sync", box)
+    xdo("key", "--clearmodifiers", "Return")
+
+
 def wait_until_gone(name, timeout=TIMEOUT_S):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:

@@ -5,11 +5,11 @@
 #include "settings/settings_file.h"
 #include "tool_run.h"
 #include "window/band_choice.h"
-#include "window/frequency_dialog.h"
-#include "window/help_window.h"
+#include "window/dialogs/frequency_dialog.h"
+#include "window/dialogs/help_window.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
-#include "window/sensitivity_dialog.h"
+#include "window/dialogs/sensitivity_dialog.h"
 #include "window/window_menus.h"
 #include "window/window_setup.h"
 #include "window_test_support.h"
@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -112,6 +113,7 @@ class TestBandsSettings : public QObject {
 
 private slots:
     void init() {
+        QStandardPaths::setTestModeEnabled(true); // the recent files: not the user's own list
         QVERIFY(folder_.isValid());
         dialogs_ = std::make_unique<DialogWatcher>();
         form_ = startedWindow();
@@ -158,13 +160,13 @@ private slots:
 
     void theMapMenuHasTheBandsAndTheNewItems() {
         const QStringList texts = actionTexts(*form_->mapSaving()->menu());
-        QCOMPARE(
-            texts,
-            QStringList({QStringLiteral("Karte speichern…"), QStringLiteral("Abbildung speichern…"),
-                         QStringLiteral("Karte kopieren"), QStringLiteral("Band"),
-                         QStringLiteral("Empfindlichkeit…"),
-                         QStringLiteral("Einstellungen speichern…"),
-                         QStringLiteral("Einstellungen öffnen…"), QStringLiteral("Hilfe")}));
+        QCOMPARE(texts, QStringList({QStringLiteral("Karte speichern…"),
+                                     QStringLiteral("Abbildung speichern…"),
+                                     QStringLiteral("Karte kopieren"), QStringLiteral("Band"),
+                                     QStringLiteral("Empfindlichkeit…"),
+                                     QStringLiteral("Einstellungen speichern…"),
+                                     QStringLiteral("Einstellungen öffnen…"),
+                                     QStringLiteral("Zuletzt geöffnet"), QStringLiteral("Hilfe")}));
         const QAction* band = actionNamed(*form_->mapSaving()->menu(), QStringLiteral("Band"));
         QCOMPARE(band->menu(), form_->menus()->bandMenu());
     }
@@ -182,7 +184,6 @@ private slots:
         QTest::newRow("above 100 GHz") << "100001" << false << 0.0;
         QTest::newRow("zero") << "0" << false << 0.0;
         QTest::newRow("below zero") << "-5" << false << 0.0;
-        QTest::newRow("a unit") << "144 MHz" << false << 0.0;
         QTest::newRow("nothing") << "" << false << 0.0;
         QTest::newRow("beyond any number") << "1e400" << false << 0.0;
     }
@@ -200,6 +201,38 @@ private slots:
         }
         const ToolRun run = runTool({"--frequency", text.toStdString(), "--at", "100,10"});
         QCOMPARE(run.status == 0, taken);
+    }
+
+    // Beyond the tool's plain MHz, the dialog takes a frequency as a pilot writes it.
+    void aFrequencyMayCarryItsUnit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<double>("megahertz");
+        QTest::newRow("915 MHz") << "915 MHz" << true << 915.0;
+        QTest::newRow("the unit close up") << "868MHz" << true << 868.0;
+        QTest::newRow("2,4 GHz") << "2,4 GHz" << true << 2400.0;
+        QTest::newRow("5.8GHz") << "5.8GHz" << true << 5800.0;
+        QTest::newRow("100 GHz, the highest") << "100 GHz" << true << 100000.0;
+        QTest::newRow("beyond 100 GHz") << "101 GHz" << false << 0.0;
+        QTest::newRow("a unit alone") << "GHz" << false << 0.0;
+        QTest::newRow("a unit not known") << "915 kHz" << false << 0.0;
+        QTest::newRow("milli, not mega") << "915 mHz" << false << 0.0;
+        QTest::newRow("two units") << "2 GHz MHz" << false << 0.0;
+    }
+
+    void aFrequencyMayCarryItsUnit() {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        QFETCH(double, megahertz);
+        QString problem;
+        const auto read = readMegahertz(text, problem);
+        QCOMPARE(read.has_value(), taken);
+        QCOMPARE(problem.isEmpty(), taken);
+        if (taken) {
+            QCOMPARE(*read, megahertz);
+        } else {
+            QVERIFY2(problem.contains(text.trimmed()), qPrintable(problem));
+        }
     }
 
     void theFrequencyDialogKeepsABadTextAndTakesAGoodOne() {

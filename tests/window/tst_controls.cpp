@@ -2,12 +2,12 @@
 // image's mouse reporting with and without the button held, the error dialog's text and
 // caption rules and the guard that keeps every exception away from Qt.
 #include "model/error.h"
-#include "window/error_dialog.h"
+#include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
-#include "window/mapview.h"
-#include "window/radiogroup.h"
-#include "window/tamvelastyle.h"
-#include "window/trackbar.h"
+#include "window/widgets/mapview.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/tamvelastyle.h"
+#include "window/widgets/trackbar.h"
 #include "window/window_layout.h"
 #include "window_test_support.h"
 

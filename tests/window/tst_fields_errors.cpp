@@ -7,11 +7,11 @@
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
 #include "program_fixture.h"
-#include "window/label.h"
+#include "window/widgets/label.h"
 #include "window/mainwindow.h"
-#include "window/program.h"
-#include "window/radiogroup.h"
-#include "window/trackbar.h"
+#include "window/startup/program.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/trackbar.h"
 #include "window/window_layout.h"
 #include "window_test_support.h"
 
@@ -38,24 +38,51 @@ private slots:
         QVERIFY(program.settle());
         MainWindow& form = *program.form;
         DialogWatcher& watcher = program.dialogs;
-        controls(form).powerEdit->setFocus(Qt::TabFocusReason);
-        controls(form).powerEdit->selectAll();
+        QLineEdit* const power = controls(form).powerEdit;
+        power->setFocus(Qt::TabFocusReason);
+        power->selectAll();
         const QList<double> values{1, 1, 10000, 1e40};
         const QString keys = QStringLiteral("1e40");
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            QTest::keyClick(controls(form).powerEdit, keys.at(i).toLatin1());
+            QTest::keyClick(power, keys.at(i).toLatin1());
             QCOMPARE(form.scenario().P, values.at(i));
             QVERIFY(controls(form).redrawTimer->isActive());
         }
-        controls(form)
-            .redrawTimer->stop(); // as if that redraw had come; the next key must not ask again
-        QTest::keyClick(controls(form).powerEdit, '0');
-        QCOMPARE(watcher.count(), 1);
+        // The next key, before the redraw: the field says why at once, no box yet.
+        QTest::keyClick(power, '0');
+        QCOMPARE(watcher.count(), 0);
+        QCOMPARE(form.scenario().P, 1e40);
+        QCOMPARE(power->text(), QStringLiteral("1e400"));
+        QVERIFY(form.settingsFailed());
+        QCOMPARE(power->accessibleDescription(), QStringLiteral("Leistung 1e400: zu groß."));
+        // Once typing has paused, one box tells it, and the field keeps the keyboard.
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, kPatienceMs);
         QCOMPARE(watcher.dialogs().first().text,
                  QStringLiteral("Gleitkommaüberlauf.\nLeistung 1e400: zu groß."));
+        QVERIFY(!watcher.dialogs().first().modal);
+        QCOMPARE(watcher.dialogs().first().focusBefore.data(), power);
+        QTest::keyClick(power, Qt::Key_Backspace);
+        QCOMPARE(power->text(), QStringLiteral("1e40"));
         QCOMPARE(form.scenario().P, 1e40);
-        QCOMPARE(controls(form).powerEdit->text(), QStringLiteral("1e400"));
-        QVERIFY(!controls(form).redrawTimer->isActive());
+    }
+
+    void marksDescribeTheFieldsAsTheyAreNow() {
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        QLineEdit* const power = controls(form).powerEdit;
+        program.typeInto(power, QStringLiteral("-1"));
+        QTRY_COMPARE_WITH_TIMEOUT(program.dialogs.count(), 1, kPatienceMs);
+        QCOMPARE(power->accessibleDescription(),
+                 QStringLiteral("Leistung -1 W: die Leistung muss 0 oder mehr sein."));
+        // Typed over, before any redraw: the field no longer holds the value that failed.
+        controls(form).redrawTimer->stop();
+        controls(form).redrawTimer->setInterval(60 * 60 * 1000);
+        power->setText(QStringLiteral("0.2"));
+        QCOMPARE(power->accessibleDescription(), QString());
+        QVERIFY(!power->toolTip().contains(QStringLiteral("-1")));
+        QCOMPARE(power->palette().color(QPalette::Text),
+                 QApplication::palette().color(QPalette::Text));
     }
 
     void aMisreadFieldShowsInRed_data() {
@@ -219,12 +246,15 @@ private slots:
         QCOMPARE(controls(form).distanceReadout->text(), QStringLiteral("R: 480m"));
         QVERIFY(voltage != kNoVoltage);
 
-        // The next change of a setting may show it again, once.
+        // Another change of a setting, the cause unchanged: no box again; a new cause has one.
         QTest::mouseClick(controls(form).echoOnlyCheckBox, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 2, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 2, kPatienceMs);
         program.moveOverImage(QPoint(300, 100));
         QTest::qWait(300);
-        QCOMPARE(watcher.count(), 2);
+        QCOMPARE(watcher.count(), 1);
+        program.typeInto(controls(form).powerEdit, QStringLiteral("-2"));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 2, kPatienceMs);
+        QVERIFY(watcher.dialogs().last().text.contains(QStringLiteral("Leistung -2 W")));
     }
 
     void aFailingReadoutLeavesTheLabels() {
@@ -279,10 +309,12 @@ private slots:
         QCOMPARE(controls(form).gainEdit->palette().color(QPalette::Text),
                  QApplication::palette().color(QPalette::Text));
 
-        // The next change of a control tries again, and fails again; the map and its labels
-        // stay those of the last complete map, and the readout names its points.
+        // The next change of a control tries again, and fails again, for the same cause, so
+        // without a second box; the map and its labels stay those of the last complete map,
+        // and the readout names its points.
         QTest::mouseClick(controls(form).scaleGroup->button(1), Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 2, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 2, kPatienceMs);
+        QCOMPARE(watcher.count(), 1);
         QCOMPARE(controls(form).map->picture(), before);
         QCOMPARE(controls(form).distanceAxisLabel->text(), QStringLiteral("1000 m"));
         QVERIFY(!controls(form).map->isCurrent());
@@ -290,12 +322,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 500m"),
                                   kPatienceMs);
         QCOMPARE(controls(form).voltageReadout->text(), kNoVoltage);
-        QCOMPARE(watcher.count(), 2);
+        QCOMPARE(watcher.count(), 1);
 
         // With a sound power the map comes back, current and in colour.
         program.typeInto(power, QStringLiteral("0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(program.ticks->count(), 3, kPatienceMs);
-        QCOMPARE(watcher.count(), 2);
+        QCOMPARE(watcher.count(), 1);
         QVERIFY(controls(form).map->picture() != before); // 10 km now
         QVERIFY(controls(form).map->isCurrent());
         QCOMPARE(controls(form).map->shownPicture(), controls(form).map->picture());

@@ -5,10 +5,10 @@
 #include "map/colour_rule.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
-#include "window/label.h"
+#include "window/widgets/label.h"
 #include "window/mainwindow.h"
-#include "window/radiogroup.h"
-#include "window/trackbar.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/trackbar.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "tool_run.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
-#include "window/program.h"
+#include "window/startup/program.h"
 #include "window_test_support.h"
 
 #include <QAction>

@@ -2,11 +2,11 @@
 // centred, shows the first map, and a picture of it is saved for a person to look at, in
 // $TAMVELA_SCREENSHOT_DIR (window.png: the window; screen.png: the whole screen). It also
 // takes the keyboard by itself, so hints and arrow keys work there.
-#include "window/label.h"
+#include "window/widgets/label.h"
 #include "window/mainwindow.h"
-#include "window/mapview.h"
-#include "window/radiogroup.h"
-#include "window/trackbar.h"
+#include "window/widgets/mapview.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/trackbar.h"
 #include "window/window_layout.h"
 #include "window_test_support.h"
 

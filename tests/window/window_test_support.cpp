@@ -1,9 +1,9 @@
 #include "window_test_support.h"
 
-#include "window/label.h"
-#include "window/mapview.h"
-#include "window/radiogroup.h"
-#include "window/trackbar.h"
+#include "window/widgets/label.h"
+#include "window/widgets/mapview.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/trackbar.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -22,10 +22,20 @@ DialogWatcher::DialogWatcher() {
 
 void DialogWatcher::poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+        // A failure announced while typing: a box that is not modal.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) {
+                box = shown;
+            }
+        }
+    }
     if (box == nullptr || !box->isVisible()) {
         return;
     }
     SeenDialog seen;
+    seen.modal = box->isModal();
+    seen.focusBefore = QApplication::focusWidget();
     seen.text = box->text();
     seen.title = box->windowTitle();
     seen.icon = box->icon();

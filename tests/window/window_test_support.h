@@ -1,10 +1,10 @@
 #pragma once
 
-#include "window/high_dpi.h"
-#include "window/label.h"
-#include "window/mapview.h"
-#include "window/radiogroup.h"
-#include "window/trackbar.h"
+#include "window/startup/high_dpi.h"
+#include "window/widgets/label.h"
+#include "window/widgets/mapview.h"
+#include "window/widgets/radiogroup.h"
+#include "window/widgets/trackbar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +13,8 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
+#include <QStandardPaths>
 #include <QString>
 #include <QTimer>
 #include <QtTest>
@@ -58,9 +60,12 @@ struct SeenDialog {
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    bool modal = true;
+    QPointer<QWidget> focusBefore; // where the keyboard was while the box stood
 };
 
-// Watches for modal message boxes (the error dialog) from a short polling timer, which also
+// Watches for message boxes (the error dialog, modal, and a failure announced while typing,
+// not modal) from a short polling timer, which also
 // runs inside the box's own event loop, records what each showed and presses OK.
 class DialogWatcher : public QObject {
     Q_OBJECT
@@ -85,9 +90,11 @@ QWidget* controlNamed(const QWidget& window, const QString& name);
 QString controlName(const QWidget* widget);
 
 // Builds the QApplication the way the program does (fonts and styles sized by the scale alone) and
-// runs one Qt Test class.
+// runs one Qt Test class, its configuration in Qt's test folders.
 template <class Test> int runWindowTest(int argc, char** argv) {
     sizeFontsAndStylesByScaleOnly();
+    // The recent settings files go to a test folder, not the user's own configuration.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     Test test;
     return QTest::qExec(&test, argc, argv);

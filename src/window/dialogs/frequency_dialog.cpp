@@ -1,6 +1,8 @@
-#include "window/frequency_dialog.h"
+#include "window/dialogs/frequency_dialog.h"
 
 #include "window/band_choice.h"
+#include "window/dialogs/dialog_problem.h"
+#include "window/widgets/field_marking.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -13,13 +15,13 @@ FrequencyDialog::FrequencyDialog(QWidget* parent, std::optional<double> current)
     : QDialog(parent), edit_(new QLineEdit(this)), problem_(new QLabel(this)) {
     setObjectName(QStringLiteral("frequencyDialog"));
     setWindowTitle(QStringLiteral("Andere Frequenz"));
-    auto* prompt =
-        new QLabel(QStringLiteral("Frequenz in MHz („,“ oder „.“ als Dezimalzeichen):"), this);
+    auto* prompt = new QLabel(QStringLiteral("Frequenz in MHz, oder mit Einheit wie 2,4 GHz\n"
+                                             "(„,“ oder „.“ als Dezimalzeichen):"),
+                              this);
     prompt->setBuddy(edit_);
     edit_->setObjectName(QStringLiteral("frequencyEdit"));
     if (current) {
-        edit_->setText(QString::fromStdString(megahertzText(*current)));
-        edit_->selectAll();
+        setFieldText(*edit_, QString::fromStdString(megahertzText(*current)), true);
     }
     problem_->setObjectName(QStringLiteral("frequencyProblem"));
     problem_->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -39,10 +41,7 @@ void FrequencyDialog::accept() {
     QString problem;
     megahertz_ = readMegahertz(edit_->text(), problem);
     if (!megahertz_) {
-        problem_->setText(problem);
-        problem_->show();
-        edit_->setAccessibleDescription(problem);
-        edit_->setFocus();
+        showDialogProblem(*this, *problem_, *edit_, problem);
         return;
     }
     QDialog::accept();

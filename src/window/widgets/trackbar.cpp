@@ -1,6 +1,6 @@
-#include "window/trackbar.h"
+#include "window/widgets/trackbar.h"
 
-#include "window/trackbar_accessible.h"
+#include "window/widgets/trackbar_accessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

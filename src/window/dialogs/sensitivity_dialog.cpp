@@ -1,4 +1,9 @@
-#include "window/sensitivity_dialog.h"
+#include "window/dialogs/sensitivity_dialog.h"
+
+#include "map/colour_rule.h"
+
+#include "window/dialogs/dialog_problem.h"
+#include "window/widgets/field_marking.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -19,8 +24,7 @@ SensitivityDialog::SensitivityDialog(QWidget* parent, const std::optional<Thresh
     prompt->setBuddy(edit_);
     edit_->setObjectName(QStringLiteral("sensitivityEdit"));
     if (current) {
-        edit_->setText(QString::fromStdString(current->text));
-        edit_->selectAll();
+        setFieldText(*edit_, QString::fromStdString(current->text), true);
     }
     problem_->setObjectName(QStringLiteral("sensitivityProblem"));
     problem_->setStyleSheet(QStringLiteral("color: #c00000"));
@@ -50,10 +54,7 @@ void SensitivityDialog::accept() {
                                               "oder mit Einheit eingeben, etwa 10 uV, 20 dBuV "
                                               "oder -95 dBm.")
                                    .arg(edit_->text().trimmed());
-        problem_->setText(reason);
-        problem_->show();
-        edit_->setAccessibleDescription(reason);
-        edit_->setFocus();
+        showDialogProblem(*this, *problem_, *edit_, reason);
         return;
     }
     sensitivity_ = threshold;
@@ -70,11 +71,19 @@ QString withSensitivitySentence(const QString& text, double microvolts,
     if (!sensitivity) {
         return text;
     }
-    const QString sentence =
-        (microvolts >= sensitivity->microvolts
-             ? QStringLiteral("Über der Empfindlichkeit von %1: Empfang.")
-             : QStringLiteral("Unter der Empfindlichkeit von %1: kein Empfang."))
-            .arg(sensitivityText(*sensitivity));
+    // The words follow the colours: below kWeakMicrovolts the map shows yellow, no link, so a
+    // level there is never called a link, nor is a level the receiver reaches called none.
+    const QString named = sensitivityText(*sensitivity);
+    QString sentence;
+    if (microvolts < sensitivity->microvolts) {
+        sentence = QStringLiteral("Unter der Empfindlichkeit von %1: kein Empfang.").arg(named);
+    } else if (microvolts < kWeakMicrovolts) {
+        sentence = QStringLiteral("Über der Empfindlichkeit von %1, doch unter %2 µV "
+                                  "(gelb auf der Karte).")
+                       .arg(named, QString::number(kWeakMicrovolts));
+    } else {
+        sentence = QStringLiteral("Über der Empfindlichkeit von %1: Empfang.").arg(named);
+    }
     return text.isEmpty() ? sentence : text + QLatin1Char('\n') + sentence;
 }
 

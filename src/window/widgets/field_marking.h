@@ -28,4 +28,9 @@ FieldMarks marksOfReading(const FieldReading& reading, const QString& unit);
 // hears; a field without any looks as the field always does, with hint as its tooltip.
 void markField(QLineEdit& field, const QString& hint, const FieldMarks& marks);
 
+// Puts text into field as a program does (a file opened, a dialog's current value): the field
+// shows its start, number before unit, however long the text; with selected, all of it is
+// selected, ready to be typed over, still from its start.
+void setFieldText(QLineEdit& field, const QString& text, bool selected = false);
+
 } // namespace tamvela

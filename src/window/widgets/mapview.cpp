@@ -1,4 +1,4 @@
-#include "window/mapview.h"
+#include "window/widgets/mapview.h"
 
 #include <QAccessibleWidget>
 #include <QEnterEvent>

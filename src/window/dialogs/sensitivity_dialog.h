@@ -31,7 +31,8 @@ private:
 };
 
 // text followed, while a sensitivity is set, by a sentence that says whether microvolts lies
-// above or below it ("Über der Empfindlichkeit von -95 dBm."); text alone otherwise.
+// above or below it ("Über der Empfindlichkeit von -95 dBm: Empfang."), never calling a link
+// what the map's colours call none; text alone otherwise.
 QString withSensitivitySentence(const QString& text, double microvolts,
                                 const std::optional<Threshold>& sensitivity);
 

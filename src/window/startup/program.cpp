@@ -1,12 +1,15 @@
-#include "window/program.h"
+#include "window/startup/program.h"
 
+#include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
+#include "window/window_menus.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -123,7 +126,40 @@ QString noDisplayMessage(bool waylandDisplaySet) {
     return message;
 }
 
-int runWindowProgram(const char* programPath) {
+std::optional<QString> settingsFileArgument(const QStringList& arguments, QString& problem) {
+    QStringList files;
+    bool optionsEnd = false;
+    for (const QString& argument : arguments) {
+        if (!optionsEnd && argument == QLatin1String("--")) {
+            optionsEnd = true;
+        } else if (!optionsEnd && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            problem = QStringLiteral("tamvela: unknown option '%1'; usage: tamvela [SETTINGS.ini]")
+                          .arg(argument);
+            return std::nullopt;
+        } else {
+            files.append(argument);
+        }
+    }
+    if (files.size() > 1) {
+        problem = QStringLiteral("tamvela: one settings file at most, not %1; usage: tamvela "
+                                 "[SETTINGS.ini]")
+                      .arg(files.size());
+        return std::nullopt;
+    }
+    if (!files.isEmpty() && files.constFirst().isEmpty()) {
+        problem = QStringLiteral("tamvela: the settings file's name is empty");
+        return std::nullopt;
+    }
+    return files.value(0);
+}
+
+int runWindowProgram(const char* programPath, const QStringList& arguments) {
+    QString argumentProblem;
+    const std::optional<QString> settingsFile = settingsFileArgument(arguments, argumentProblem);
+    if (!settingsFile) {
+        std::fputs(qPrintable(argumentProblem + QLatin1Char('\n')), stderr);
+        return 2;
+    }
     const QString requested = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
     const bool waylandDisplaySet = environmentSet("WAYLAND_DISPLAY");
     const QByteArray plugins =
@@ -136,11 +172,11 @@ int runWindowProgram(const char* programPath) {
     QByteArray name(programPath != nullptr && *programPath != '\0' ? programPath : "tamvela");
     QByteArray platformOption("-platform");
     QByteArray pluginsArgument(plugins);
-    char* arguments[] = {name.data(), platformOption.data(), pluginsArgument.data(), nullptr};
+    char* qtArguments[] = {name.data(), platformOption.data(), pluginsArgument.data(), nullptr};
     int argumentCount = 3;
 
     const QtMessageHandler previousHandler = qInstallMessageHandler(holdMessage);
-    QApplication app(argumentCount, arguments);
+    QApplication app(argumentCount, qtArguments);
     qInstallMessageHandler(previousHandler);
 
     const bool noDisplayRequested =
@@ -161,6 +197,12 @@ int runWindowProgram(const char* programPath) {
     MainWindow window;
     closeOnTermination(window);
     window.show();
+    if (!settingsFile->isEmpty()) {
+        // Once the window stands, so that a file it cannot take is reported over it.
+        QTimer::singleShot(0, &window, [&window, path = *settingsFile] {
+            runGuarded([&] { window.menus()->openSettings(path); });
+        });
+    }
     return QApplication::exec();
 }
 

@@ -1,4 +1,4 @@
-#include "window/field_marking.h"
+#include "window/widgets/field_marking.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -40,6 +40,16 @@ void markField(QLineEdit& field, const QString& hint, const FieldMarks& marks) {
     field.setPalette(palette);
     field.setAccessibleDescription(said.join(QLatin1Char('\n')));
     field.setToolTip(hint + QLatin1Char('\n') + said.join(QLatin1Char('\n')));
+}
+
+void setFieldText(QLineEdit& field, const QString& text, bool selected) {
+    field.setText(text);
+    // setText leaves the cursor at the end, which scrolls a long text to its end.
+    if (selected) {
+        field.setSelection(static_cast<int>(text.size()), -static_cast<int>(text.size()));
+    } else {
+        field.setCursorPosition(0);
+    }
 }
 
 } // namespace tamvela

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 class QButtonGroup;
 class QRadioButton;
 
@@ -25,6 +27,9 @@ public:
     int count() const { return static_cast<int>(buttons_.size()); }
     // Leaves no item selected, without reporting it; a click on any item then chooses it.
     void clearSelection();
+    // Sets the caption within the group's frame: caption as it is where it fits, else without
+    // its blanks, else cut short with "…"; the whole caption is then the group's hint.
+    void setFittingTitle(const QString& caption);
 
 signals:
     // The selection moved to this item, which is already selected.
@@ -35,6 +40,7 @@ private:
 
     QButtonGroup* group_;
     QList<QRadioButton*> buttons_;
+    std::optional<QString> fullHint_; // the group's own hint, before a caption was added
 };
 
 } // namespace tamvela

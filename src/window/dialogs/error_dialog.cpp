@@ -1,7 +1,8 @@
-#include "window/error_dialog.h"
+#include "window/dialogs/error_dialog.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace tamvela {
 
@@ -24,11 +25,38 @@ QString errorDialogText(const QString& message) {
     return message;
 }
 
-void showErrorDialog(const QString& message, const QString& cause) {
+namespace {
+
+constexpr const char* kAnnouncementName = "failureAnnouncement";
+
+QString boxText(const QString& message, const QString& cause) {
     QString text = errorDialogText(message);
     if (!cause.isEmpty()) {
         text += QLatin1Char('\n') + cause;
     }
+    return text;
+}
+
+} // namespace
+
+void announceError(QWidget& window, const QString& message, const QString& cause) {
+    auto* box = window.findChild<QMessageBox*>(QLatin1String(kAnnouncementName),
+                                               Qt::FindDirectChildrenOnly);
+    if (box == nullptr) {
+        box = new QMessageBox(QMessageBox::Critical,
+                              applicationTitle(QCoreApplication::applicationFilePath()), QString(),
+                              QMessageBox::Ok, &window);
+        box->setObjectName(QLatin1String(kAnnouncementName));
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    box->setText(boxText(message, cause));
+    box->show();
+}
+
+void showErrorDialog(const QString& message, const QString& cause) {
+    const QString text = boxText(message, cause);
     QMessageBox box(QMessageBox::Critical,
                     applicationTitle(QCoreApplication::applicationFilePath()), text,
                     QMessageBox::Ok);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QCoreApplication;
 
@@ -30,10 +33,17 @@ inline constexpr const char* kNoDisplayPlatform = "minimal";
 // The one line tamvela writes to standard error when no display can be reached.
 QString noDisplayMessage(bool waylandDisplaySet);
 
-// Runs the window program: the application object, the window, the event loop. The program
-// has no command line, so Qt's own options (-reverse, -style, -platform, ...) never reach
-// Qt; the display is chosen by the environment alone. Returns the exit status: 1 when no
-// display can be reached, after saying so on standard error.
-int runWindowProgram(const char* programPath);
+// The settings file a command line names (`tamvela [--] [FILE.ini]`, arguments after the
+// program's name): empty for none; nothing, and why in problem, for a second file or an option,
+// since the window takes no options.
+std::optional<QString> settingsFileArgument(const QStringList& arguments, QString& problem);
+
+// Runs the window program: the application object, the window, the event loop; a settings
+// file named on the command line (arguments, those after the program's name) is opened as
+// "Einstellungen öffnen…" opens it. Qt's own options (-reverse, -style, -platform, ...) never
+// reach Qt; the display is chosen by the environment alone. Returns the exit status: 1 when no
+// display can be reached, 2 for a command line it cannot take, after saying so on standard
+// error.
+int runWindowProgram(const char* programPath, const QStringList& arguments = {});
 
 } // namespace tamvela

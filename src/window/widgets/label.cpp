@@ -1,4 +1,4 @@
-#include "window/label.h"
+#include "window/widgets/label.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "window/tamvelastyle.h"
+#include "window/widgets/tamvelastyle.h"
 
 #include <QApplication>
 #include <QPainter>

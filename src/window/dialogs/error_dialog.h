@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -36,6 +38,12 @@ QString errorDialogText(const QString& message);
 // errorDialogText, followed by the cause on a line of its own where one is given, and the
 // caption applicationTitle of the running program; returns after OK.
 void showErrorDialog(const QString& message, const QString& cause = QString());
+
+// Tells of a failure the user did not ask about (settings that cannot be evaluated, found while
+// typing): the same box and text as showErrorDialog, but not modal and shown without taking the
+// keyboard, so that typing goes on in the field; a box of window's still open takes the new text
+// rather than a second box opening.
+void announceError(QWidget& window, const QString& message, const QString& cause);
 
 // Runs a handler entered from Qt. An exception that leaves it has left the handler at once,
 // with whatever it changed before staying changed; it is shown in the error dialog, and the

@@ -1,4 +1,4 @@
-#include "window/high_dpi.h"
+#include "window/startup/high_dpi.h"
 
 #include <QCoreApplication>
 

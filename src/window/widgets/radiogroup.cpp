@@ -1,4 +1,4 @@
-#include "window/radiogroup.h"
+#include "window/widgets/radiogroup.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -81,6 +81,25 @@ void RadioGroup::updateTabStops() {
         const bool stop = selected >= 0 ? i == selected : i == 0;
         buttons_.at(i)->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
     }
+}
+
+void RadioGroup::setFittingTitle(const QString& caption) {
+    // The caption starts a few pixels into the frame's top line; keep as many at its end.
+    constexpr int kFrameEnds = 10;
+    const int room = width() - kFrameEnds;
+    const QFontMetrics metrics(font());
+    QString title = caption;
+    if (metrics.horizontalAdvance(title) > room) {
+        title.remove(QLatin1Char(' '));
+    }
+    if (metrics.horizontalAdvance(title) > room) {
+        title = metrics.elidedText(title, Qt::ElideRight, room);
+    }
+    setTitle(title);
+    if (!fullHint_.has_value()) {
+        fullHint_ = toolTip();
+    }
+    setToolTip(title == caption ? *fullHint_ : *fullHint_ + QLatin1Char('\n') + caption);
 }
 
 } // namespace tamvela

@@ -1,4 +1,4 @@
-#include "window/app_icon.h"
+#include "window/widgets/app_icon.h"
 
 #include <QPainter>
 #include <QPixmap>
