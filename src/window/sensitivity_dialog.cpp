@@ -1,5 +1,7 @@
 #include "window/sensitivity_dialog.h"
 
+#include "model/units.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,8 +63,7 @@ void SensitivityDialog::accept() {
 }
 
 QString sensitivityText(const Threshold& sensitivity) {
-    return QString::fromStdString(sensitivity.text)
-        .replace(QStringLiteral("uV"), QStringLiteral("µV"));
+    return QString::fromStdString(withMicroSign(sensitivity.text));
 }
 
 QString withSensitivitySentence(const QString& text, double microvolts,
