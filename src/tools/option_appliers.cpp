@@ -2,6 +2,7 @@
 
 #include "encode/map_image_format.h"
 #include "failure_text.h"
+#include "shown_text.h"
 #include "map_option_table.h"
 #include "model/bands.h"
 #include "model/error.h"
@@ -51,7 +52,7 @@ std::optional<std::size_t> toolNameIndex(const Table& table, const std::string& 
 
 std::string notValid(const std::string& spelled, const std::string& what,
                      const std::string& value) {
-    return spelled + " must be " + what + ", not '" + value + "'";
+    return spelled + " must be " + what + ", not '" + shownQuote(value) + "'";
 }
 
 // The option's value read as a number of type Number, or nothing.
@@ -80,13 +81,13 @@ std::string setFieldValue(double& target, FieldReading (*read)(std::string_view)
     try {
         reading = read(trimBlanks(value));
     } catch (const Error& e) {
-        return spelled + " '" + value + "': " + failureText(e);
+        return spelled + " '" + shownQuote(value) + "': " + failureText(e);
     }
     if (!reading.whole) {
-        return spelled + " must be " + examples + ", not '" + value + "'";
+        return spelled + " must be " + examples + ", not '" + shownQuote(value) + "'";
     }
     if (reading.value < 0) {
-        return spelled + " must be 0 or more, not '" + value + "'";
+        return spelled + " must be 0 or more, not '" + shownQuote(value) + "'";
     }
     target = reading.value;
     return {};
@@ -230,6 +231,7 @@ std::string applyFrequency(const std::string& spelled, const std::string& value,
 }
 
 std::string applyPower(const std::string& spelled, const std::string& value, MapOptions& options) {
+    options.settings.powerText = powerTextAsGiven(value);
     return setFieldValue(options.settings.scenario.P, readPowerField, spelled, value,
                          "a power in W, mW or dBm such as 0.5, 0,5, 100mW, \"0.5 W\" or "
                          "\"20 dBm\"");

@@ -30,7 +30,7 @@ std::string readPointFile(std::istream& in, const std::string& shownName,
         }
         if (badLines++ == 0) {
             firstProblem = "--at-file " + shownName + ", line " + std::to_string(number) + ": '" +
-                           shownText(line) + "' is not " + pointRule();
+                           shownQuote(line) + "' is not " + pointRule();
         }
     }
     if (badLines > 1) {

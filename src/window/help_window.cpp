@@ -1,5 +1,7 @@
 #include "window/help_window.h"
 
+#include "map/colour_rule.h"
+
 #include <QFile>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -32,7 +34,7 @@ QString HelpWindow::helpHtml() {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromUtf8(file.readAll());
+    return QString::fromStdString(withColourRuleValues(file.readAll().toStdString()));
 }
 
 void HelpWindow::showWithColourKey(const QImage& colourKey) {

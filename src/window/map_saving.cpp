@@ -155,7 +155,7 @@ void MapSaving::saveFigure(const QString& path) {
         throw noMemoryToSave(path);
     }
     if (!input) {
-        throw Error(problem.message);
+        throw problem.error;
     }
     input->threshold = window_.figureThreshold();
     saveThrough(path, [&](const ByteSink& sink) {
