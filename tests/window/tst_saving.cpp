@@ -176,7 +176,9 @@ private slots:
         QFETCH(bool, readout);
         change("0,5", 0);
         controls(*form_).gainEdit->setText(QStringLiteral("2.15 dBi"));
-        std::vector<std::string> args{"--power", "0.5", "--band", "27", "--gain", "2.15dBi"};
+        // The window's figures speak German.
+        std::vector<std::string> args{"--power",  "0.5",     "--band",     "27",
+                                      "--gain",   "2.15dBi", "--language", "de"};
         if (readout) {
             QTest::mouseMove(form_->windowHandle(), QPoint(1, 1));
             QTest::mouseMove(form_->windowHandle(),
