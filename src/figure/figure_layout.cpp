@@ -308,17 +308,16 @@ private:
 
         int y = top + labelH_ + 6;
         layout.yellowSwatch = swatchRect(y);
-        plan_.legend.push_back(swatchRow(layout.yellowSwatch, mapPixelRgb(0.0),
-                                         colourText(ColourClass::noLink)));
+        plan_.legend.push_back(
+            swatchRow(layout.yellowSwatch, mapPixelRgb(0.0), colourText(ColourClass::noLink)));
         y += rowH_;
         layout.whiteSwatch = swatchRect(y);
         plan_.legend.push_back(swatchRow(layout.whiteSwatch, mapPixelRgb(kWeakMicrovolts),
                                          colourText(ColourClass::weak)));
         y += rowH_;
         if (input_.threshold) {
-            plan_.legend.push_back(
-                swatchRow(swatchRect(y), plan_.thresholdColour.rgb(),
-                          word(FigureWord::contourAt).arg(thresholdText())));
+            plan_.legend.push_back(swatchRow(swatchRect(y), plan_.thresholdColour.rgb(),
+                                             word(FigureWord::contourAt).arg(thresholdText())));
             y += rowH_;
         }
         y += labelH_ + 4 + labelH_ / 2; // bar heading, then room for the top label
@@ -358,10 +357,10 @@ private:
         plan_.legend.push_back(transmitter);
         if (antennaRow) {
             rowMiddle += rowH_;
-            plan_.legend.push_back(lineRow(
-                input_.versus ? word(FigureWord::antenna)
-                              : word(FigureWord::antennaTilt).arg(input_.tiltDeg),
-                rowMiddle, kFigureAntennaColour, 1, Qt::SolidLine));
+            plan_.legend.push_back(lineRow(input_.versus
+                                               ? word(FigureWord::antenna)
+                                               : word(FigureWord::antennaTilt).arg(input_.tiltDeg),
+                                           rowMiddle, kFigureAntennaColour, 1, Qt::SolidLine));
         }
     }
 
@@ -431,16 +430,16 @@ private:
                 rowMiddle += rowH_;
             }
         }
-        rows.push_back(lineRow(levelText(kBandMicrovolts), rowMiddle,
-                               kFigureFrameColour, 1, Qt::DashLine));
+        rows.push_back(
+            lineRow(levelText(kBandMicrovolts), rowMiddle, kFigureFrameColour, 1, Qt::DashLine));
         rowMiddle += rowH_;
-        rows.push_back(lineRow(levelText(kWeakMicrovolts), rowMiddle,
-                               kFigureFrameColour, 1, Qt::DotLine));
+        rows.push_back(
+            lineRow(levelText(kWeakMicrovolts), rowMiddle, kFigureFrameColour, 1, Qt::DotLine));
         int rowCount = static_cast<int>(input_.profiles.size() * (input_.versus ? 2 : 1) + 2);
         if (input_.threshold) {
             rowMiddle += rowH_;
-            rows.push_back(lineRow(word(FigureWord::thresholdLevel).arg(thresholdText()),
-                                   rowMiddle, plan_.thresholdColour, 1, Qt::DashDotLine));
+            rows.push_back(lineRow(word(FigureWord::thresholdLevel).arg(thresholdText()), rowMiddle,
+                                   plan_.thresholdColour, 1, Qt::DashDotLine));
             ++rowCount;
         }
         bottom_ = std::max(bottom_, top + labelH_ + 6 + rowCount * rowH_);
@@ -493,9 +492,7 @@ private:
         return arrow;
     }
 
-    QString word(FigureWord which) const {
-        return figureWord(which, input_.language);
-    }
+    QString word(FigureWord which) const { return figureWord(which, input_.language); }
 
     QString colourText(ColourClass colourClass) const {
         return QString::fromStdString(colourClassText(colourClass, input_.language));
@@ -509,9 +506,7 @@ private:
         return withDecimalSign(input_.threshold->text, input_.language);
     }
 
-    QString heightText(double heightM) const {
-        return legendHeightText(heightM, input_.language);
-    }
+    QString heightText(double heightM) const { return legendHeightText(heightM, input_.language); }
 
     LegendRow headingRow(const QString& text, int top) const {
         LegendRow row;

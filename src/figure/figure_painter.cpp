@@ -2,8 +2,8 @@
 
 #include "figure_layout.h"
 #include "figure_style.h"
-#include "map/colour_rule.h"
 #include "figure_words.h"
+#include "map/colour_rule.h"
 #include "profile_geometry.h"
 
 #include <QFontMetricsF>
@@ -112,8 +112,9 @@ void drawMapAxes(QPainter& p, const FigurePlan& plan, const FigureInput& input) 
         drawText(p, plan.fonts.label, plan.heightLabelRight, centre(row),
                  tickLabel(v, ticks.kilometres), Qt::AlignRight | Qt::AlignVCenter);
     }
-    drawVerticalTitle(p, plan.fonts.axisTitle, plan.axisTitleLeft, map.top() + h / 2.0,
-                      axisTitle(figureWord(FigureWord::heightAxis, plan.language), ticks.kilometres));
+    drawVerticalTitle(
+        p, plan.fonts.axisTitle, plan.axisTitleLeft, map.top() + h / 2.0,
+        axisTitle(figureWord(FigureWord::heightAxis, plan.language), ticks.kilometres));
 }
 
 // A triangle pointing at the map's left edge at the transmitter's height.

@@ -26,9 +26,7 @@ QStringList settingItems(const FigureSettings& options) {
     const Scenario& s = options.scenario;
     const Language language = options.language;
     const auto word = [language](FigureWord w) { return figureWord(w, language); };
-    const auto number = [language](const QString& text) {
-        return withDecimalSign(text, language);
-    };
+    const auto number = [language](const QString& text) { return withDecimalSign(text, language); };
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
     const auto yesNo = [&](bool on) { return word(on ? FigureWord::yes : FigureWord::no); };
     const QString watts = number(shortNumber(s.P)) + QStringLiteral(" W");
@@ -47,8 +45,7 @@ QStringList settingItems(const FigureSettings& options) {
             ? word(FigureWord::gain).arg(number(shortNumber(s.Gt)))
             : word(FigureWord::gainFactor)
                   .arg(number(QString::fromStdString(options.gainText)),
-                       number(QString::fromStdString(
-                           significantNumberText(s.Gt, kReadingDigits)))),
+                       number(QString::fromStdString(significantNumberText(s.Gt, kReadingDigits)))),
         word(FigureWord::antennaHeight).arg(number(shortNumber(s.txHeight))),
     };
     // An isotropic antenna has no direction to tilt.

@@ -23,10 +23,10 @@ struct FigureSettings {
     Scenario scenario;
     std::string bandText = "35 MHz"; // the band or frequency as the caption names it
     bool frequencyGiven = false;     // bandText is a frequency rather than a band
-    std::string gainText; // the gain with its unit as given ("2 dBi"); empty: a bare factor
+    std::string gainText;  // the gain with its unit as given ("2 dBi"); empty: a bare factor
     std::string powerText; // the power with its unit as given ("14 dBm"); empty: in watts
-    int scaleIndex = 0;   // in kMapScales
-    int width = 500;      // the map's size in pixels
+    int scaleIndex = 0;    // in kMapScales
+    int width = 500;       // the map's size in pixels
     int height = 300;
     std::string title;                        // empty: no title
     std::vector<std::int32_t> profileHeights; // whole metres

@@ -41,15 +41,15 @@ enum class FigureWord {
     isotropic,     // "isotropic %1"
     yes,
     no,
-    scale,         // "scale %1 km: %2 m per pixel"
-    mapSize,       // "map %1 x %2 pixels, %3 m x %4 m"
-    samplingNote,  // "interference pattern finer than two pixels ..."
-    sameSettings,  // "the same settings"
-    leftItem,      // "left: %1"
-    rightItem,     // "right: %1"
-    leftMapNote,   // "left map: %1"
-    rightMapNote,  // "right map: %1"
-    defaultTitle,  // a file's title where the figure has none
+    scale,        // "scale %1 km: %2 m per pixel"
+    mapSize,      // "map %1 x %2 pixels, %3 m x %4 m"
+    samplingNote, // "interference pattern finer than two pixels ..."
+    sameSettings, // "the same settings"
+    leftItem,     // "left: %1"
+    rightItem,    // "right: %1"
+    leftMapNote,  // "left map: %1"
+    rightMapNote, // "right map: %1"
+    defaultTitle, // a file's title where the figure has none
 };
 
 // The word in language, with its %1 ... places for QString::arg.

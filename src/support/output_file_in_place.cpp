@@ -119,6 +119,7 @@ bool OutputFile::copyIntoTarget() {
         temporary_.clear();
     }
     failed_ = true;
+    errorNumber_ = error;
     problem_ = std::string(std::strerror(error)) + ": the file is left incomplete; " +
                (kept.empty() ? std::string("its complete content could not be kept")
                              : "its complete content is kept in " + kept);

@@ -66,10 +66,9 @@ bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings
         input->versus = versus;
     }
     if (options.thresholdGiven) {
-        input->threshold =
-            FigureThreshold{options.threshold.microvolts,
-                            QString::fromStdString(withMicroSign(options.threshold.text)),
-                            readings.thresholdHolds};
+        input->threshold = FigureThreshold{
+            options.threshold.microvolts,
+            QString::fromStdString(withMicroSign(options.threshold.text)), readings.thresholdHolds};
     }
     const std::string shownPath = shownText(options.figurePath);
     const auto format =

@@ -1,7 +1,7 @@
 #include "map_option_table.h"
 
-#include "model/bands.h"
 #include "language_option.h"
+#include "model/bands.h"
 #include "option_appliers.h"
 
 #include <cstddef>

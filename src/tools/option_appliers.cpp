@@ -2,13 +2,13 @@
 
 #include "encode/map_image_format.h"
 #include "failure_text.h"
-#include "shown_text.h"
 #include "map_option_table.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
 #include "option_number.h"
 #include "settings/settings_file.h"
+#include "shown_text.h"
 
 #include <QByteArray>
 #include <QFile>

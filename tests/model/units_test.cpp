@@ -46,8 +46,8 @@ TEST(Units, NumberTexts) {
         const char* text;
     };
     // A tenth at least, every digit the value has beyond it.
-    const Case decimals[] = {{1.0, "1.0"},     {0.25, "0.25"}, {2.125, "2.125"},
-                             {10000, "10000.0"}, {0.2, "0.2"},  {-0.05, "-0.05"}};
+    const Case decimals[] = {{1.0, "1.0"},       {0.25, "0.25"}, {2.125, "2.125"},
+                             {10000, "10000.0"}, {0.2, "0.2"},   {-0.05, "-0.05"}};
     for (const Case& c : decimals) {
         EXPECT_EQ(decimalsNumberText(c.value, 1), c.text) << c.value;
     }
@@ -90,9 +90,8 @@ TEST(Units, FixedReadingsAsTheReadoutShowsThem) {
         double value;
         const char* text;
     };
-    const Case cases[] = {{0.303, "0.30"},        {9.97, "9.97"},      {0.9989, "1.0"},
-                          {1.2e-7, "1.2e-07"},     {1.99999999, "1.999999"},
-                          {5.0, "5.0"}};
+    const Case cases[] = {{0.303, "0.30"},     {9.97, "9.97"},           {0.9989, "1.0"},
+                          {1.2e-7, "1.2e-07"}, {1.99999999, "1.999999"}, {5.0, "5.0"}};
     for (const Case& c : cases) {
         EXPECT_EQ(readingText(c.value, 2, steps, ReadingNotation::fixed), c.text) << c.value;
     }

@@ -85,24 +85,20 @@ TEST(ToolWords, CaptionInEitherLanguage) {
          {"Interferenzmuster feiner als zwei Bildpunkte nahe am Sender (Perioden ab 0,24 m)"}},
     };
     for (const Case& c : cases) {
-        const QString caption =
-            figureCaption(optionsFor(c.args).settings).join(QLatin1Char('\n'));
+        const QString caption = figureCaption(optionsFor(c.args).settings).join(QLatin1Char('\n'));
         for (const char* expected : c.expected) {
-            EXPECT_TRUE(caption.contains(QString::fromUtf8(expected)))
-                << expected << " in\n"
-                << caption.toStdString();
+            EXPECT_TRUE(caption.contains(QString::fromUtf8(expected))) << expected << " in\n"
+                                                                       << caption.toStdString();
         }
     }
     const ToolRun bad = runTool({"--language", "fr", "--figure", "x.png"});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("--language must be de or en, not 'fr'"), std::string::npos)
-        << bad.err;
+    EXPECT_NE(bad.err.find("--language must be de or en, not 'fr'"), std::string::npos) << bad.err;
 }
 
 TEST(ToolWords, PowerTextAsGiven) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"14dBm", "14 dBm"}, {" -3,5 dBm ", "-3.5 dBm"}, {"100mW", ""},
-        {"0.5 W", ""},       {"0,1", ""},
+        {"14dBm", "14 dBm"}, {" -3,5 dBm ", "-3.5 dBm"}, {"100mW", ""}, {"0.5 W", ""}, {"0,1", ""},
     };
     for (const auto& [typed, shown] : cases) {
         EXPECT_EQ(powerTextAsGiven(typed), shown) << typed;

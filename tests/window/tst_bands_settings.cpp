@@ -300,8 +300,7 @@ private slots:
         if (option == "--figure") {
             args.insert(args.end(), {"--language", "de"}); // the window's figures speak German
         }
-        const QByteArray expected =
-            toolFile(args, option, pathFor(QStringLiteral("tool-") + name));
+        const QByteArray expected = toolFile(args, option, pathFor(QStringLiteral("tool-") + name));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(contentsOf(pathFor(name)), expected);
         // Cleared, the map is the plain one again.
