@@ -6,6 +6,7 @@
 #include "figure/vector/svg_image_splice.h"
 #include "figure_layout.h"
 #include "figure_painter.h"
+#include "figure_words.h"
 #include "safe_text.h"
 #include "support/row_blocks.h"
 
@@ -229,7 +230,8 @@ std::optional<FigureFailure> paintedOnVectorDevice(QPaintDevice& device, const S
 
 // The title a viewer shows for the file.
 QString documentTitle(const FigureInput& input) {
-    return input.title.isEmpty() ? QStringLiteral("Tamvela coverage map") : input.title;
+    return input.title.isEmpty() ? figureWord(FigureWord::defaultTitle, input.language)
+                                 : input.title;
 }
 
 std::optional<FigureFailure> writeSvg(const FigurePlan& plan, const FigureInput& input,

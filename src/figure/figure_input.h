@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/language.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -47,7 +49,7 @@ struct FigureInput {
     double txHeightM = 1.0;          // transmitter antenna height, for the marker at distance 0
     std::int32_t tiltDeg = 30;
     bool isotropic = false;
-    QStringList caption;                // one item per setting, already worded (English)
+    QStringList caption;                // one item per setting, already worded in language
     QString title;                      // empty: no title
     std::vector<ProfileCurve> profiles; // empty: no profile panel
     // The highest band of 100 uV the map's pixels show, the antenna line's aside, as the render
@@ -55,6 +57,7 @@ struct FigureInput {
     std::optional<std::int64_t> highestBand;
     std::optional<FigureThreshold> threshold;
     std::optional<FigureVersus> versus;
+    Language language = Language::english; // of the legend's and the axes' words
 };
 
 } // namespace tamvela

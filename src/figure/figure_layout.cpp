@@ -1,5 +1,6 @@
 #include "figure_layout.h"
 
+#include "figure_words.h"
 #include "map/colour_rule.h"
 #include "threshold_contour.h"
 
@@ -158,6 +159,7 @@ public:
     Planner(const FigureInput& input, const MapsShown& readings, const QStringList& titleLines)
         : input_(input), highestBand_(readings.highestBand) {
         plan_.fonts = figureFonts();
+        plan_.language = input_.language;
         labelH_ = lineHeight(plan_.fonts.label);
         axisTitleH_ = lineHeight(plan_.fonts.axisTitle);
         // Legend rows: a key or a label, whichever is taller, and a gap.
@@ -264,7 +266,7 @@ private:
         // The height axis's title runs along the map's left edge, centred on it: a map lower
         // than that title moves down until the title clears the title of the figure.
         const int heightTitleHalf =
-            textWidth(plan_.fonts.axisTitle, axisTitle(QStringLiteral("Height"), true)) / 2 + 2;
+            textWidth(plan_.fonts.axisTitle, axisTitle(word(FigureWord::heightAxis), true)) / 2 + 2;
         const int y = std::max(top + labelH_ / 2 + 1, top + heightTitleHalf - h / 2);
         layout.map = QRect(mapLeft, y, w, h);
         if (input_.versus) {
@@ -302,21 +304,20 @@ private:
         const QRect& rightMap = input_.versus ? layout.versusMap : layout.map;
         legendLeft_ = rightMap.right() + 1 + std::max(28, lastLabelHalf + 16);
         const int top = layout.map.top();
-        plan_.legend.push_back(headingRow(QStringLiteral("Receiver voltage"), top));
+        plan_.legend.push_back(headingRow(word(FigureWord::receiverVoltage), top));
 
         int y = top + labelH_ + 6;
         layout.yellowSwatch = swatchRect(y);
-        plan_.legend.push_back(swatchRow(layout.yellowSwatch, mapPixelRgb(0.0),
-                                         QStringLiteral("below 2 \u00B5V: no link")));
+        plan_.legend.push_back(
+            swatchRow(layout.yellowSwatch, mapPixelRgb(0.0), colourText(ColourClass::noLink)));
         y += rowH_;
         layout.whiteSwatch = swatchRect(y);
         plan_.legend.push_back(swatchRow(layout.whiteSwatch, mapPixelRgb(kWeakMicrovolts),
-                                         QStringLiteral("2 to 10 \u00B5V: weak")));
+                                         colourText(ColourClass::weak)));
         y += rowH_;
         if (input_.threshold) {
-            plan_.legend.push_back(
-                swatchRow(swatchRect(y), plan_.thresholdColour.rgb(),
-                          QStringLiteral("contour at %1").arg(input_.threshold->text)));
+            plan_.legend.push_back(swatchRow(swatchRect(y), plan_.thresholdColour.rgb(),
+                                             word(FigureWord::contourAt).arg(thresholdText())));
             y += rowH_;
         }
         y += labelH_ + 4 + labelH_ / 2; // bar heading, then room for the top label
@@ -330,7 +331,13 @@ private:
         placeColourBars(y, barHeight);
 
         LegendRow barHeading;
-        barHeading.text = QStringLiteral("from 10 \u00B5V: bands of 100 \u00B5V");
+        barHeading.text = colourText(ColourClass::bands);
+        // Two bars: the left one shows the lowest bands enlarged, which it says.
+        if (!layout.detailBar.rect.isEmpty()) {
+            barHeading.text += QStringLiteral("; ") +
+                               word(FigureWord::detailBar)
+                                   .arg(static_cast<qint64>(layout.detailBar.topMicrovolts));
+        }
         barHeading.textAt = QPointF(legendLeft_, y - labelH_ / 2 - 4);
         barHeading.textAlign = Qt::AlignLeft | Qt::AlignBottom;
         plan_.legend.push_back(barHeading);
@@ -344,16 +351,16 @@ private:
         transmitter.keyAt = QPointF(legendLeft_ + 16, centre(rowMiddle));
         // With two settings, the caption gives each its height and tilt.
         transmitter.text =
-            input_.versus ? QStringLiteral("transmitter")
-                          : QStringLiteral("transmitter, %1 m").arg(input_.txHeightM, 0, 'f', 1);
+            input_.versus ? word(FigureWord::transmitter)
+                          : word(FigureWord::transmitterHeight).arg(heightText(input_.txHeightM));
         transmitter.textAt = QPointF(legendLeft_ + kKeyToText, centre(rowMiddle));
         plan_.legend.push_back(transmitter);
         if (antennaRow) {
             rowMiddle += rowH_;
-            plan_.legend.push_back(lineRow(
-                input_.versus ? QStringLiteral("antenna")
-                              : QStringLiteral("antenna, tilt %1\u00B0").arg(input_.tiltDeg),
-                rowMiddle, kFigureAntennaColour, 1, Qt::SolidLine));
+            plan_.legend.push_back(lineRow(input_.versus
+                                               ? word(FigureWord::antenna)
+                                               : word(FigureWord::antennaTilt).arg(input_.tiltDeg),
+                                           rowMiddle, kFigureAntennaColour, 1, Qt::SolidLine));
         }
     }
 
@@ -407,32 +414,32 @@ private:
         }
         const int top = std::max(plan_.layout.profilePlot.top(), legendBottom_ + 16);
         auto& rows = plan_.profileLegend;
-        rows.push_back(headingRow(QStringLiteral("Voltage at height"), top));
+        rows.push_back(headingRow(word(FigureWord::voltageAtHeight), top));
         double rowMiddle = top + labelH_ + 6 + rowH_ / 2.0 - 3;
         std::size_t index = 0;
         for (const auto& curve : input_.profiles) {
             const auto [colour, style] = curveLook(index++);
-            const QString text = QStringLiteral("at %1 m").arg(curve.heightM);
+            const QString text = word(FigureWord::atHeight).arg(curve.heightM);
             // The maps' names above them say what left and right stand for.
-            rows.push_back(lineRow(input_.versus ? text + QStringLiteral(", left") : text,
+            rows.push_back(lineRow(input_.versus ? text + word(FigureWord::leftCurve) : text,
                                    rowMiddle, colour, 2, style));
             rowMiddle += rowH_;
             if (input_.versus) {
-                rows.push_back(lineRow(text + QStringLiteral(", right"), rowMiddle, colour, 2,
+                rows.push_back(lineRow(text + word(FigureWord::rightCurve), rowMiddle, colour, 2,
                                        versusCurveStyle(style)));
                 rowMiddle += rowH_;
             }
         }
-        rows.push_back(lineRow(QStringLiteral("10 \u00B5V = 20 dB\u00B5V"), rowMiddle,
-                               kFigureFrameColour, 1, Qt::DashLine));
+        rows.push_back(
+            lineRow(levelText(kBandMicrovolts), rowMiddle, kFigureFrameColour, 1, Qt::DashLine));
         rowMiddle += rowH_;
-        rows.push_back(lineRow(QStringLiteral("2 \u00B5V = 6 dB\u00B5V"), rowMiddle,
-                               kFigureFrameColour, 1, Qt::DotLine));
+        rows.push_back(
+            lineRow(levelText(kWeakMicrovolts), rowMiddle, kFigureFrameColour, 1, Qt::DotLine));
         int rowCount = static_cast<int>(input_.profiles.size() * (input_.versus ? 2 : 1) + 2);
         if (input_.threshold) {
             rowMiddle += rowH_;
-            rows.push_back(lineRow(QStringLiteral("threshold %1").arg(input_.threshold->text),
-                                   rowMiddle, plan_.thresholdColour, 1, Qt::DashDotLine));
+            rows.push_back(lineRow(word(FigureWord::thresholdLevel).arg(thresholdText()), rowMiddle,
+                                   plan_.thresholdColour, 1, Qt::DashDotLine));
             ++rowCount;
         }
         bottom_ = std::max(bottom_, top + labelH_ + 6 + rowCount * rowH_);
@@ -476,14 +483,30 @@ private:
         const double x = map.left() - 5.5;
         arrow.base = QPointF(x, map.top() - 1.0);
         arrow.tip = QPointF(x, map.top() - arrowRow + 2.0);
-        const QString height = QString::number(txHeightM, 'f', 1);
-        const QString text = QStringLiteral("transmitter at %1 m").arg(height);
+        const QString height = heightText(txHeightM);
+        const QString text = word(FigureWord::transmitterAt).arg(height);
         arrow.text = textWidth(plan_.fonts.label, text) <= map.width() - 4
                          ? text
                          : QStringLiteral("%1 m").arg(height);
         arrow.textAt = QPointF(map.left() + 3, centre(map.top() - arrowRow / 2.0 - 1));
         return arrow;
     }
+
+    QString word(FigureWord which) const { return figureWord(which, input_.language); }
+
+    QString colourText(ColourClass colourClass) const {
+        return QString::fromStdString(colourClassText(colourClass, input_.language));
+    }
+
+    QString levelText(double microvolts) const {
+        return legendLevelText(microvolts, input_.language);
+    }
+
+    QString thresholdText() const {
+        return withDecimalSign(input_.threshold->text, input_.language);
+    }
+
+    QString heightText(double heightM) const { return legendHeightText(heightM, input_.language); }
 
     LegendRow headingRow(const QString& text, int top) const {
         LegendRow row;

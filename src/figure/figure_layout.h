@@ -99,6 +99,7 @@ struct EdgeArrow {
 struct FigurePlan {
     FigureLayout layout;
     FigureFonts fonts;
+    Language language = Language::english; // of the words the painting adds: the axes' titles
     DbAxis db;
     // Rows of the legend right of the map and of that right of the profile plot (empty
     // without profiles), in the order they are drawn.

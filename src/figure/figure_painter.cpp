@@ -2,6 +2,7 @@
 
 #include "figure_layout.h"
 #include "figure_style.h"
+#include "figure_words.h"
 #include "map/colour_rule.h"
 #include "profile_geometry.h"
 
@@ -89,7 +90,7 @@ void drawDistanceAxis(QPainter& p, const FigurePlan& plan, const QRect& rect,
                  Qt::AlignHCenter | Qt::AlignTop);
     }
     drawText(p, plan.fonts.axisTitle, rect.left() + rect.width() / 2.0, titleTop,
-             axisTitle(QStringLiteral("Distance"), ticks.kilometres),
+             axisTitle(figureWord(FigureWord::distanceAxis, plan.language), ticks.kilometres),
              Qt::AlignHCenter | Qt::AlignTop);
 }
 
@@ -111,8 +112,9 @@ void drawMapAxes(QPainter& p, const FigurePlan& plan, const FigureInput& input) 
         drawText(p, plan.fonts.label, plan.heightLabelRight, centre(row),
                  tickLabel(v, ticks.kilometres), Qt::AlignRight | Qt::AlignVCenter);
     }
-    drawVerticalTitle(p, plan.fonts.axisTitle, plan.axisTitleLeft, map.top() + h / 2.0,
-                      axisTitle(QStringLiteral("Height"), ticks.kilometres));
+    drawVerticalTitle(
+        p, plan.fonts.axisTitle, plan.axisTitleLeft, map.top() + h / 2.0,
+        axisTitle(figureWord(FigureWord::heightAxis, plan.language), ticks.kilometres));
 }
 
 // A triangle pointing at the map's left edge at the transmitter's height.
@@ -282,7 +284,7 @@ void drawProfiles(QPainter& p, const FigurePlan& plan, const FigureInput& input)
                  Qt::AlignRight | Qt::AlignVCenter);
     }
     drawVerticalTitle(p, plan.fonts.axisTitle, plan.axisTitleLeft, plot.top() + plot.height() / 2.0,
-                      QStringLiteral("Voltage (dB\u00B5V)"));
+                      figureWord(FigureWord::voltageAxis, plan.language));
 
     // The two levels where the colours change, and the threshold, with their labels.
     for (const LevelLine& level : plotLevels(plan, input)) {

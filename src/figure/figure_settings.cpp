@@ -1,15 +1,16 @@
 #include "figure_settings.h"
 
+#include "figure_words.h"
 #include "model/error.h"
 #include "model/interference_period.h"
 #include "model/profile.h"
 #include "model/text_to_number.h"
+#include "model/units.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace tamvela {
 
@@ -17,41 +18,47 @@ namespace {
 
 // The shortest text that reads back as the same double: 0.1, 2.5e-3 as 0.0025.
 QString shortNumber(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    return QString::fromStdString(shortestNumberText(value));
 }
 
-// Every setting, one item each.
+// Every setting, one item each, in the settings' language.
 QStringList settingItems(const FigureSettings& options) {
     const Scenario& s = options.scenario;
+    const Language language = options.language;
+    const auto word = [language](FigureWord w) { return figureWord(w, language); };
+    const auto number = [language](const QString& text) { return withDecimalSign(text, language); };
     const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
-    const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
+    const auto yesNo = [&](bool on) { return word(on ? FigureWord::yes : FigureWord::no); };
+    const QString watts = number(shortNumber(s.P)) + QStringLiteral(" W");
     QStringList caption{
-        QStringLiteral("%1 %2 (wavelength %3 m)")
-            .arg(options.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
-                 QString::fromStdString(options.bandText), QString::number(s.lambda, 'g', 6)),
-        QStringLiteral("power %1 W").arg(shortNumber(s.P)),
-        // A gain given with its unit stays as given, with the factor the model uses.
+        word(options.frequencyGiven ? FigureWord::frequency : FigureWord::band)
+            .arg(number(QString::fromStdString(options.bandText)),
+                 number(QString::number(s.lambda, 'g', 6))),
+        // A power or gain given with its unit stays as given, with the value the model uses.
+        word(FigureWord::power)
+            .arg(options.powerText.empty()
+                     ? watts
+                     : number(QString::fromStdString(options.powerText)) +
+                           QStringLiteral(" (%1 W)").arg(number(QString::fromStdString(
+                               significantNumberText(s.P, kReadingDigits))))),
         options.gainText.empty()
-            ? QStringLiteral("gain %1").arg(shortNumber(s.Gt))
-            : QStringLiteral("gain %1 (%2)")
-                  .arg(QString::fromStdString(options.gainText), QString::number(s.Gt, 'g', 4)),
-        QStringLiteral("antenna height %1 m").arg(shortNumber(s.txHeight)),
+            ? word(FigureWord::gain).arg(number(shortNumber(s.Gt)))
+            : word(FigureWord::gainFactor)
+                  .arg(number(QString::fromStdString(options.gainText)),
+                       number(QString::fromStdString(significantNumberText(s.Gt, kReadingDigits)))),
+        word(FigureWord::antennaHeight).arg(number(shortNumber(s.txHeight))),
     };
     // An isotropic antenna has no direction to tilt.
     if (!s.isotropic) {
-        caption << QStringLiteral("tilt %1°").arg(s.tiltDeg);
+        caption << word(FigureWord::tilt).arg(s.tiltDeg);
     }
     caption << QStringList{
-        QStringLiteral("reflectivity %1 %").arg(s.reflectivityPct),
-        QStringLiteral("ground %1").arg(s.groundOn ? QStringLiteral("on") : QStringLiteral("off")),
-        QStringLiteral("echo only %1").arg(yesNo(s.echoOnly)),
-        QStringLiteral("isotropic %1").arg(yesNo(s.isotropic)),
-        QStringLiteral("scale %1 km: %2 m per pixel")
-            .arg(*scaleWidthM(options.scaleIndex) / 1000)
-            .arg(metresPerPixel),
-        QStringLiteral("map %1 x %2 pixels, %3 m x %4 m")
+        word(FigureWord::reflectivity).arg(s.reflectivityPct),
+        word(s.groundOn ? FigureWord::groundOn : FigureWord::groundOff),
+        word(FigureWord::echoOnly).arg(yesNo(s.echoOnly)),
+        word(FigureWord::isotropic).arg(yesNo(s.isotropic)),
+        word(FigureWord::scale).arg(*scaleWidthM(options.scaleIndex) / 1000).arg(metresPerPixel),
+        word(FigureWord::mapSize)
             .arg(options.width)
             .arg(options.height)
             .arg(static_cast<qint64>(options.width) * metresPerPixel)
@@ -63,21 +70,18 @@ QStringList settingItems(const FigureSettings& options) {
 // The note where the map's pixels sample an interference pattern too coarsely to show it;
 // empty where they do not.
 QString samplingNote(const FigureSettings& options) {
-    const std::int32_t metresPerPixel = *metresPerPixelForScale(options.scaleIndex, options.width);
-    const auto period = undersampledInterferencePeriodM(options.scenario, metresPerPixel);
-    if (!period) {
+    const QString period = undersampledPeriodText(options);
+    if (period.isEmpty()) {
         return {};
     }
-    return QStringLiteral("interference pattern finer than two pixels near the transmitter "
-                          "(periods down to %1 m): the map samples it at its %2 m "
-                          "pixel spacing")
-        .arg(QString::number(*period, 'g', 2))
-        .arg(metresPerPixel);
+    return figureWord(FigureWord::samplingNote, options.language)
+        .arg(period)
+        .arg(*metresPerPixelForScale(options.scaleIndex, options.width));
 }
 
-} // namespace
-
-std::string gainTextAsGiven(std::string_view text) {
+// A number with its unit as the caption shows it: "2 dBi" for "2dBi" or " 2,0 dBi" ("." as the
+// decimal point, one blank before the unit); empty for a bare number.
+std::string unitTextAsGiven(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) {
         text.remove_prefix(1);
@@ -103,6 +107,25 @@ std::string gainTextAsGiven(std::string_view text) {
     return number + " " + std::string(unit, text.end());
 }
 
+} // namespace
+
+std::string gainTextAsGiven(std::string_view text) {
+    return unitTextAsGiven(text);
+}
+
+std::string powerTextAsGiven(std::string_view text) {
+    std::string asGiven = unitTextAsGiven(text);
+    // Watts and milliwatts read well as watts; a level in dBm does not.
+    const auto unit = asGiven.rfind(' ');
+    if (unit == std::string::npos) {
+        return {};
+    }
+    std::string name = asGiven.substr(unit + 1);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name == "dbm" ? asGiven.substr(0, unit) + " dBm" : std::string();
+}
+
 QStringList figureCaption(const FigureSettings& options) {
     QStringList caption = settingItems(options);
     if (const QString note = samplingNote(options); !note.isEmpty()) {
@@ -125,21 +148,22 @@ VersusCaption versusCaption(const FigureSettings& first, const FigureSettings& s
             onlySecond << item;
         }
     }
-    const QString same = QStringLiteral("the same settings");
+    const Language language = first.language;
+    const QString same = figureWord(FigureWord::sameSettings, language);
     result.firstName = onlyFirst.isEmpty() ? same : onlyFirst.join(QStringLiteral(", "));
     result.secondName = onlySecond.isEmpty() ? same : onlySecond.join(QStringLiteral(", "));
-    result.caption << QStringLiteral("left: %1").arg(result.firstName)
-                   << QStringLiteral("right: %1").arg(result.secondName);
+    result.caption << figureWord(FigureWord::leftItem, language).arg(result.firstName)
+                   << figureWord(FigureWord::rightItem, language).arg(result.secondName);
     const QString firstNote = samplingNote(first);
     const QString secondNote = samplingNote(second);
     if (!firstNote.isEmpty() && firstNote == secondNote) {
         result.caption << firstNote;
     } else {
         if (!firstNote.isEmpty()) {
-            result.caption << QStringLiteral("left map: %1").arg(firstNote);
+            result.caption << figureWord(FigureWord::leftMapNote, language).arg(firstNote);
         }
         if (!secondNote.isEmpty()) {
-            result.caption << QStringLiteral("right map: %1").arg(secondNote);
+            result.caption << figureWord(FigureWord::rightMapNote, language).arg(secondNote);
         }
     }
     return result;
@@ -157,13 +181,14 @@ std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const 
     input.tiltDeg = settings.scenario.tiltDeg;
     input.isotropic = settings.scenario.isotropic;
     input.caption = figureCaption(settings);
+    input.language = settings.language;
     input.title = QString::fromStdString(settings.title);
     const std::int32_t widthM = settings.width * metresPerPixel;
     for (const std::int32_t h : settings.profileHeights) {
         try {
             input.profiles.push_back({h, profileMicrovolts(settings.scenario, h, widthM)});
         } catch (const Error& e) {
-            problem = {h, e.what()};
+            problem = {h, e};
             return std::nullopt;
         }
     }
@@ -172,6 +197,16 @@ std::optional<FigureInput> figureInputFor(const FigureSettings& settings, const 
 
 bool mapSamplesInterference(const FigureSettings& settings) {
     return !samplingNote(settings).isEmpty();
+}
+
+QString undersampledPeriodText(const FigureSettings& settings) {
+    const std::int32_t metresPerPixel =
+        *metresPerPixelForScale(settings.scaleIndex, settings.width);
+    const auto period = undersampledInterferencePeriodM(settings.scenario, metresPerPixel);
+    if (!period) {
+        return {};
+    }
+    return withDecimalSign(QString::number(*period, 'g', 2), settings.language);
 }
 
 } // namespace tamvela

@@ -1,5 +1,7 @@
 #include "figure_style.h"
 
+#include "model/units.h"
+
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -44,7 +46,7 @@ QString axisTitle(const QString& what, bool kilometres) {
 }
 
 double decibels(double microvoltsValue) {
-    return 20 * std::log10(microvoltsValue);
+    return dbuvOfMicrovolts(microvoltsValue);
 }
 
 Qt::PenStyle versusCurveStyle(Qt::PenStyle firstStyle) {

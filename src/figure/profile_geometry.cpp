@@ -2,6 +2,7 @@
 
 #include "figure_layout.h"
 #include "figure_style.h"
+#include "figure_words.h"
 #include "map/colour_rule.h"
 
 #include <QFontMetricsF>
@@ -155,10 +156,13 @@ std::vector<LevelLine> plotLevels(const FigurePlan& plan, const FigureInput& inp
         QColor colour;
     };
     std::vector<Wanted> wanted{
-        {kBandMicrovolts, Qt::DashLine, QStringLiteral("10 \u00B5V"), kFigureFrameColour},
-        {kWeakMicrovolts, Qt::DotLine, QStringLiteral("2 \u00B5V"), kFigureFrameColour}};
+        {kBandMicrovolts, Qt::DashLine, QString::fromStdString(colourStepText(kBandMicrovolts)),
+         kFigureFrameColour},
+        {kWeakMicrovolts, Qt::DotLine, QString::fromStdString(colourStepText(kWeakMicrovolts)),
+         kFigureFrameColour}};
     if (input.threshold) {
-        wanted.push_back({input.threshold->microvolts, Qt::DashDotLine, input.threshold->text,
+        wanted.push_back({input.threshold->microvolts, Qt::DashDotLine,
+                          withDecimalSign(input.threshold->text, input.language),
                           plan.thresholdColour});
     }
     std::vector<LevelLine> levels;

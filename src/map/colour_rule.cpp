@@ -1,8 +1,11 @@
 #include "colour_rule.h"
 
 #include "model/checked_math.h"
+#include "model/units.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace tamvela {
 
@@ -33,6 +36,66 @@ std::int32_t shownBand(std::int32_t colour) {
     }
     // One band spans the 256 values of the low byte.
     return shown / 256;
+}
+
+namespace {
+
+std::string microvolts(double value) {
+    return shortestNumberText(value) + " \u00B5V";
+}
+
+} // namespace
+
+std::string colourClassText(ColourClass colourClass, Language language) {
+    const bool german = language == Language::german;
+    switch (colourClass) {
+    case ColourClass::noLink:
+        return (german ? "unter " : "below ") + microvolts(kWeakMicrovolts) +
+               (german ? ": keine Verbindung" : ": no link");
+    case ColourClass::weak:
+        return shortestNumberText(kWeakMicrovolts) + (german ? " bis " : " to ") +
+               microvolts(kBandMicrovolts) + (german ? ": schwach" : ": weak");
+    case ColourClass::bands:
+        break;
+    }
+    return (german ? "ab " : "from ") + microvolts(kBandMicrovolts) +
+           (german ? ": Bänder von " : ": bands of ") + microvolts(kBandWidthMicrovolts);
+}
+
+std::string colourStepText(double microvoltsValue) {
+    return microvolts(microvoltsValue);
+}
+
+std::string colourStepLevelText(double microvoltsValue) {
+    // Whole dB are enough to name the level beside its voltage: 2 uV is 6.02 dBuV.
+    return microvolts(microvoltsValue) + " = " +
+           shortestNumberText(std::nearbyint(dbuvOfMicrovolts(microvoltsValue))) + " dB\u00B5V";
+}
+
+std::string colourRuleHelp() {
+    const std::string weak = shortestNumberText(kWeakMicrovolts) + " uV";
+    const std::string band = shortestNumberText(kBandMicrovolts) + " uV";
+    const std::string width = shortestNumberText(kBandWidthMicrovolts) + " uV";
+    return "Colours: yellow below " + weak + ", white below " + band +
+           "; above that the red part climbs\nfrom 0 to 255 within every " + width +
+           " and the green part steps up by one every " + width +
+           ",\nso the bands restart at each multiple of " + width + ".\n";
+}
+
+std::string withColourRuleValues(std::string text) {
+    const std::pair<std::string_view, double> values[] = {
+        {"{weak}", kWeakMicrovolts},
+        {"{band}", kBandMicrovolts},
+        {"{bandWidth}", kBandWidthMicrovolts},
+    };
+    for (const auto& [name, value] : values) {
+        const std::string number = shortestNumberText(value);
+        for (auto at = text.find(name); at != std::string::npos;
+             at = text.find(name, at + number.size())) {
+            text.replace(at, name.size(), number);
+        }
+    }
+    return text;
 }
 
 namespace detail {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "model/language.h"
+
 #include <QRgb>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tamvela {
 
@@ -14,6 +17,27 @@ namespace tamvela {
 inline constexpr double kWeakMicrovolts = 2.0;
 inline constexpr double kBandMicrovolts = 10.0;
 inline constexpr double kBandWidthMicrovolts = 100.0;
+// Where a pixel's class changes: the limits a reading must not be rounded across.
+inline constexpr double kColourStepsMicrovolts[] = {kWeakMicrovolts, kBandMicrovolts};
+
+// The rule in words, from its constants, for every text that explains the colours.
+enum class ColourClass {
+    noLink, // yellow: "below 2 µV: no link"
+    weak,   // white: "2 to 10 µV: weak"
+    bands,  // the bands: "from 10 µV: bands of 100 µV"
+};
+std::string colourClassText(ColourClass colourClass, Language language);
+
+// A voltage of the rule as a level's label: "10 µV"; and with its dBµV: "10 µV = 20 dBµV".
+std::string colourStepText(double microvolts);
+std::string colourStepLevelText(double microvolts);
+
+// The rule as --help tells it, in lines of at most 80 characters.
+std::string colourRuleHelp();
+
+// text with the rule's voltages in uV in place of "{weak}", "{band}" and "{bandWidth}", so
+// that a text written around the rule (the window's help) states its values.
+std::string withColourRuleValues(std::string text);
 
 // Colour value c of a voltage: U / 100 * 256 worked out in extended precision, rounded to
 // the nearest integer (ties to even) as a signed 64-bit integer. A value that does not fit

@@ -1,6 +1,8 @@
 #include "label_texts.h"
 
+#include "colour_rule.h"
 #include "model/checked_math.h"
+#include "model/units.h"
 
 #include <cmath>
 
@@ -12,46 +14,15 @@ QString metresText(std::int64_t metres) {
     return QString::number(metres) + QStringLiteral(" m");
 }
 
-// Where the map's colours change below 10 uV: yellow below 2 uV, white below 10 uV.
-constexpr double kColourSteps[] = {2.0, 10.0};
-constexpr double kWholeMicrovoltsFrom = 10.0;
 constexpr int kSmallVoltageDigits = 2;
-// The readout's room: at most this many decimals, and an exponent below 10^kLeastFixedDigit.
-constexpr int kMostDecimals = 6;
-constexpr int kLeastFixedDigit = -4;
 
 // A voltage below 10 uV to two significant digits ("1.5", "0.30", "0.0042"), with more where
 // two would round it up onto a colour step it lies below, so that the text never names the
 // colour of a stronger signal than the pixel shows (9.97 stays "9.97", not "10"). Below
 // 0.0001 uV with an exponent ("1.2e-07"), so that it fits the readout.
 QString smallVoltageText(double voltageMicrovolts) {
-    const int leadingDigit = static_cast<int>(std::floor(std::log10(voltageMicrovolts)));
-    if (leadingDigit < kLeastFixedDigit) {
-        return QString::number(voltageMicrovolts, 'e', kSmallVoltageDigits - 1);
-    }
-    const auto crossesAStep = [voltageMicrovolts](double shown) {
-        for (const double step : kColourSteps) {
-            if (voltageMicrovolts < step && shown >= step) {
-                return true;
-            }
-        }
-        return false;
-    };
-    int decimals = kSmallVoltageDigits - 1 - leadingDigit;
-    // 0.996 rounds to "1.00": two significant digits of it are "1.0".
-    if (QString::number(voltageMicrovolts, 'f', decimals).toDouble() >=
-        std::pow(10.0, leadingDigit + 1)) {
-        --decimals;
-    }
-    for (; decimals <= kMostDecimals; ++decimals) {
-        const QString text = QString::number(voltageMicrovolts, 'f', decimals);
-        if (!crossesAStep(text.toDouble())) {
-            return text;
-        }
-    }
-    // Just below a step even the last decimal rounds onto it: cut off instead.
-    const double scale = std::pow(10.0, kMostDecimals);
-    return QString::number(std::floor(voltageMicrovolts * scale) / scale, 'f', kMostDecimals);
+    return QString::fromStdString(readingText(voltageMicrovolts, kSmallVoltageDigits,
+                                              kColourStepsMicrovolts, ReadingNotation::fixed));
 }
 
 } // namespace
@@ -80,7 +51,7 @@ QString reflectivityText(std::int32_t reflectivityPct) {
 }
 
 QString voltageReadoutText(double voltageMicrovolts) {
-    if (voltageMicrovolts > 0 && voltageMicrovolts < kWholeMicrovoltsFrom) {
+    if (voltageMicrovolts > 0 && voltageMicrovolts < kBandMicrovolts) {
         return smallVoltageText(voltageMicrovolts) + QStringLiteral(" uV");
     }
     return QString::number(roundToInt64(voltageMicrovolts)) + QStringLiteral(" uV");
@@ -90,10 +61,11 @@ QString voltageLevelText(double voltageMicrovolts) {
     if (!(voltageMicrovolts > 0) || !std::isfinite(voltageMicrovolts)) {
         return QStringLiteral("kein Signal"); // 0 uV has no level in dB
     }
-    const double dbuv = 20 * std::log10(voltageMicrovolts);
     return QStringLiteral("%1 dBuV, %2 dBm (50 Ohm)")
-        .arg(QString::number(dbuv, 'g', kLevelDigits),
-             QString::number(dbuv - kDbuvOfOneMilliwatt, 'g', kLevelDigits));
+        .arg(QString::fromStdString(
+                 significantNumberText(dbuvOfMicrovolts(voltageMicrovolts), kReadingDigits)),
+             QString::fromStdString(
+                 significantNumberText(dbmOfMicrovolts(voltageMicrovolts), kReadingDigits)));
 }
 
 QString distanceReadoutText(std::int32_t distanceM) {

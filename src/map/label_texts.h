@@ -26,8 +26,6 @@ QString voltageReadoutText(double voltageMicrovolts);
 // The voltage's level as the map tool reports it, to four digits at a 50 ohm input:
 // "53.33 dBuV, -53.67 dBm (50 Ohm)"; "kein Signal" for 0 uV.
 QString voltageLevelText(double voltageMicrovolts);
-inline constexpr int kLevelDigits = 4;
-inline constexpr double kDbuvOfOneMilliwatt = 107; // at a 50 ohm input
 QString distanceReadoutText(std::int32_t distanceM);
 QString heightReadoutText(std::int32_t heightM);
 

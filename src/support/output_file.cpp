@@ -26,7 +26,8 @@ OutputFile::~OutputFile() {
 bool OutputFile::fail(int error, std::string_view obstacle) {
     if (!failed_) {
         failed_ = true;
-        problem_ = std::strerror(error != 0 ? error : EIO);
+        errorNumber_ = error != 0 ? error : EIO;
+        problem_ = std::strerror(errorNumber_);
         if (!obstacle.empty()) {
             problem_ += " (";
             problem_ += obstacle;

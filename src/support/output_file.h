@@ -67,6 +67,9 @@ public:
 
     const std::string& path() const { return path_; }
     const std::string& problem() const { return problem_; }
+    // The system's error number behind problem(), 0 before a failure: for a front end that
+    // words the reason in its own language.
+    int errorNumber() const { return errorNumber_; }
     // Whether the output goes through a temporary file elsewhere, copied in place at commit().
     bool copiedInPlace() const { return route_ == Route::inPlace; }
 
@@ -90,6 +93,7 @@ private:
     std::string target_;    // the file the rename replaces: path_ with a symbolic link resolved
     std::string temporary_; // the temporary file's name; empty while it has none
     std::string problem_;
+    int errorNumber_ = 0;
     int fd_ = -1;
     int slot_ = -1; // where the signal handler finds temporary_
     Route route_ = Route::direct;

@@ -157,6 +157,7 @@ bool OutputFile::failMidCopy(int error) {
         temporary_.clear();
     }
     failed_ = true;
+    errorNumber_ = error;
     problem_ = std::string(std::strerror(error)) + ": the file is left incomplete; " +
                (kept.empty() ? std::string("its complete content could not be kept")
                              : "its complete content is kept in " + kept);

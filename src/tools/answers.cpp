@@ -4,6 +4,7 @@
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
+#include "model/units.h"
 #include "option_number.h"
 #include "report_lines.h"
 
@@ -28,9 +29,8 @@ QString text(const std::string& bytes) {
 QJsonObject voltageObject(double microvolts) {
     QJsonObject voltage{{QStringLiteral("uV"), microvolts}};
     if (microvolts > 0) {
-        const double dbuv = 20 * std::log10(microvolts);
-        voltage.insert(QStringLiteral("dBuV"), dbuv);
-        voltage.insert(QStringLiteral("dBm"), dbuv - kDbmToDbuv);
+        voltage.insert(QStringLiteral("dBuV"), dbuvOfMicrovolts(microvolts));
+        voltage.insert(QStringLiteral("dBm"), dbmOfMicrovolts(microvolts));
     } else {
         voltage.insert(QStringLiteral("dBuV"), QJsonValue::Null);
         voltage.insert(QStringLiteral("dBm"), QJsonValue::Null);
@@ -162,7 +162,7 @@ std::string answerLine(const Answer& answer, const MapOptions& options) {
     const Query& q = answer.query;
     switch (q.kind) {
     case Query::Kind::point:
-        return pointLine(q.distanceM, q.heightM, answer.microvolts);
+        return pointLine(q.distanceM, q.heightM, answer.microvolts, options.threshold.microvolts);
     case Query::Kind::range:
         return rangeLine(q.heightM, options.threshold.text, answer.search);
     case Query::Kind::ceiling:

@@ -1,41 +1,18 @@
 #include "failure_text.h"
 
-#include <string_view>
+#include "model/failure_cause.h"
 
 namespace tamvela {
 
-namespace {
-
-bool is(const Error& error, std::string_view message) {
-    return error.what() == message;
-}
-
-} // namespace
-
 std::string failureText(const Error& error) {
-    if (is(error, kInvalidOperationMessage)) {
-        return "invalid floating-point operation";
-    }
-    if (is(error, kDivisionByZeroMessage)) {
-        return "floating-point division by zero";
-    }
-    if (is(error, kOverflowMessage)) {
-        return "floating-point overflow";
-    }
-    return error.what();
+    return errorText(error, Language::english);
 }
 
-std::string failureText(const Error& error, const Scenario& s) {
+std::string failureText(const Error& error, const Scenario& scenario) {
     std::string text = failureText(error);
-    // The model's square root of the power fails for a negative product of power and gain.
-    if (is(error, kInvalidOperationMessage) && (s.P < 0) != (s.Gt < 0) && s.P != 0 && s.Gt != 0) {
-        return text + (s.P < 0 ? " (the power is negative)" : " (the gain is negative)");
-    }
-    if (is(error, kInvalidOperationMessage)) {
-        return text + " (a voltage too high for the map's colours)";
-    }
-    if (is(error, kOverflowMessage)) {
-        return text + " (the power and gain give a voltage beyond any number)";
+    const std::string_view cause = causeText(failureCause(error, scenario), Language::english);
+    if (!cause.empty()) {
+        text += " (" + std::string(cause) + ")";
     }
     return text;
 }

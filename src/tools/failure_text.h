@@ -8,7 +8,7 @@
 namespace tamvela {
 
 // The model's error in the tool's English ("invalid floating-point operation"); the window
-// keeps the German texts the model raises.
+// shows the German texts of the same kinds.
 std::string failureText(const Error& error);
 
 // The same, followed by its cause in these settings where one can be named:

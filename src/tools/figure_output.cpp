@@ -5,6 +5,7 @@
 #include "figure/figure.h"
 #include "model/error.h"
 #include "model/profile.h"
+#include "model/units.h"
 #include "shown_text.h"
 #include "support/output_file.h"
 
@@ -33,7 +34,7 @@ bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings
         figureInputFor(options.settings, map, readings, profileProblem);
     if (!input) {
         err << "tamvela-map: the profile at " << profileProblem.heightM << " m cannot be computed: "
-            << failureText(Error(profileProblem.message), options.settings.scenario) << '\n';
+            << failureText(profileProblem.error, options.settings.scenario) << '\n';
         return false;
     }
     const std::int32_t widthM =
@@ -65,11 +66,9 @@ bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings
         input->versus = versus;
     }
     if (options.thresholdGiven) {
-        input->threshold =
-            FigureThreshold{options.threshold.microvolts,
-                            QString::fromStdString(options.threshold.text)
-                                .replace(QStringLiteral("uV"), QStringLiteral("\u00B5V")),
-                            readings.thresholdHolds};
+        input->threshold = FigureThreshold{
+            options.threshold.microvolts,
+            QString::fromStdString(withMicroSign(options.threshold.text)), readings.thresholdHolds};
     }
     const std::string shownPath = shownText(options.figurePath);
     const auto format =

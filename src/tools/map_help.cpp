@@ -1,6 +1,8 @@
 #include "map_option_table.h"
 #include "map_options.h"
 
+#include "map/colour_rule.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -103,11 +105,7 @@ Options take their value as the next argument or after "=": --band 433, --band=4
 
 Outputs (at least one):
 )" + helpEntries(OptionGroup::output) +
-           R"(
-Colours: yellow below 2 uV, white below 10 uV; above that the red part climbs
-from 0 to 255 within every 100 uV and the green part steps up by one every 100 uV,
-so the bands restart at each multiple of 100 uV.
-
+           "\n" + colourRuleHelp() + R"(
 Where a band's interference pattern is finer than two pixels a period (2.4 GHz,
 and 433 or 868 MHz close to the transmitter), the map samples it at its pixel
 spacing: there it shows a pattern of the sampling, not the real nulls; a figure's

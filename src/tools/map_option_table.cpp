@@ -1,5 +1,6 @@
 #include "map_option_table.h"
 
+#include "language_option.h"
 #include "option_appliers.h"
 #include "settings/setting_keys.h"
 
@@ -109,6 +110,14 @@ std::vector<MapOption> makeOptionTable() {
          .apply = applyTitle,
          .once = true,
          .help = "a title over the figure (needs --figure)"},
+        {.names = {"language"},
+         .valueName = "de|en",
+         .group = output,
+         .apply = applyLanguage,
+         .defaultText = "en",
+         .once = true,
+         .help = "the language of the figure's words: de for German, as the window's figures, "
+                 "en for English"},
         {.names = {"csv"},
          .valueName = "FILE",
          .group = output,

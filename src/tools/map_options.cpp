@@ -3,6 +3,7 @@
 #include "figure/figure.h"
 #include "map_option_table.h"
 #include "model/bands.h"
+#include "shown_text.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -113,7 +114,7 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            return "unknown option '" + typedOption(args, bytesOf(unknown.front())) +
+            return "unknown option '" + shownQuote(typedOption(args, bytesOf(unknown.front()))) +
                    "' (see --help)";
         }
         // Qt's own wording, in the tool's style: lower case, no full stop.
@@ -127,7 +128,7 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         return problem.toStdString() + " (see --help)";
     }
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
-        return "unexpected argument '" + bytesOf(extra.front()) + "' (see --help)";
+        return "unexpected argument '" + shownQuote(bytesOf(extra.front())) + "' (see --help)";
     }
 
     std::map<QString, qsizetype> used;
@@ -145,8 +146,8 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         }
         if (option.once && parser.values(name).size() > 1) {
             const QStringList values = parser.values(name);
-            return written + " is given twice ('" + bytesOf(values.at(0)) + "' and '" +
-                   bytesOf(values.at(1)) + "'); give it once";
+            return written + " is given twice ('" + shownQuote(bytesOf(values.at(0))) + "' and '" +
+                   shownQuote(bytesOf(values.at(1))) + "'); give it once";
         }
         const std::string value = option.valueName.empty()
                                       ? std::string()

@@ -8,6 +8,7 @@
 #include "model/field_reading.h"
 #include "option_number.h"
 #include "settings/settings_file.h"
+#include "shown_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,7 +39,7 @@ std::string limitsOf(const SettingKey& key) {
 
 std::string notValid(const std::string& spelled, const std::string& what,
                      const std::string& value) {
-    return spelled + " must be " + what + ", not '" + value + "'";
+    return spelled + " must be " + what + ", not '" + shownQuote(value) + "'";
 }
 
 // The option's value read as a number of type Number, or nothing.
@@ -67,13 +68,13 @@ std::string setFieldValue(double& target, FieldReading (*read)(std::string_view)
     try {
         reading = read(trimBlanks(value));
     } catch (const Error& e) {
-        return spelled + " '" + value + "': " + failureText(e);
+        return spelled + " '" + shownQuote(value) + "': " + failureText(e);
     }
     if (!reading.whole) {
-        return spelled + " must be " + examples + ", not '" + value + "'";
+        return spelled + " must be " + examples + ", not '" + shownQuote(value) + "'";
     }
     if (reading.value < 0) {
-        return spelled + " must be 0 or more, not '" + value + "'";
+        return spelled + " must be 0 or more, not '" + shownQuote(value) + "'";
     }
     target = reading.value;
     return {};
@@ -231,6 +232,7 @@ std::string applyFrequency(const std::string& spelled, const std::string& value,
 }
 
 std::string applyPower(const std::string& spelled, const std::string& value, MapOptions& options) {
+    options.settings.powerText = powerTextAsGiven(value);
     return setFieldValue(options.settings.scenario.P, readPowerField, spelled, value,
                          "a power in W, mW or dBm such as 0.5, 0,5, 100mW, \"0.5 W\" or "
                          "\"20 dBm\"");

@@ -3,6 +3,8 @@
 #include "failure_text.h"
 #include "model/error.h"
 #include "model/text_to_number.h"
+#include "model/units.h"
+#include "shown_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +19,7 @@ std::string quoted(std::string_view text) {
     std::string result;
     result.reserve(text.size() + 2);
     result.push_back('\'');
-    result.append(text);
+    result.append(shownQuote(std::string(text)));
     result.push_back('\'');
     return result;
 }
@@ -59,8 +61,8 @@ std::optional<Threshold> readThreshold(std::string_view text, std::string& probl
     // case, unlike "mW" and "MW".
     static constexpr Unit kUnits[] = {
         {"dBuV", "dBuV", [](double x) { return std::pow(10.0, x / 20); }},
-        {"dBµV", "dBuV", [](double x) { return std::pow(10.0, x / 20); }},
-        {"dBm", "dBm", [](double x) { return std::pow(10.0, (x + kDbmToDbuv) / 20); }},
+        {"dBµV", "dBuV", [](double x) { return microvoltsOfDbuv(x); }},
+        {"dBm", "dBm", [](double x) { return microvoltsOfDbm(x); }},
         {"uV", "uV", [](double x) { return x; }},
         {"µV", "uV", [](double x) { return x; }},
         {"", "uV", [](double x) { return x; }},

@@ -56,7 +56,4 @@ struct Threshold {
 // as readNumber reads it. No value and a problem text for anything else or a voltage below 0.
 std::optional<Threshold> readThreshold(std::string_view text, std::string& problem);
 
-// dBuV minus dBm for a receiver input of 50 ohm: 1 mW there is 223,607 uV, about 107 dBuV.
-inline constexpr double kDbmToDbuv = 107;
-
 } // namespace tamvela

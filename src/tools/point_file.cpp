@@ -114,7 +114,7 @@ std::string readPointFile(std::istream& in, const std::string& shownName,
             problems += ", line ";
             problems += std::to_string(number);
             problems += ": '";
-            problems += shownText(line);
+            problems += shownQuote(line);
             problems += "' is not ";
             problems += badLines == 1 ? pointRule() : std::string("a point either");
         }

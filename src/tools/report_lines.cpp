@@ -1,23 +1,31 @@
 #include "report_lines.h"
 
 #include "failure_text.h"
+#include "map/colour_rule.h"
 #include "map/label_texts.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
-#include "number_format.h"
-#include "option_number.h"
+#include "model/units.h"
 
 #include <QString>
 
 #include <charconv>
-#include <cmath>
 
 namespace tamvela {
 
 namespace {
 
-// Four significant digits: what a reading needs, where the CSV keeps every digit.
-constexpr int kReportDigits = 4;
+// A reading in one unit: four significant digits, more where four would round it onto or
+// across the colour steps or the threshold, each in that unit.
+std::string reading(double value, double (*inUnit)(double), double thresholdMicrovolts) {
+    const double limits[] = {inUnit(kWeakMicrovolts), inUnit(kBandMicrovolts),
+                             inUnit(thresholdMicrovolts)};
+    return readingText(value, kReadingDigits, limits);
+}
+
+double asMicrovolts(double microvolts) {
+    return microvolts;
+}
 
 // A position of a search in metres, in the fewest digits that read back as it: whole metres
 // as ever ("612", "1000000"), a finer step's samples as their decimals ("12.25").
@@ -50,15 +58,14 @@ std::string stretchesLine(const char* what, std::int32_t atM, const std::string&
 
 } // namespace
 
-std::string pointLine(std::int32_t a, std::int32_t b, double u) {
+std::string pointLine(std::int32_t a, std::int32_t b, double u, double thresholdMicrovolts) {
     // Distance and height as the window's cursor readout writes them.
     std::string line = distanceReadoutText(a).toStdString() + "  " +
                        heightReadoutText(b).toStdString() +
-                       "  U: " + formatNumber(u, kReportDigits) + " uV  ";
+                       "  U: " + reading(u, asMicrovolts, thresholdMicrovolts) + " uV  ";
     if (u > 0) {
-        const double dbuv = 20 * std::log10(u);
-        line += formatNumber(dbuv, kReportDigits) + " dBuV  " +
-                formatNumber(dbuv - kDbmToDbuv, kReportDigits) + " dBm";
+        line += reading(dbuvOfMicrovolts(u), dbuvOfMicrovolts, thresholdMicrovolts) + " dBuV  " +
+                reading(dbmOfMicrovolts(u), dbmOfMicrovolts, thresholdMicrovolts) + " dBm";
     } else {
         line += "no signal"; // 0 uV has no level in dB
     }
@@ -69,9 +76,10 @@ std::string pointFailure(std::int32_t a, std::int32_t b, const std::string& caus
     return "at " + std::to_string(a) + " m, " + std::to_string(b) + " m: " + cause;
 }
 
-PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b) {
+PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b,
+                        double thresholdMicrovolts) {
     try {
-        return {pointLine(a, b, pointVoltage(scenario, a, b)), {}};
+        return {pointLine(a, b, pointVoltage(scenario, a, b), thresholdMicrovolts), {}};
     } catch (const Error& e) {
         return {{}, pointFailure(a, b, failureText(e, scenario))};
     }

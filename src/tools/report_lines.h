@@ -9,16 +9,18 @@
 namespace tamvela {
 
 // One line of the --at output: distance, height, voltage in uV, dBuV and dBm to four
-// significant digits (or "no signal" for 0 uV). Where the point cannot be computed, line is
+// significant digits, more where four would round it onto or across a colour step or the
+// threshold it lies beside (or "no signal" for 0 uV). Where the point cannot be computed, line is
 // empty and failure says why: "at 100 m, 10 m: invalid floating-point operation (...)".
 struct PointReport {
     std::string line;
     std::string failure;
 };
-PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b);
+PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b,
+                        double thresholdMicrovolts);
 
 // The --at line of a voltage u (uV) computed at distance a and height b.
-std::string pointLine(std::int32_t a, std::int32_t b, double u);
+std::string pointLine(std::int32_t a, std::int32_t b, double u, double thresholdMicrovolts);
 
 // The message of a point that cannot be computed: "at 100 m, 10 m: " and the cause.
 std::string pointFailure(std::int32_t a, std::int32_t b, const std::string& cause);

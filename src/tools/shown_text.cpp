@@ -42,13 +42,16 @@ std::size_t printableSequenceAt(const std::string& text, std::size_t i) {
     return valid ? length : 0;
 }
 
-} // namespace
-
-std::string shownText(const std::string& bytes) {
+// bytes as shownText shows them, up to the first mostCharacters characters and "..." after
+// them where more follow.
+std::string shownUpTo(const std::string& bytes, std::size_t mostCharacters) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string shown;
-    shown.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++characters) {
+        if (characters == mostCharacters) {
+            return shown + "...";
+        }
         if (const std::size_t length = printableSequenceAt(bytes, i); length > 0) {
             shown.append(bytes, i, length);
             i += length;
@@ -61,6 +64,16 @@ std::string shownText(const std::string& bytes) {
         ++i;
     }
     return shown;
+}
+
+} // namespace
+
+std::string shownText(const std::string& bytes) {
+    return shownUpTo(bytes, bytes.size());
+}
+
+std::string shownQuote(const std::string& bytes) {
+    return shownUpTo(bytes, kQuotedCharacters);
 }
 
 } // namespace tamvela

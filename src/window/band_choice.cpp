@@ -2,7 +2,7 @@
 
 #include "option_number.h"
 
-#include <charconv>
+#include "model/units.h"
 
 namespace tamvela {
 
@@ -36,9 +36,7 @@ std::string bandFigureText(const BandChoice& band) {
 }
 
 std::string megahertzText(double megahertz) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, megahertz);
-    return std::string(buffer, result.ptr);
+    return shortestNumberText(megahertz);
 }
 
 namespace {

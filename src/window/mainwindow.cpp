@@ -445,10 +445,9 @@ void MainWindow::showSamplingNote() {
     samplingNote_.clear();
     // The same rule as a figure's caption, for the map just drawn.
     if (mapSamplesInterference(settings)) {
-        const auto period = finestInterferencePeriodM(settings.scenario, metresPerPixel_);
         samplingNote_ = QStringLiteral("Interferenzmuster feiner als zwei Bildpunkte (ab %1 m): "
                                        "Karte in %2-m-Schritten")
-                            .arg(QString::number(period.value_or(0), 'g', 2))
+                            .arg(undersampledPeriodText(settings))
                             .arg(metresPerPixel_);
     }
     samplingNoteLabel_->setCaption(samplingNote_);

@@ -77,11 +77,16 @@ void MainWindow::applySetup(const WindowSetup& setup) {
 FigureSettings MainWindow::figureSettings() const {
     FigureSettings settings;
     settings.scenario = scenario_;
-    // A gain typed with its unit is shown as typed, as the tool shows its --gain; a text the
-    // field does not read whole, or cannot read, is shown as the factor the map used.
+    settings.language = Language::german;
+    // A power or gain typed with its unit is shown as typed, as the tool shows its --power and
+    // --gain; a text the field does not read whole, or cannot read, as the value the map used.
     try {
         if (const std::string gain = gainEdit_->text().toStdString(); readGainField(gain).whole) {
             settings.gainText = gainTextAsGiven(gain);
+        }
+        if (const std::string power = powerEdit_->text().toStdString();
+            readPowerField(power).whole) {
+            settings.powerText = powerTextAsGiven(power);
         }
     } catch (const Error&) {
     }

@@ -4,6 +4,7 @@
 #include "encode/map_image_format.h"
 #include "figure/figure.h"
 #include "model/error.h"
+#include "model/system_error_text.h"
 #include "support/output_file.h"
 #include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
@@ -47,7 +48,7 @@ void saveThrough(const QString& path, const std::function<QString(const ByteSink
     // The path as the file system's bytes, whatever characters the name has.
     OutputFile file(QFile::encodeName(path).toStdString());
     if (!file.open()) {
-        throw cannotSave(path, QString::fromStdString(file.problem()));
+        throw cannotSave(path, savingProblem(file));
     }
     QString failure;
     try {
@@ -56,13 +57,13 @@ void saveThrough(const QString& path, const std::function<QString(const ByteSink
         throw noMemoryToSave(path);
     }
     if (!file.problem().empty()) {
-        throw cannotSave(path, QString::fromStdString(file.problem()));
+        throw cannotSave(path, savingProblem(file));
     }
     if (!failure.isEmpty()) {
         throw Error(failure.toStdString());
     }
     if (!file.commit()) {
-        throw cannotSave(path, QString::fromStdString(file.problem()));
+        throw cannotSave(path, savingProblem(file));
     }
 }
 
@@ -89,6 +90,19 @@ QString extensionOf(const QString& path) {
 }
 
 } // namespace
+
+QString savingProblem(const OutputFile& file) {
+    const std::string& problem = file.problem();
+    if (file.errorNumber() == 0) {
+        return QString::fromStdString(problem);
+    }
+    // problem() is the system's English reason and what the file adds to it ("(its folder may
+    // not be written)"): the reason is put in German, the rest kept.
+    const std::string english = systemErrorText(file.errorNumber(), Language::english);
+    const std::string detail =
+        problem.size() >= english.size() ? problem.substr(english.size()) : std::string();
+    return QString::fromStdString(systemErrorText(file.errorNumber(), Language::german) + detail);
+}
 
 MapSaving::MapSaving(MainWindow& window, MapView& map)
     : QObject(&window), window_(window), map_(map) {
@@ -155,7 +169,7 @@ void MapSaving::saveFigure(const QString& path) {
         throw noMemoryToSave(path);
     }
     if (!input) {
-        throw Error(problem.message);
+        throw problem.error;
     }
     input->threshold = window_.figureThreshold();
     saveThrough(path, [&](const ByteSink& sink) {

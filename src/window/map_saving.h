@@ -12,6 +12,11 @@ namespace tamvela {
 
 class MainWindow;
 class MapView;
+class OutputFile;
+
+// Why file could not be written, the system's reason in German whatever the locale (the C
+// library speaks English under the C locale), followed by what the file adds to it.
+QString savingProblem(const OutputFile& file);
 
 // Keeps what the window shows: the map's context menu with "Karte speichern…", "Abbildung
 // speichern…" (also Ctrl+S anywhere in the window) and "Karte kopieren", Qt's save dialogs

@@ -125,10 +125,10 @@ void WindowMenus::onSensitivityChosen() {
 
 void WindowMenus::saveSettings(const QString& path) {
     const std::string text = settingsFileText(settingEntriesFor(window_.setup()));
-    std::string problem;
-    if (!writeWholeFile(QFile::encodeName(path).toStdString(), text, problem)) {
+    OutputFile file(QFile::encodeName(path).toStdString());
+    if (!(file.open() && file.write(text) && file.commit())) {
         throw Error(QStringLiteral("%1 kann nicht gespeichert werden: %2")
-                        .arg(path, QString::fromStdString(problem))
+                        .arg(path, savingProblem(file))
                         .toStdString());
     }
     // Only once saved: a failed save leaves the dialogs' folder and the list as they were.

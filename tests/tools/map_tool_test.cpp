@@ -199,11 +199,11 @@ TEST(MapTool, PointsPrintFourDigitsAndErrorsPerPointOnStandardError) {
     // Where the window lets a negative power through, the cause is named.
     Scenario negative;
     negative.P = -1;
-    EXPECT_EQ(pointReport(negative, 100, 10).failure,
+    EXPECT_EQ(pointReport(negative, 100, 10, 10).failure,
               "at 100 m, 10 m: invalid floating-point operation (the power is negative)");
     negative.P = 1;
     negative.Gt = -1;
-    EXPECT_EQ(pointReport(negative, 100, 10).failure,
+    EXPECT_EQ(pointReport(negative, 100, 10, 10).failure,
               "at 100 m, 10 m: invalid floating-point operation (the gain is negative)");
 }
 

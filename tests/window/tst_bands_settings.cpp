@@ -331,8 +331,11 @@ private slots:
         } else {
             form_->mapSaving()->saveFigure(pathFor(name));
         }
-        const QByteArray expected = toolFile({"--band", "433", "--threshold", "-95dBm"}, option,
-                                             pathFor(QStringLiteral("tool-") + name));
+        std::vector<std::string> args{"--band", "433", "--threshold", "-95dBm"};
+        if (option == "--figure") {
+            args.insert(args.end(), {"--language", "de"}); // the window's figures speak German
+        }
+        const QByteArray expected = toolFile(args, option, pathFor(QStringLiteral("tool-") + name));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(contentsOf(pathFor(name)), expected);
         // Cleared, the map is the plain one again.

@@ -176,7 +176,9 @@ private slots:
         QFETCH(bool, readout);
         change("0,5", 0);
         controls(*form_).gainEdit->setText(QStringLiteral("2.15 dBi"));
-        std::vector<std::string> args{"--power", "0.5", "--band", "27", "--gain", "2.15dBi"};
+        // The window's figures speak German.
+        std::vector<std::string> args{"--power", "0.5",     "--band",     "27",
+                                      "--gain",  "2.15dBi", "--language", "de"};
         if (readout) {
             QTest::mouseMove(form_->windowHandle(), QPoint(1, 1));
             QTest::mouseMove(form_->windowHandle(),
@@ -204,10 +206,12 @@ private slots:
     void aFailedSaveSaysWhy_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
+        // In German whatever the locale: the tests run under the C locale, where the C library
+        // speaks English.
         QTest::newRow("a full disk") << "/dev/full"
-                                     << "No space left on device";
+                                     << "Auf dem Gerät ist kein Speicherplatz mehr verfügbar";
         QTest::newRow("a folder that is missing") << "missing/map.png"
-                                                  << "No such file";
+                                                  << "Datei oder Verzeichnis nicht gefunden";
         QTest::newRow("a format the map is not saved in") << "map.jpg"
                                                           << ".jpg";
     }
@@ -343,7 +347,7 @@ private slots:
         ::setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousSignal);
         QCOMPARE(dialogs_->count(), 1);
-        QVERIFY2(dialogs_->dialogs().first().text.contains(QLatin1String("File too large")),
+        QVERIFY2(dialogs_->dialogs().first().text.contains(QStringLiteral("Die Datei ist zu groß")),
                  qPrintable(dialogs_->dialogs().first().text));
         QVERIFY2(dialogs_->dialogs().first().text.contains(kept),
                  qPrintable(dialogs_->dialogs().first().text + QLatin1String(" / ") + kept));

@@ -1,6 +1,7 @@
 #include "window/dialogs/help_window.h"
 
 #include "figure/figure_layout.h"
+#include "map/colour_rule.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -52,7 +53,7 @@ QString HelpWindow::helpHtml() {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromUtf8(file.readAll());
+    return QString::fromStdString(withColourRuleValues(file.readAll().toStdString()));
 }
 
 void HelpWindow::showWithColourKey(const QImage& colourKey) {

@@ -5,6 +5,8 @@
 #include "window/dialogs/dialog_problem.h"
 #include "window/widgets/field_marking.h"
 
+#include "model/units.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,8 +64,7 @@ void SensitivityDialog::accept() {
 }
 
 QString sensitivityText(const Threshold& sensitivity) {
-    return QString::fromStdString(sensitivity.text)
-        .replace(QStringLiteral("uV"), QStringLiteral("µV"));
+    return QString::fromStdString(withMicroSign(sensitivity.text));
 }
 
 QString withSensitivitySentence(const QString& text, double microvolts,

@@ -1,18 +1,16 @@
 #include "window/widgets/field_marking.h"
 
+#include "model/units.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QPalette>
 
-#include <charconv>
-
 namespace tamvela {
 
 QString misreadDescription(double value, const QString& unit) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QStringLiteral("gelesen als ") +
-           QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer)) + unit;
+    return QStringLiteral("gelesen als ") + QString::fromStdString(shortestNumberText(value)) +
+           unit;
 }
 
 FieldMarks marksOfReading(const FieldReading& reading, const QString& unit) {
