@@ -100,7 +100,8 @@ std::optional<QColor> thresholdColourBeforeRender(const MapOptions& options) {
         }
         highest = std::max(highest,
                            voltageBoundBeyond(options.settings.scenario,
-                                              static_cast<std::int32_t>(heightM), metresPerPixel));
+                                              static_cast<double>(heightM),
+                                              static_cast<double>(metresPerPixel)));
     }
     return thresholdColourBelow(highest);
 }
