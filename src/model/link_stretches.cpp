@@ -55,12 +55,14 @@ LinkSearch search(const Scenario& s, std::int64_t first, double stepM, Holds hol
     bool inside = false;
     double fastestRate = 0;
     const bool pattern = twoRays(s) && std::isfinite(s.lambda) && s.lambda != 0;
-    // A step that divides the metre (0.5, 0.25, 0.01) places the samples at k / (1 / step),
-    // the double nearest each true position, so that they read as the decimals they are.
-    const double perMetre = std::round(1 / stepM);
-    const bool dividesTheMetre = std::fabs(1 / stepM - perMetre) < 1e-9 * perMetre;
+    // The samples lie at k·step rounded to the step's own decimals (to 10^-9 m at most), so
+    // that they read as the decimals they are: 6.9, not 6.8999999999999995, for 23 · 0.3.
+    double scale = 1;
+    while (scale < 1e9 && std::fabs(stepM * scale - std::round(stepM * scale)) > 1e-9 * scale) {
+        scale *= 10;
+    }
     const auto at = [&](std::int64_t k) {
-        return dividesTheMetre ? static_cast<double>(k) / perMetre : static_cast<double>(k) * stepM;
+        return std::round(static_cast<double>(k) * stepM * scale) / scale;
     };
     const auto samples = static_cast<std::int64_t>(std::floor(kLinkSearchCapM / stepM + 1e-9));
     bool outOfReach = false;

@@ -95,10 +95,12 @@ QJsonObject answerObject(const Answer& answer, const MapOptions& options) {
     case Query::Kind::range:
         object.insert(QStringLiteral("kind"), QStringLiteral("range"));
         query.insert(QStringLiteral("height_m"), q.heightM);
+        query.insert(QStringLiteral("step_m"), options.searchStepM);
         break;
     case Query::Kind::ceiling:
         object.insert(QStringLiteral("kind"), QStringLiteral("ceiling"));
         query.insert(QStringLiteral("distance_m"), q.distanceM);
+        query.insert(QStringLiteral("step_m"), options.searchStepM);
         break;
     case Query::Kind::pointFile:
         object.insert(QStringLiteral("kind"), QStringLiteral("at-file"));
@@ -122,6 +124,11 @@ QJsonObject answerObject(const Answer& answer, const MapOptions& options) {
         stretches.append(QJsonArray{first, last});
     }
     object.insert(QStringLiteral("stretches_m"), stretches);
+    // The finest period of the interference pattern along the answer where it is finer than
+    // two samples, null where the samples see it whole.
+    object.insert(QStringLiteral("finer_pattern_m"), answer.search.finerPatternM
+                                                         ? QJsonValue(*answer.search.finerPatternM)
+                                                         : QJsonValue(QJsonValue::Null));
     const QString end =
         q.kind == Query::Kind::range ? QStringLiteral("farthest_m") : QStringLiteral("highest_m");
     object.insert(end, answer.search.stretches.empty()
@@ -143,10 +150,12 @@ Answer answerFor(const Query& query, const MapOptions& options) {
                 pointVoltage(options.settings.scenario, query.distanceM, query.heightM);
             break;
         case Query::Kind::range:
-            answer.search = linkReach(options.settings.scenario, query.heightM, threshold);
+            answer.search =
+                linkReach(options.settings.scenario, query.heightM, threshold, options.searchStepM);
             break;
         case Query::Kind::ceiling:
-            answer.search = linkCeiling(options.settings.scenario, query.distanceM, threshold);
+            answer.search = linkCeiling(options.settings.scenario, query.distanceM, threshold,
+                                        options.searchStepM);
             break;
         case Query::Kind::pointFile:
             answer.failure = "the points of --at-file were not read";
@@ -178,14 +187,12 @@ std::string answerFailureMessage(const Answer& answer) {
     case Query::Kind::point:
         return pointFailure(q.distanceM, q.heightM, answer.failure);
     case Query::Kind::range:
-        return "the range at " + std::to_string(q.heightM) +
-               " m cannot be computed: " + answer.failure;
+        return "the range at " + metresText(q.heightM) + " m cannot be computed: " + answer.failure;
     case Query::Kind::ceiling:
     case Query::Kind::pointFile:
         break;
     }
-    return "the ceiling at " + std::to_string(q.distanceM) +
-           " m cannot be computed: " + answer.failure;
+    return "the ceiling at " + metresText(q.distanceM) + " m cannot be computed: " + answer.failure;
 }
 
 // The document is written as Qt indents it, its members in the order of their names:

@@ -34,10 +34,11 @@ int main(int argc, char* argv[]) {
     // hashes nothing an attacker could choose to make the hashes slow.
     QHashSeed::setDeterministicGlobalSeed();
     // A closed standard input is remembered as such (reading it fails, EBADF), and the
-    // descriptor is taken by /dev/null before Qt's own files could land on it and be read.
+    // descriptor is taken by /dev/null, opened for writing only, before Qt's own files could
+    // land on it and be read: every reader of standard input still fails as on a closed one.
     const bool inputClosed = ::fcntl(STDIN_FILENO, F_GETFD) == -1;
     if (inputClosed) {
-        ::open("/dev/null", O_RDONLY);
+        ::open("/dev/null", O_WRONLY);
     }
     // Past a file size limit (ulimit -f) a write then fails with "File too large", which the
     // tool reports, instead of the signal ending it half-way through a file.

@@ -141,9 +141,10 @@ std::vector<MapOption> makeOptionTable() {
          .valueName = "A,B",
          .group = output,
          .apply = applyAt,
-         .help = "print the voltage at distance A~m and height B~m (0 or more) in uV, dBuV and "
-                 "dBm to four significant digits (repeatable; a negative distance works: --at "
-                 "-100,10; --json and --csv have every digit).\n"
+         .help = "print the voltage at distance A~m and height B~m (0 or more; between the "
+                 "metres too, --at 12.5,3.25) in uV, dBuV and dBm to four significant digits "
+                 "(repeatable; a negative distance works: --at -100,10; --json and --csv have "
+                 "every digit).\n"
                  "dBm = dBuV - 107: the receiver input is taken as 50 ohm.\n"
                  "A point without any voltage (0~uV) says \"no signal\".\n"
                  "Exit status 1 when any point cannot be computed."},
@@ -173,6 +174,16 @@ std::vector<MapOption> makeOptionTable() {
                  "every whole metre until no higher metre can reach it (at most 1000~km), as "
                  "\"at distance 800~m, at least 10~uV: 0-612~m, highest 612~m\". Answers are "
                  "printed in the order of their options."},
+        {.names = {"step"},
+         .valueName = "M",
+         .group = output,
+         .apply = applyStep,
+         .defaultText = "1",
+         .once = true,
+         .help = "how finely --range and --ceiling sample, in metres, from 0.01 to 1: at 2.4~GHz "
+                 "the nulls near the antenna lie closer than a metre. Where the pattern along an "
+                 "answer is finer than two samples, its line says so and names a step that "
+                 "samples it"},
         settingOption("threshold", applyThreshold, output, true),
         {.names = {"versus"},
          .valueName = "'OPTIONS'",

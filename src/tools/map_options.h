@@ -16,9 +16,9 @@ namespace tamvela {
 struct Query {
     enum class Kind { point, range, ceiling, pointFile };
     Kind kind = Kind::point;
-    std::int32_t distanceM = 0; // --at, --ceiling
-    std::int32_t heightM = 0;   // --at, --range
-    std::string path;           // --at-file: a file name, or "-" for standard input
+    double distanceM = 0; // --at, --ceiling
+    double heightM = 0;   // --at, --range
+    std::string path;     // --at-file: a file name, or "-" for standard input
 
     bool operator==(const Query&) const = default;
 };
@@ -34,6 +34,7 @@ struct MapOptions {
     std::string csvPath;           // --csv
     bool csvAxes = false;          // --csv-axes
     std::vector<Query> queries;    // --at, --range, --ceiling, --at-file, in the order given
+    double searchStepM = 1;        // --step: how finely --range and --ceiling sample
     bool json = false;             // --json: the answers as one JSON document
     std::string figurePath;        // --figure
     std::string figureFormat;      // --figure-format: "png", "svg", "pdf"; empty: from the name
@@ -63,11 +64,12 @@ MapOptions versusOptions(const MapOptions& options);
 // The --help text, its options' descriptions wrapped from the option table.
 std::string mapUsage();
 
-// "DISTANCE,HEIGHT" in whole metres, the height 0 or more, as --at and --at-file take it;
-// nothing for anything else.
-std::optional<std::pair<std::int32_t, std::int32_t>> readPoint(const std::string& text);
+// "DISTANCE,HEIGHT" in metres, "." as the decimal point (the comma parts them), within the
+// limits pointRule names, the height 0 or more, as --at and --at-file take it; nothing for
+// anything else.
+std::optional<std::pair<double, double>> readPoint(const std::string& text);
 
-// What --at and --at-file take, for messages: "DISTANCE,HEIGHT in whole metres, ...".
+// What --at and --at-file take, for messages: "DISTANCE,HEIGHT in metres, ...".
 std::string pointRule();
 
 } // namespace tamvela

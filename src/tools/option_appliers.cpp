@@ -6,6 +6,7 @@
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
+#include "model/link_stretches.h"
 #include "option_number.h"
 #include "settings/settings_file.h"
 #include "shown_text.h"
@@ -425,7 +426,8 @@ std::string applyRange(const std::string& spelled, const std::string& value, Map
     std::vector<std::int32_t> heights;
     std::string problem = addHeight(heights, spelled, value);
     if (problem.empty()) {
-        options.queries.push_back({Query::Kind::range, 0, heights.front(), {}});
+        options.queries.push_back(
+            {Query::Kind::range, 0, static_cast<double>(heights.front()), {}});
     }
     return problem;
 }
@@ -436,7 +438,20 @@ std::string applyCeiling(const std::string& spelled, const std::string& value,
     if (!d) {
         return notValid(spelled, "a distance in whole metres " + int32Limits(), value);
     }
-    options.queries.push_back({Query::Kind::ceiling, *d, 0, {}});
+    options.queries.push_back({Query::Kind::ceiling, static_cast<double>(*d), 0, {}});
+    return {};
+}
+
+std::string applyStep(const std::string& spelled, const std::string& value, MapOptions& options) {
+    std::string problem;
+    const auto step = readNumber<double>(value, problem);
+    if (!step || !(*step >= kShortestSearchStepM && *step <= kLongestSearchStepM)) {
+        return notValid(spelled,
+                        "a step in metres from " + shortNumber(kShortestSearchStepM) + " to " +
+                            shortNumber(kLongestSearchStepM),
+                        value);
+    }
+    options.searchStepM = *step;
     return {};
 }
 
@@ -465,18 +480,28 @@ std::string applyVersus(const std::string& spelled, const std::string& value, Ma
 }
 
 std::string pointRule() {
-    return "DISTANCE,HEIGHT in whole metres, the distance " + int32Limits() + ", the height " +
-           wholeNumberLimits(0);
+    return "DISTANCE,HEIGHT in metres (\".\" as the decimal point), the distance " + int32Limits() +
+           ", the height " + wholeNumberLimits(0);
 }
 
-std::optional<std::pair<std::int32_t, std::int32_t>> readPoint(const std::string& text) {
+std::optional<std::pair<double, double>> readPoint(const std::string& text) {
     const auto comma = text.find(',');
     if (comma == std::string::npos) {
         return std::nullopt;
     }
-    const auto a = numberIn<std::int32_t>(text.substr(0, comma));
-    const auto b = numberIn<std::int32_t>(text.substr(comma + 1));
-    if (!a || !b || *b < 0) {
+    // Either part read as a real number; a second comma would be read as a decimal point.
+    const auto metres = [](const std::string& part) -> std::optional<double> {
+        std::string problem;
+        if (part.find(',') != std::string::npos) {
+            return std::nullopt;
+        }
+        return readNumber<double>(part, problem);
+    };
+    const auto a = metres(text.substr(0, comma));
+    const auto b = metres(text.substr(comma + 1));
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    if (!a || !b || !(*a >= lowest && *a <= highest) || !(*b >= 0 && *b <= highest)) {
         return std::nullopt;
     }
     return std::make_pair(*a, *b);

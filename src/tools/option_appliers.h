@@ -51,6 +51,7 @@ std::string applyAt(const std::string& spelled, const std::string& value, MapOpt
 std::string applyAtFile(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyRange(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyCeiling(const std::string& spelled, const std::string& value, MapOptions& options);
+std::string applyStep(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyThreshold(const std::string& spelled, const std::string& value,
                            MapOptions& options);
 std::string applyVersus(const std::string& spelled, const std::string& value, MapOptions& options);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <charconv>
+#include <cmath>
 
 namespace tamvela {
 
@@ -27,21 +28,26 @@ double asMicrovolts(double microvolts) {
     return microvolts;
 }
 
-// A position of a search in metres, in the fewest digits that read back as it: whole metres
-// as ever ("612", "1000000"), a finer step's samples as their decimals ("12.25").
-std::string metresText(double metres) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+// Where the pattern is finer than two samples: how fine, and a step that samples it (half the
+// period, to the centimetre below).
+std::string finerPatternNote(double periodM) {
+    const double step = std::floor(periodM / 2 * 100) / 100;
+    if (step < kShortestSearchStepM) {
+        return "; the pattern here is finer than two samples (a period of " +
+               significantNumberText(periodM, 2) +
+               " m, finer than the finest step): stretches may lie between the samples";
+    }
+    return "; the pattern here is finer than two samples (a period of " +
+           significantNumberText(periodM, 2) + " m): --step " + shortestNumberText(step) +
+           " samples it";
 }
 
 // "height" or "distance" names what atM is, so that a --range line and a --ceiling line never
 // read alike.
-std::string stretchesLine(const char* what, std::int32_t atM, const std::string& threshold,
+std::string stretchesLine(const char* what, double atM, const std::string& threshold,
                           const LinkSearch& search, const char* last) {
     std::string line =
-        "at " + std::string(what) + " " + std::to_string(atM) + " m, at least " + threshold + ": ";
+        "at " + std::string(what) + " " + metresText(atM) + " m, at least " + threshold + ": ";
     if (search.stretches.empty()) {
         line += "none";
     } else {
@@ -53,15 +59,25 @@ std::string stretchesLine(const char* what, std::int32_t atM, const std::string&
     if (search.reachedCap) {
         line += "; searched only up to " + std::to_string(kLinkSearchCapM / 1000) + " km";
     }
+    if (search.finerPatternM) {
+        line += finerPatternNote(*search.finerPatternM);
+    }
     return line;
 }
 
 } // namespace
 
-std::string pointLine(std::int32_t a, std::int32_t b, double u, double thresholdMicrovolts) {
-    // Distance and height as the window's cursor readout writes them.
-    std::string line = distanceReadoutText(a).toStdString() + "  " +
-                       heightReadoutText(b).toStdString() +
+std::string metresText(double metres) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+std::string pointLine(double a, double b, double u, double thresholdMicrovolts) {
+    // Distance and height as the window's cursor readout writes them, a point between the
+    // metres with its decimals.
+    std::string line = "R: " + metresText(a) + "m  h: " + metresText(b) + "m" +
                        "  U: " + reading(u, asMicrovolts, thresholdMicrovolts) + " uV  ";
     if (u > 0) {
         line += reading(dbuvOfMicrovolts(u), dbuvOfMicrovolts, thresholdMicrovolts) + " dBuV  " +
@@ -72,12 +88,11 @@ std::string pointLine(std::int32_t a, std::int32_t b, double u, double threshold
     return line;
 }
 
-std::string pointFailure(std::int32_t a, std::int32_t b, const std::string& cause) {
-    return "at " + std::to_string(a) + " m, " + std::to_string(b) + " m: " + cause;
+std::string pointFailure(double a, double b, const std::string& cause) {
+    return "at " + metresText(a) + " m, " + metresText(b) + " m: " + cause;
 }
 
-PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b,
-                        double thresholdMicrovolts) {
+PointReport pointReport(const Scenario& scenario, double a, double b, double thresholdMicrovolts) {
     try {
         return {pointLine(a, b, pointVoltage(scenario, a, b), thresholdMicrovolts), {}};
     } catch (const Error& e) {
@@ -85,13 +100,11 @@ PointReport pointReport(const Scenario& scenario, std::int32_t a, std::int32_t b
     }
 }
 
-std::string rangeLine(std::int32_t heightM, const std::string& threshold,
-                      const LinkSearch& search) {
+std::string rangeLine(double heightM, const std::string& threshold, const LinkSearch& search) {
     return stretchesLine("height", heightM, threshold, search, "farthest");
 }
 
-std::string ceilingLine(std::int32_t distanceM, const std::string& threshold,
-                        const LinkSearch& search) {
+std::string ceilingLine(double distanceM, const std::string& threshold, const LinkSearch& search) {
     return stretchesLine("distance", distanceM, threshold, search, "highest");
 }
 

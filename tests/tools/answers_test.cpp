@@ -184,13 +184,13 @@ TEST(Answers, ABadPointLineIsNamedByItsNumberBeforeAnythingIsComputed) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {"100,10\n100\n", "line 2: '100' is not DISTANCE,HEIGHT in whole metres"},
-        {"# first\n\n1.5,2\n", "line 3: '1.5,2' is not DISTANCE,HEIGHT"},
-        {"100,-5\n", "line 1: '100,-5' is not DISTANCE,HEIGHT in whole metres, the distance from "
-                     "-2147483648 to 2147483647, the height from 0 to 2147483647"},
+        {"100,10\n100\n", "line 2: '100' is not DISTANCE,HEIGHT in metres (\".\" as the decimal point)"},
+        {"# first\n\n1,5,2\n", "line 3: '1,5,2' is not DISTANCE,HEIGHT"},
+        {"100,-5\n", "line 1: '100,-5' is not DISTANCE,HEIGHT in metres (\".\" as the decimal point), the distance "
+                     "from -2147483648 to 2147483647, the height from 0 to 2147483647"},
         {"2147483648,1\n", "line 1: '2147483648,1'"},
         {"1,1\n100 10\nabc\n",
-         "line 2: '100 10' is not DISTANCE,HEIGHT in whole metres, the "
+         "line 2: '100 10' is not DISTANCE,HEIGHT in metres (\".\" as the decimal point), the "
          "distance from -2147483648 to 2147483647, the height from 0 to "
          "2147483647\ntamvela-map: --at-file POINTS, line 3: 'abc' is not "
          "a point either\ntamvela-map: --at-file POINTS: 2 bad lines in all\n"},

@@ -118,9 +118,10 @@ TEST(MapOptions, RejectsWhatTheModelIsNotDefinedFor) {
         {"--size 100000x10 -o x.png", "--size"},
         {"--threads 0 -o x.png", "--threads"},
         {"--at 100 ", "--at"},
-        {"--at 1.5,2", "--at"},
+        {"--at 1,5,2", "--at"},
         // Below the ground is no height.
-        {"--at 100,-5", "--at must be DISTANCE,HEIGHT in whole metres, the distance from "
+        {"--at 100,-5", "--at must be DISTANCE,HEIGHT in metres (\".\" as the decimal point), "
+                        "the distance from "
                         "-2147483648 to 2147483647, the height from 0 to 2147483647, not "
                         "'100,-5'"},
         // Every whole number names its limits.
