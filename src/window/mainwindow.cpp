@@ -323,10 +323,10 @@ void MainWindow::start() {
 
     // The reflectivity slider is already at its start position, so setting it reports
     // nothing: its label is written directly, once.
-    reflectivitySlider_->setPosition(layout::kReflectivityRange.minimum);
+    reflectivitySlider_->setPosition(layout::kReflectivityRange.startPosition);
     onReflectivityChanged(reflectivitySlider_->position());
-    heightSlider_->setPosition(0);
-    heightSlider_->setPosition(20);
+    heightSlider_->setPosition(layout::kHeightRange.minimum);
+    heightSlider_->setPosition(layout::kHeightRange.startPosition);
 
     started_ = true;
     scheduleRedraw();
