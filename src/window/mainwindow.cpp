@@ -86,7 +86,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::buildLayout() {
+void MainWindow::buildFrame() {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(fromView(layout::kCaptionName) + fromView(kMajorMinorVersion));
     setWindowIcon(tamvelaIcon());
@@ -115,6 +115,10 @@ void MainWindow::buildLayout() {
     clientArea_->setBackgroundRole(QPalette::Window);
     clientArea_->setAutoFillBackground(true);
     scrollArea_->setWidget(clientArea_);
+}
+
+void MainWindow::buildLayout() {
+    buildFrame();
     QWidget* const client = clientArea_;
     using layout::control;
 

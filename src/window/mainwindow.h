@@ -131,6 +131,8 @@ private slots:
     void onRedrawTimeout();
 
 private:
+    // The window itself, with the scrolling client area that holds the controls.
+    void buildFrame();
     void buildLayout();
     void buildTabOrder();
     void connectControls();
