@@ -41,11 +41,14 @@ FieldMarks FailureState::marks(Field field, const Scenario& scenario) const {
         return {own.misread, own.text};
     }
     QString cause;
-    // The model's cause names the field only while the field still holds the value it failed
-    // with: a field typed over since is not the cause any more, whatever the map shows.
-    if (evaluation_) {
-        const bool named = field == Field::Power ? evaluation_->power && scenario.P == failedPower_
-                                                 : evaluation_->gain && scenario.Gt == failedGain_;
+    // The model's cause names the field only while both fields still hold the values it failed
+    // with: a field typed over since is not the cause any more, nor the other field that only
+    // failed together with it, whatever the map shows.
+    // A field whose text no number reads holds no value at all, let alone the one that failed.
+    const bool valuesAsFailed = power_.text.isEmpty() && gain_.text.isEmpty() &&
+                                scenario.P == failedPower_ && scenario.Gt == failedGain_;
+    if (evaluation_ && valuesAsFailed) {
+        const bool named = field == Field::Power ? evaluation_->power : evaluation_->gain;
         if (named) {
             cause = evaluation_->cause;
         }

@@ -12,15 +12,16 @@
 #include "model/point_voltage.h"
 #include "tamvela/version.h"
 #include "window/accessibility.h"
-#include "window/widgets/app_icon.h"
 #include "window/dialogs/error_dialog.h"
+#include "window/dialogs/sensitivity_dialog.h"
+#include "window/layout_controls.h"
+#include "window/map_readout.h"
+#include "window/map_saving.h"
+#include "window/widgets/app_icon.h"
 #include "window/widgets/field_marking.h"
 #include "window/widgets/label.h"
-#include "window/layout_controls.h"
-#include "window/map_saving.h"
 #include "window/widgets/mapview.h"
 #include "window/widgets/radiogroup.h"
-#include "window/dialogs/sensitivity_dialog.h"
 #include "window/widgets/tamvelastyle.h"
 #include "window/widgets/trackbar.h"
 #include "window/widgets/trackbar_accessible.h"
@@ -53,8 +54,6 @@ namespace {
 constexpr int kRedrawDelayMs = 200;
 constexpr int kHintVisibleMs = 10000;
 constexpr int kHintDelayMs = 100;
-// What the readout shows for the voltage while the settings cannot be evaluated.
-const QChar kNoVoltage(0x2013);
 // Where the note that the map samples its pattern stands: above the map's top left corner,
 // where the window has nothing else.
 constexpr QPoint kSamplingNoteAt(48, 14);
@@ -85,7 +84,9 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     }
 }
 
-void MainWindow::buildLayout() {
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildFrame() {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(fromView(layout::kCaptionName) + fromView(kMajorMinorVersion));
     setWindowIcon(tamvelaIcon());
@@ -114,6 +115,10 @@ void MainWindow::buildLayout() {
     clientArea_->setBackgroundRole(QPalette::Window);
     clientArea_->setAutoFillBackground(true);
     scrollArea_->setWidget(clientArea_);
+}
+
+void MainWindow::buildLayout() {
+    buildFrame();
     QWidget* const client = clientArea_;
     using layout::control;
 
@@ -134,10 +139,10 @@ void MainWindow::buildLayout() {
     gainEdit_ = makeEdit(control("gainEdit"), client);
 
     makeGroupBox(control("readoutGroup"), client);
-    distanceReadout_ = makeLabel(control("distanceReadout"), client);
-    heightReadout_ = makeLabel(control("heightReadout"), client);
-    voltageReadout_ = makeLabel(control("voltageReadout"), client);
-    makeBold(*voltageReadout_);
+    Label* const distanceReadout = makeLabel(control("distanceReadout"), client);
+    Label* const heightReadout = makeLabel(control("heightReadout"), client);
+    Label* const voltageReadout = makeLabel(control("voltageReadout"), client);
+    makeBold(*voltageReadout);
 
     bandGroup_ = makeRadioGroup(control("bandGroup"), itemLabels(kBands, kWindowBandCount),
                                 kStartBandIndex, client);
@@ -158,9 +163,12 @@ void MainWindow::buildLayout() {
 
     echoOnlyCheckBox_ = makeCheckBox(control("echoOnlyCheckBox"), scenario_.echoOnly, client);
 
-    samplingNoteLabel_ = new Label(QString(), kSamplingNoteAt.x(), kSamplingNoteAt.y(), client);
-    samplingNoteLabel_->setObjectName(QStringLiteral("samplingNote"));
-    samplingNoteLabel_->hide();
+    auto* const samplingNote =
+        new Label(QString(), kSamplingNoteAt.x(), kSamplingNoteAt.y(), client);
+    samplingNote->setObjectName(QStringLiteral("samplingNote"));
+    samplingNote->hide();
+    readout_ = std::make_unique<MapReadout>(*mapView_, *distanceReadout, *heightReadout,
+                                            *voltageReadout, *samplingNote);
 
     redrawTimer_ = new QTimer(this);
     redrawTimer_->setObjectName(QStringLiteral("redrawTimer"));
@@ -319,10 +327,10 @@ void MainWindow::start() {
 
     // The reflectivity slider is already at its start position, so setting it reports
     // nothing: its label is written directly, once.
-    reflectivitySlider_->setPosition(layout::kReflectivityRange.minimum);
+    reflectivitySlider_->setPosition(layout::kReflectivityRange.startPosition);
     onReflectivityChanged(reflectivitySlider_->position());
-    heightSlider_->setPosition(0);
-    heightSlider_->setPosition(20);
+    heightSlider_->setPosition(layout::kHeightRange.minimum);
+    heightSlider_->setPosition(layout::kHeightRange.startPosition);
 
     started_ = true;
     scheduleRedraw();
@@ -425,11 +433,8 @@ void MainWindow::showFailureState() {
     const bool failed = settingsFailed();
     mapView_->setCurrent(!failed);
     markFields();
-    if (failed && readoutPoint_) {
-        voltageReadout_->setCaption(QString(kNoVoltage));
-        voltageReadout_->setToolTip(fromView(layout::control("voltageReadout").hint));
-        voltageReadout_->setAccessibleDescription(QString());
-        describeMap();
+    if (failed) {
+        readout_->showNoVoltage();
     }
 }
 
@@ -442,29 +447,15 @@ void MainWindow::markFields() {
 
 void MainWindow::showSamplingNote() {
     const FigureSettings settings = figureSettings();
-    samplingNote_.clear();
+    QString note;
     // The same rule as a figure's caption, for the map just drawn.
     if (mapSamplesInterference(settings)) {
-        samplingNote_ = QStringLiteral("Interferenzmuster feiner als zwei Bildpunkte (ab %1 m): "
-                                       "Karte in %2-m-Schritten")
-                            .arg(undersampledPeriodText(settings))
-                            .arg(metresPerPixel_);
+        note = QStringLiteral("Interferenzmuster feiner als zwei Bildpunkte (ab %1 m): "
+                              "Karte in %2-m-Schritten")
+                   .arg(undersampledPeriodText(settings))
+                   .arg(metresPerPixel_);
     }
-    samplingNoteLabel_->setCaption(samplingNote_);
-    samplingNoteLabel_->setVisible(!samplingNote_.isEmpty());
-    describeMap();
-}
-
-void MainWindow::describeMap() {
-    QStringList description;
-    if (readoutPoint_) {
-        description.append(distanceReadout_->text() + QStringLiteral(", ") +
-                           heightReadout_->text() + QStringLiteral(", ") + voltageReadout_->text());
-    }
-    if (!samplingNote_.isEmpty()) {
-        description.append(samplingNote_);
-    }
-    mapView_->setAccessibleDescription(description.join(QLatin1Char('\n')));
+    readout_->setSamplingNote(note);
 }
 
 void MainWindow::refreshReadout() {
@@ -473,21 +464,15 @@ void MainWindow::refreshReadout() {
     if (const std::optional<QPoint> at = mapView_->pointerOver()) {
         showReadout(distanceAtColumn(at->x(), readoutMetresPerPixel()),
                     heightAtRow(at->y(), mapView_->height(), readoutMetresPerPixel()));
-    } else if (readoutPoint_) {
-        showReadout(readoutPoint_->first, readoutPoint_->second);
+    } else if (const auto point = readout_->point()) {
+        showReadout(point->first, point->second);
     }
 }
 
 void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
-    const QString hint = fromView(layout::control("voltageReadout").hint);
-    const auto writePoint = [&] {
-        distanceReadout_->setCaption(distanceReadoutText(a));
-        heightReadout_->setCaption(heightReadoutText(b));
-        readoutPoint_ = std::make_pair(a, b);
-    };
     if (settingsFailed()) {
         // Where the pointer is still counts; a voltage there would be of other settings.
-        writePoint();
+        readout_->showPoint(a, b);
         showFailureState();
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
         return;
@@ -498,20 +483,10 @@ void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
         voltage = voltageAt(a, b);
         voltageText = voltageReadoutText(voltage);
     } catch (const Error& error) {
-        writePoint();
+        readout_->showPoint(a, b);
         failEvaluation(error);
     }
-    voltageReadout_->setCaption(voltageText);
-    distanceReadout_->setCaption(distanceReadoutText(a));
-    heightReadout_->setCaption(heightReadoutText(b));
-    readoutPoint_ = std::make_pair(a, b);
-    const QString level = voltageLevelText(voltage);
-    voltageReadout_->setToolTip(withSensitivitySentence(hint + QLatin1Char('\n') + voltageText +
-                                                            QStringLiteral(": ") + level,
-                                                        voltage, sensitivity_));
-    voltageReadout_->setAccessibleDescription(
-        withSensitivitySentence(level, voltage, sensitivity_));
-    describeMap();
+    readout_->showVoltage(a, b, voltage, voltageText, sensitivity_);
     // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }

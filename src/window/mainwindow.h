@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ namespace tamvela {
 class Error;
 class Label;
 class MapSaving;
+class MapReadout;
 class MapView;
 class RadioGroup;
 class TrackBar;
@@ -52,6 +54,7 @@ public:
     enum class Start { Started, LayoutOnly };
 
     explicit MainWindow(Start start = Start::Started);
+    ~MainWindow() override;
 
     // The scrolling area that holds the window's own controls; (0, 0) of it is the top left
     // corner of the client area while nothing is scrolled.
@@ -128,6 +131,8 @@ private slots:
     void onRedrawTimeout();
 
 private:
+    // The window itself, with the scrolling client area that holds the controls.
+    void buildFrame();
     void buildLayout();
     void buildTabOrder();
     void connectControls();
@@ -148,7 +153,6 @@ private:
     void showFailureState();
     void markFields();
     void showSamplingNote();
-    void describeMap();
     // Around the map, drawn while it has the keyboard focus.
     QRect mapFocusFrame() const;
     // Metres per map point for the readout: those of the map shown while the settings fail.
@@ -163,11 +167,9 @@ private:
     std::optional<Threshold> sensitivity_;
     bool started_ = false;
     bool mapCurrent_ = false; // the map shown was drawn with the current settings
-    // The distance and height in metres the readout names; nothing before the first move.
-    std::optional<std::pair<std::int32_t, std::int32_t>> readoutPoint_;
     FailureState failures_;
+    std::unique_ptr<MapReadout> readout_; // the readout "Kursor" and the map's description
     std::int32_t shownMetresPerPixel_ = kStartMetresPerPixel; // of the map shown
-    QString samplingNote_; // the map shown samples its interference pattern; empty: it does not
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* clientArea_ = nullptr;
@@ -178,10 +180,6 @@ private:
     TrackBar* heightSlider_ = nullptr;
     QLineEdit* powerEdit_ = nullptr;
     QLineEdit* gainEdit_ = nullptr;
-    Label* distanceReadout_ = nullptr;
-    Label* heightReadout_ = nullptr;
-    Label* voltageReadout_ = nullptr;
-    Label* samplingNoteLabel_ = nullptr;
     RadioGroup* bandGroup_ = nullptr;
     RadioGroup* scaleGroup_ = nullptr;
     TrackBar* reflectivitySlider_ = nullptr;

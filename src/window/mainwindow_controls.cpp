@@ -9,12 +9,13 @@
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
+#include "window/dialogs/sensitivity_dialog.h"
+#include "window/layout_controls.h"
+#include "window/map_readout.h"
 #include "window/widgets/field_marking.h"
 #include "window/widgets/label.h"
-#include "window/layout_controls.h"
 #include "window/widgets/mapview.h"
 #include "window/widgets/radiogroup.h"
-#include "window/dialogs/sensitivity_dialog.h"
 #include "window/widgets/trackbar.h"
 #include "window/window_layout.h"
 
@@ -95,8 +96,8 @@ FigureSettings MainWindow::figureSettings() const {
     settings.scaleIndex = scaleGroup_->itemIndex();
     settings.width = mapImage_.width();
     settings.height = mapImage_.height();
-    if (readoutPoint_) {
-        settings.profileHeights.push_back(readoutPoint_->second);
+    if (const auto point = readout_->point()) {
+        settings.profileHeights.push_back(point->second);
     }
     return settings;
 }

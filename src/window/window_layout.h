@@ -94,18 +94,20 @@ inline constexpr auto kEditBuddies = std::to_array<std::pair<std::string_view, s
     {"gainLabel", "gainEdit"},
 });
 
-// A slider's range and the position it has as laid out, before start-up moves it.
+// A slider's range, the position it has as laid out, and the one start-up moves it to.
 struct SliderRange {
     int minimum;
     int maximum;
     int position;
+    int startPosition;
 };
 
-// Position 0 of the height slider is its top end, the highest antenna.
-inline constexpr SliderRange kHeightRange{0, 25, 9};
-inline constexpr SliderRange kTiltRange{-10, 10, 3};
+// Position 0 of the height slider is its top end, the highest antenna; start-up moves it
+// there first and then to 1.0 m, so that both moves report a change.
+inline constexpr SliderRange kHeightRange{0, 25, 9, 20};
+inline constexpr SliderRange kTiltRange{-10, 10, 3, 3};
 // Position 0 of the reflectivity slider is its top end, 100 %.
-inline constexpr SliderRange kReflectivityRange{0, 50, 0};
+inline constexpr SliderRange kReflectivityRange{0, 50, 0, 0};
 
 // Where a window of outer size window stands on a screen whose available area (the desktop
 // less its panels) is available: centred on it, the halving truncated toward zero, and wholly on

@@ -9,10 +9,10 @@
 #include "window/dialogs/error_dialog.h"
 #include "window/dialogs/frequency_dialog.h"
 #include "window/dialogs/help_window.h"
+#include "window/dialogs/sensitivity_dialog.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
 #include "window/widgets/radiogroup.h"
-#include "window/dialogs/sensitivity_dialog.h"
 #include "window/window_setup.h"
 
 #include <QAction>
@@ -24,8 +24,7 @@
 
 namespace tamvela {
 
-WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGroup)
-    : QObject(&window), window_(window), bandGroup_(bandGroup) {
+void WindowMenus::buildBandMenu(QMenu& mapMenu) {
     // The map's menu holds it as its submenu "Band"; the group keeps to its four buttons.
     bandMenu_ = new QMenu(&mapMenu);
     bandMenu_->setObjectName(QStringLiteral("bandMenu"));
@@ -63,7 +62,11 @@ WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGro
         connect(button, &QWidget::customContextMenuRequested, this,
                 [this, button](const QPoint& at) { bandMenu_->popup(button->mapToGlobal(at)); });
     }
+}
 
+WindowMenus::WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGroup)
+    : QObject(&window), window_(window), bandGroup_(bandGroup) {
+    buildBandMenu(mapMenu);
     sensitivityAction_ = new QAction(QStringLiteral("Empfindlichkeit…"), this);
     sensitivityAction_->setObjectName(QStringLiteral("sensitivityAction"));
     saveSettingsAction_ = new QAction(QStringLiteral("Einstellungen speichern…"), this);

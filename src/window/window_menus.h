@@ -55,6 +55,8 @@ private slots:
     void onOpenSettingsChosen();
 
 private:
+    // The band menu, in mapMenu as its submenu "Band" and on the band group.
+    void buildBandMenu(QMenu& mapMenu);
     QString askForSettingsPath(bool saving);
     void rememberFolderOf(const QString& path);
     void listRecentSettings();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Qt's own command-line options do not reach the window: started with -reverse, -style,
--stylesheet, -platform and the like, the real window (under xvfb-run) is pixel for pixel the
-window of a plain start, first map included.
+"""The window's command line under xvfb-run: a settings file named there is opened, the first
+map drawn with it; Qt's own options (-reverse, -style, -stylesheet, -platform and the like)
+never reach Qt: the window takes no options, refuses them in one line on standard error with
+status 2 and opens no window.
 
 usage: e2e_command_line_test.py TAMVELA TAMVELA_MAP OUTPUT_DIR
 """
@@ -59,11 +60,22 @@ def main():
                                "-widgetcount"],
     }
     for name, arguments in cases.items():
-        picture = window_picture(name, arguments, start_map)
         shown = " ".join(arguments)
-        if check(picture is not None, f"{shown}: the window 'Tamvela V1.7' opens on this X server"):
-            diff = differing_pixels(picture, plain)
-            check(diff == 0, f"{shown}: the window equals a plain start's ({diff} pixels differ)")
+        done = subprocess.run([TAMVELA, *arguments], capture_output=True, text=True, timeout=60)
+        check(done.returncode == 2, f"{shown}: refused with status 2 ({done.returncode})")
+        lines = done.stderr.splitlines()
+        check(len(lines) == 1 and lines[0].startswith("tamvela: unknown option"),
+              f"{shown}: one line says why: {done.stderr!r}")
+
+    # A settings file on the command line, as the desktop entry passes it: its map is drawn.
+    settings = os.path.join(OUT, "band-433.ini")
+    with open(settings, "w") as f:
+        f.write("[tamvela]\nband=433\n")
+    band_map = os.path.join(OUT, "expected-433-map.png")
+    run(TAMVELA_MAP, "--settings", settings, "-o", band_map)
+    opened = window_picture("settings-file", [settings], band_map)
+    if check(opened is not None, "tamvela FILE.ini opens the window"):
+        check(differing_pixels(opened, plain) > 0, "the file's band, not the start band, is drawn")
 
 
 if __name__ == "__main__":

@@ -77,6 +77,8 @@ def main():
         box = find_window(ERROR_BOX)
         check(box is not None, "an error box titled 'tamvela' (the program file's name) appears")
         if box is not None:
+            # Shown, the box leaves the keyboard where it was (reading its text clicks into it).
+            check(xsession.focused_window() != box, "the box does not take the keyboard")
             bx, by, bw, bh = geometry(box)
             text = xsession.read_box_text(bx, by, bw, bh, OUT)  # once the box shows its text
             xsession.screenshot(os.path.join(OUT, "6-error-screen.png"))
@@ -84,8 +86,6 @@ def main():
             check(first_line == ["Ungültige Gleitkommaoperation."],
                   f"the error box's first line says 'Ungültige Gleitkommaoperation.' (it says "
                   f"{text!r})")
-            # The box leaves the keyboard in the field being typed in; OK closes it.
-            check(xsession.focused_window() != box, "the box does not take the keyboard")
             xsession.close_box(box)
             check(wait_until_gone(ERROR_BOX), "OK closes the error box")
             after = window.map_shot("6-after-error")

@@ -7,9 +7,9 @@
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
 #include "program_fixture.h"
-#include "window/widgets/label.h"
 #include "window/mainwindow.h"
 #include "window/startup/program.h"
+#include "window/widgets/label.h"
 #include "window/widgets/radiogroup.h"
 #include "window/widgets/trackbar.h"
 #include "window/window_layout.h"
@@ -83,6 +83,26 @@ private slots:
         QVERIFY(!power->toolTip().contains(QStringLiteral("-1")));
         QCOMPARE(power->palette().color(QPalette::Text),
                  QApplication::palette().color(QPalette::Text));
+    }
+
+    void aFieldThatFailedWithTheOtherIsFreedWhenTheOtherChanges() {
+        Program program;
+        QVERIFY(program.settle());
+        MainWindow& form = *program.form;
+        QLineEdit* const power = controls(form).powerEdit;
+        QLineEdit* const gain = controls(form).gainEdit;
+        program.typeInto(gain, QStringLiteral("1e300"));
+        program.typeInto(power, QStringLiteral("1e300"));
+        QTRY_COMPARE_WITH_TIMEOUT(program.dialogs.count(), 1, kPatienceMs);
+        const QColor red(255, 0, 0);
+        QCOMPARE(gain->palette().color(QPalette::Text), red);
+        // Only the product was too large: with another power the gain is not the cause.
+        controls(form).redrawTimer->setInterval(60 * 60 * 1000);
+        power->setText(QStringLiteral("1e400"));
+        QCOMPARE(power->palette().color(QPalette::Text), red);
+        QCOMPARE(gain->palette().color(QPalette::Text),
+                 QApplication::palette().color(QPalette::Text));
+        QCOMPARE(gain->accessibleDescription(), QString());
     }
 
     void aMisreadFieldShowsInRed_data() {
