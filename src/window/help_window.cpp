@@ -1,6 +1,7 @@
 #include "window/help_window.h"
 
 #include "map/colour_rule.h"
+#include "model/units.h"
 
 #include <QFile>
 #include <QTextBrowser>
@@ -34,7 +35,9 @@ QString HelpWindow::helpHtml() {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromStdString(withColourRuleValues(file.readAll().toStdString()));
+    return QString::fromStdString(withColourRuleValues(file.readAll().toStdString()))
+        .replace(QStringLiteral("{dBmOffset}"),
+                 QString::fromStdString(shortestNumberText(kDbuvOfOneMilliwatt)));
 }
 
 void HelpWindow::showWithColourKey(const QImage& colourKey) {
