@@ -188,7 +188,7 @@ std::vector<MapOption> makeOptionTable() {
          .defaultText = "en",
          .once = true,
          .help = "the language of the figure's words: de for German, as the window's figures, "
-                 "en for English"},
+                 "en for English."},
         {.names = {"csv"},
          .valueName = "FILE",
          .group = output,
