@@ -1,6 +1,7 @@
 #include "figure_layout.h"
 
 #include "figure_words.h"
+#include "profile_geometry.h"
 #include "map/colour_rule.h"
 #include "threshold_contour.h"
 
@@ -26,43 +27,6 @@ constexpr int kMinBarHeight = 150;
 constexpr int kMinFigureWidth = 560;
 // From a legend row's key to its text.
 constexpr int kKeyToText = kFigureSwatchWidth + 9;
-
-// The dB scale of the profiles: from the curves' top down to their bottom, but where the
-// curves span more than 120 dB, no lower than that below their top, so that a deep null does
-// not squash the rest of them; a curve below leaves the plot at its frame. The levels where the
-// link's colours change and the threshold (0 uV: none) always stay in sight, with room around.
-DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double thresholdMicrovolts,
-                    double plotHeight, double minSpacing) {
-    double lowest = std::numeric_limits<double>::infinity();
-    double highest = -std::numeric_limits<double>::infinity();
-    for (const auto& curve : profiles) {
-        for (const double u : curve.microvolts) {
-            if (u > 0 && std::isfinite(u)) {
-                lowest = std::min(lowest, decibels(u));
-                highest = std::max(highest, decibels(u));
-            }
-        }
-    }
-    double levelsLow = decibels(kWeakMicrovolts);
-    double levelsHigh = decibels(kBandMicrovolts);
-    if (thresholdMicrovolts > 0 && std::isfinite(thresholdMicrovolts)) {
-        levelsLow = std::min(levelsLow, decibels(thresholdMicrovolts));
-        levelsHigh = std::max(levelsHigh, decibels(thresholdMicrovolts));
-    }
-    highest = std::max(highest, levelsHigh + 10);
-    lowest = std::min(lowest, 0.0);
-    lowest = std::max(lowest, highest - 120);
-    lowest = std::min(lowest, levelsLow - 6);
-    DbAxis axis;
-    const auto step = static_cast<double>(
-        std::max<std::int64_t>(10, roundStepAtLeast((highest - lowest) / plotHeight * minSpacing)));
-    axis.lo = std::floor(lowest / step) * step;
-    axis.hi = std::ceil(highest / step) * step;
-    for (double v = axis.lo; v <= axis.hi + step / 2; v += step) {
-        axis.values.push_back(v);
-    }
-    return axis;
-}
 
 // Items joined by separator into lines no wider than width, where an item allows it.
 QStringList wrapItems(const QStringList& items, const QString& separator, const QFont& font,
@@ -325,22 +289,12 @@ private:
         const bool antennaRow = !input_.isotropic || (input_.versus && !input_.versus->isotropic);
         const int entriesUnder = antennaRow ? 2 : 1;
         const int under = 10 + entriesUnder * rowH_;
-        const int barHeight =
-            std::max(kMinBarHeight, layout.map.bottom() - y - labelH_ / 2 - under);
+        // Two bars take a second heading line, which says which is which.
+        y += oneBarHolds(barHeightBelow(y, under)) ? 0 : labelH_;
+        const int barHeight = barHeightBelow(y, under);
         legendBottom_ = y + barHeight + labelH_ / 2 + under;
         placeColourBars(y, barHeight);
-
-        LegendRow barHeading;
-        barHeading.text = colourText(ColourClass::bands);
-        // Two bars: the left one shows the lowest bands enlarged, which it says.
-        if (!layout.detailBar.rect.isEmpty()) {
-            barHeading.text += QStringLiteral("; ") +
-                               word(FigureWord::detailBar)
-                                   .arg(static_cast<qint64>(layout.detailBar.topMicrovolts));
-        }
-        barHeading.textAt = QPointF(legendLeft_, y - labelH_ / 2 - 4);
-        barHeading.textAlign = Qt::AlignLeft | Qt::AlignBottom;
-        plan_.legend.push_back(barHeading);
+        placeBarHeadings(y);
         LegendRow bars;
         bars.key = LegendRow::Key::ColourBars;
         plan_.legend.push_back(bars);
@@ -350,9 +304,10 @@ private:
         transmitter.key = LegendRow::Key::Marker;
         transmitter.keyAt = QPointF(legendLeft_ + 16, centre(rowMiddle));
         // With two settings, the caption gives each its height and tilt.
-        transmitter.text =
-            input_.versus ? word(FigureWord::transmitter)
-                          : word(FigureWord::transmitterHeight).arg(heightText(input_.txHeightM));
+        transmitter.text = input_.versus
+                               ? word(FigureWord::transmitter)
+                               : word(FigureWord::transmitterHeight)
+                                     .arg(legendHeightText(input_.txHeightM, input_.language));
         transmitter.textAt = QPointF(legendLeft_ + kKeyToText, centre(rowMiddle));
         plan_.legend.push_back(transmitter);
         if (antennaRow) {
@@ -361,6 +316,36 @@ private:
                                                ? word(FigureWord::antenna)
                                                : word(FigureWord::antennaTilt).arg(input_.tiltDeg),
                                            rowMiddle, kFigureAntennaColour, 1, Qt::SolidLine));
+        }
+    }
+
+    int barHeightBelow(int top, int under) const {
+        return std::max(kMinBarHeight, plan_.layout.map.bottom() - top - labelH_ / 2 - under);
+    }
+
+    // Whether a bar this high gives every band of the map room for a label.
+    bool oneBarHolds(int barHeight) const {
+        const auto bands = static_cast<double>(highestBand_ + 1);
+        return barHeight * kBandWidthMicrovolts /
+                   (bands * kBandWidthMicrovolts - kBandMicrovolts) >=
+               plan_.barLabelPitch;
+    }
+
+    // The bars' heading right above them; with two bars a second line says that the left one
+    // shows the lowest bands enlarged.
+    void placeBarHeadings(int barsTop) {
+        QStringList lines{colourText(ColourClass::bands)};
+        if (const ColourBar& detail = plan_.layout.detailBar; !detail.rect.isEmpty()) {
+            lines << word(FigureWord::detailBar).arg(static_cast<qint64>(detail.topMicrovolts));
+        }
+        double bottom = barsTop - labelH_ / 2 - 4 - static_cast<double>(lines.size() - 1) * labelH_;
+        for (const QString& line : lines) {
+            LegendRow heading;
+            heading.text = line;
+            heading.textAt = QPointF(legendLeft_, bottom);
+            heading.textAlign = Qt::AlignLeft | Qt::AlignBottom;
+            plan_.legend.push_back(heading);
+            bottom += labelH_;
         }
     }
 
@@ -430,11 +415,11 @@ private:
                 rowMiddle += rowH_;
             }
         }
-        rows.push_back(
-            lineRow(levelText(kBandMicrovolts), rowMiddle, kFigureFrameColour, 1, Qt::DashLine));
+        rows.push_back(lineRow(legendLevelText(kBandMicrovolts, input_.language), rowMiddle,
+                               kFigureFrameColour, 1, Qt::DashLine));
         rowMiddle += rowH_;
-        rows.push_back(
-            lineRow(levelText(kWeakMicrovolts), rowMiddle, kFigureFrameColour, 1, Qt::DotLine));
+        rows.push_back(lineRow(legendLevelText(kWeakMicrovolts, input_.language), rowMiddle,
+                               kFigureFrameColour, 1, Qt::DotLine));
         int rowCount = static_cast<int>(input_.profiles.size() * (input_.versus ? 2 : 1) + 2);
         if (input_.threshold) {
             rowMiddle += rowH_;
@@ -483,7 +468,7 @@ private:
         const double x = map.left() - 5.5;
         arrow.base = QPointF(x, map.top() - 1.0);
         arrow.tip = QPointF(x, map.top() - arrowRow + 2.0);
-        const QString height = heightText(txHeightM);
+        const QString height = legendHeightText(txHeightM, input_.language);
         const QString text = word(FigureWord::transmitterAt).arg(height);
         arrow.text = textWidth(plan_.fonts.label, text) <= map.width() - 4
                          ? text
@@ -498,15 +483,9 @@ private:
         return QString::fromStdString(colourClassText(colourClass, input_.language));
     }
 
-    QString levelText(double microvolts) const {
-        return legendLevelText(microvolts, input_.language);
-    }
-
     QString thresholdText() const {
         return withDecimalSign(input_.threshold->text, input_.language);
     }
-
-    QString heightText(double heightM) const { return legendHeightText(heightM, input_.language); }
 
     LegendRow headingRow(const QString& text, int top) const {
         LegendRow row;

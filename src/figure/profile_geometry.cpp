@@ -146,6 +146,43 @@ QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int3
     return path;
 }
 
+// The dB scale of the profiles: from the curves' top down to their bottom, but where the
+// curves span more than 120 dB, no lower than that below their top, so that a deep null does
+// not squash the rest of them; a curve below leaves the plot at its frame. The levels where the
+// link's colours change and the threshold (0 uV: none) always stay in sight, with room around.
+DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double thresholdMicrovolts,
+                    double plotHeight, double minSpacing) {
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+    for (const auto& curve : profiles) {
+        for (const double u : curve.microvolts) {
+            if (u > 0 && std::isfinite(u)) {
+                lowest = std::min(lowest, decibels(u));
+                highest = std::max(highest, decibels(u));
+            }
+        }
+    }
+    double levelsLow = decibels(kWeakMicrovolts);
+    double levelsHigh = decibels(kBandMicrovolts);
+    if (thresholdMicrovolts > 0 && std::isfinite(thresholdMicrovolts)) {
+        levelsLow = std::min(levelsLow, decibels(thresholdMicrovolts));
+        levelsHigh = std::max(levelsHigh, decibels(thresholdMicrovolts));
+    }
+    highest = std::max(highest, levelsHigh + 10);
+    lowest = std::min(lowest, 0.0);
+    lowest = std::max(lowest, highest - 120);
+    lowest = std::min(lowest, levelsLow - 6);
+    DbAxis axis;
+    const auto step = static_cast<double>(
+        std::max<std::int64_t>(10, roundStepAtLeast((highest - lowest) / plotHeight * minSpacing)));
+    axis.lo = std::floor(lowest / step) * step;
+    axis.hi = std::ceil(highest / step) * step;
+    for (double v = axis.lo; v <= axis.hi + step / 2; v += step) {
+        axis.values.push_back(v);
+    }
+    return axis;
+}
+
 std::vector<LevelLine> plotLevels(const FigurePlan& plan, const FigureInput& input) {
     const QRect& plot = plan.layout.profilePlot;
     const DbAxis& db = plan.db;

@@ -24,6 +24,12 @@ struct ProfileCurve;
 QPainterPath profilePath(const ProfileCurve& curve, const QRect& plot, std::int32_t metresPerPixel,
                          const DbAxis& db);
 
+// The dB scale of the profiles: from the curves' top down to their bottom, at most 120 dB, the
+// colour steps and the threshold (0 uV: none) always in sight; its values a round step apart,
+// at least minSpacing units on a plot plotHeight units high.
+DbAxis chooseDbAxis(const std::vector<ProfileCurve>& profiles, double thresholdMicrovolts,
+                    double plotHeight, double minSpacing);
+
 // The level lines of the profile plot that lie on its scale: where each is drawn, in what.
 struct LevelLine {
     double y;

@@ -1,6 +1,8 @@
 #include "map_option_table.h"
 
 #include "language_option.h"
+#include "model/bands.h"
+#include "model/units.h"
 #include "option_appliers.h"
 #include "settings/setting_keys.h"
 
@@ -117,7 +119,7 @@ std::vector<MapOption> makeOptionTable() {
          .defaultText = "en",
          .once = true,
          .help = "the language of the figure's words: de for German, as the window's figures, "
-                 "en for English"},
+                 "en for English."},
         {.names = {"csv"},
          .valueName = "FILE",
          .group = output,
@@ -142,10 +144,12 @@ std::vector<MapOption> makeOptionTable() {
          .group = output,
          .apply = applyAt,
          .help = "print the voltage at distance A~m and height B~m (0 or more; between the "
-                 "metres too, --at 12.5,3.25) in uV, dBuV and dBm to four significant digits "
-                 "(repeatable; a negative distance works: --at -100,10; --json and --csv have "
-                 "every digit).\n"
-                 "dBm = dBuV - 107: the receiver input is taken as 50 ohm.\n"
+                 "metres too, --at 12.5,3.25) in uV, dBuV and dBm to four significant digits, "
+                 "more where four would round a reading onto or across a colour step or the "
+                 "threshold (repeatable; a negative distance works: --at -100,10; --json and "
+                 "--csv have every digit).\n"
+                 "dBm = dBuV - " + shortestNumberText(kDbuvOfOneMilliwatt) +
+                 ": the receiver input is taken as 50 ohm.\n"
                  "A point without any voltage (0~uV) says \"no signal\".\n"
                  "Exit status 1 when any point cannot be computed."},
         {.names = {"at-file"},

@@ -11,17 +11,4 @@ void appendNumber(std::string& text, double value) {
     text.append(buffer, result.ptr);
 }
 
-std::string formatNumber(double value) {
-    std::string text;
-    appendNumber(text, value);
-    return text;
-}
-
-std::string formatNumber(double value, int significantDigits) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, significantDigits);
-    return std::string(buffer, result.ptr);
-}
-
 } // namespace tamvela

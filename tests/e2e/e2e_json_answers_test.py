@@ -34,9 +34,19 @@ def tool(*arguments, stdin=None):
     return result.returncode, result.stdout, result.stderr
 
 
-def four_digits(value):
-    """A number as the text lines print it: four significant digits, as %.4g."""
-    return "%.4g" % value
+# The limits a reading keeps its side of, in uV: the colour steps and the threshold (-95 dBm).
+LIMITS_UV = [2.0, 10.0, 10 ** ((-95 + 107) / 20)]
+
+
+def reading(value, in_unit=lambda uv: uv):
+    """A number as the text lines print it: four significant digits, as %.4g, and more where
+    four would put it on the other side of a colour step or the threshold (each in_unit)."""
+    limits = [in_unit(limit) for limit in LIMITS_UV]
+    for digits in range(4, 18):
+        text = "%.*g" % (digits, value)
+        if all((value < limit) == (float(text) < limit) for limit in limits):
+            return text
+    return "%.17g" % value
 
 
 def stretches_of(text):
@@ -62,12 +72,14 @@ def compare(lines, answers):
             voltage = answer["voltage"]
             check([int(a), int(b)] == [answer["query"]["distance_m"], answer["query"]["height_m"]],
                   f"{line}: the same point")
-            check(four_digits(voltage["uV"]) == uv, f"{line}: {voltage['uV']} uV")
+            check(reading(voltage["uV"]) == uv, f"{line}: {voltage['uV']} uV")
             if dbuv is None:
                 check(voltage["uV"] == 0 and voltage["dBuV"] is None and voltage["dBm"] is None,
                       f"{line}: no signal is 0 uV and null dB values")
             else:
-                check(four_digits(voltage["dBuV"]) == dbuv and four_digits(voltage["dBm"]) == dbm,
+                dbuv_of = lambda uv: 20 * math.log10(uv)
+                check(reading(voltage["dBuV"], dbuv_of) == dbuv and
+                      reading(voltage["dBm"], lambda uv: dbuv_of(uv) - 107) == dbm,
                       f"{line}: {voltage['dBuV']} dBuV, {voltage['dBm']} dBm")
                 check(math.isclose(voltage["dBuV"], 20 * math.log10(voltage["uV"]),
                                    rel_tol=1e-15), f"{line}: dBuV is 20 log10 of the uV")

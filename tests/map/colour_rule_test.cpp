@@ -220,5 +220,33 @@ TEST(MapPixelBand, NothingForColoursNoBandVoltageGives) {
     EXPECT_EQ(mapPixelBand(qRgb(0, 0, 0)), std::nullopt);
 }
 
+// Every text that explains the colours states the rule's own constants, in both languages.
+TEST(ColourRuleTexts, MadeFromTheRulesConstants) {
+    struct Case {
+        ColourClass colourClass;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {ColourClass::noLink, "below 2 \u00B5V: no link", "unter 2 \u00B5V: keine Verbindung"},
+        {ColourClass::weak, "2 to 10 \u00B5V: weak", "2 bis 10 \u00B5V: schwach"},
+        {ColourClass::bands, "from 10 \u00B5V: bands of 100 \u00B5V",
+         "ab 10 \u00B5V: B\u00E4nder von 100 \u00B5V"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colourClassText(c.colourClass, Language::english), c.english);
+        EXPECT_EQ(colourClassText(c.colourClass, Language::german), c.german);
+    }
+    EXPECT_EQ(colourStepText(kBandMicrovolts), "10 \u00B5V");
+    EXPECT_EQ(colourStepLevelText(kBandMicrovolts), "10 \u00B5V = 20 dB\u00B5V");
+    EXPECT_EQ(colourStepLevelText(kWeakMicrovolts), "2 \u00B5V = 6 dB\u00B5V");
+    EXPECT_EQ(colourRuleHelp(),
+              "Colours: yellow below 2 uV, white below 10 uV; above that the red part climbs\n"
+              "from 0 to 255 within every 100 uV and the green part steps up by one every 100 uV,\n"
+              "so the bands restart at each multiple of 100 uV.\n");
+    EXPECT_EQ(withColourRuleValues("{weak} bis {band} µV, {bandWidth}, {weak}"),
+              "2 bis 10 µV, 100, 2");
+}
+
 } // namespace
 } // namespace tamvela

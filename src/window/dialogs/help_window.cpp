@@ -2,6 +2,7 @@
 
 #include "figure/figure_layout.h"
 #include "map/colour_rule.h"
+#include "model/units.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -53,7 +54,9 @@ QString HelpWindow::helpHtml() {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromStdString(withColourRuleValues(file.readAll().toStdString()));
+    return QString::fromStdString(withColourRuleValues(file.readAll().toStdString()))
+        .replace(QStringLiteral("{dBmOffset}"),
+                 QString::fromStdString(shortestNumberText(kDbuvOfOneMilliwatt)));
 }
 
 void HelpWindow::showWithColourKey(const QImage& colourKey) {
