@@ -3,6 +3,7 @@
 #include "settings/setting_keys.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tamvela {
 
@@ -106,6 +107,16 @@ public:
     // Takes one line (without its line end); false, with the problem, when it is refused.
     bool takeLine(std::string_view line, int number) {
         line_ = number;
+        const auto control = std::find_if(line.begin(), line.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return (byte < 0x20 && c != '\t') || byte == 0x7F;
+        });
+        if (control != line.end()) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(*control));
+            problem_ = {Kind::ControlCharacter, {}, {}, byte, line_};
+            return false;
+        }
         const std::string_view text = withoutBlanks(line);
         if (text.empty() || text.front() == ';' || text.front() == '#') {
             return true;
@@ -269,6 +280,8 @@ std::string settingsProblemText(const SettingsFileProblem& problem) {
         return line + "[" + key + "] a second time; a settings file holds it once";
     case Kind::NotALine:
         return line + "'" + key + "' is neither a comment, a group nor key=value";
+    case Kind::ControlCharacter:
+        return line + "holds the control character " + problem.detail + ", which no setting takes";
     case Kind::UnknownKey:
         return line + "'" + key + "' is no setting; a settings file holds [tamvela] with " +
                settingKeyList();

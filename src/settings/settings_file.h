@@ -17,7 +17,8 @@ namespace tamvela {
 //     power="100mW"
 //     threshold="-95 dBm"
 //
-// Nothing else: a line is blank, a comment, the group or key=value. A value is the rest of its
+// Nothing else: a line is blank, a comment, the group or key=value, and holds no control
+// character but the tab (so that no message prints one). A value is the rest of its
 // line, blanks around it aside, or a text in double quotes in which \\, \", \t, \n and \r stand
 // for a backslash, a quote, a tab, a line feed and a carriage return. A ";" inside a value is
 // part of it, a key is taken as written (no "%61" for "a"), and "@Variant(...)" is plain text.
@@ -54,6 +55,7 @@ struct SettingsFileProblem {
         UnknownGroup,     // key: the group as written
         GroupTwice,       // [tamvela] a second time
         NotALine,         // key: the line, neither blank, comment, group nor key=value
+        ControlCharacter, // detail: the byte, as "0x1B"; a tab is a blank
         UnknownKey,       // key: the key as written, with its group
         KeyTwice,         // key
         BadQuotes,        // key: a quoted value not closed, an unknown escape, text after it

@@ -277,6 +277,9 @@ QString settingsProblemGerman(const SettingsFileProblem& problem) {
     case Kind::NotALine:
         return line +
                QStringLiteral("„%1“ ist weder Kommentar noch Gruppe noch Schlüssel=Wert").arg(key);
+    case Kind::ControlCharacter:
+        return line + QStringLiteral("enthält das Steuerzeichen %1, das keine Einstellung nimmt")
+                          .arg(fromStd(problem.detail));
     case Kind::UnknownKey:
         return line + QStringLiteral("„%1“ ist keine Einstellung").arg(key);
     case Kind::KeyTwice:

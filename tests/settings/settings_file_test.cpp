@@ -86,8 +86,13 @@ TEST(SettingsText, refusesAnythingElseWithItsLine) {
          "not 'true ; on'"},
         {"a band and a frequency", "[tamvela]\nband=433\nfrequency=433\n", Kind::BandAndFrequency,
          0, "names both a band and a frequency"},
-        {"a control character in a key is not quoted as such", "[tamvela]\nx\x1b[2J=1\n",
-         Kind::UnknownKey, 2, "'tamvela/x?[2J' is no setting"},
+        // Raw control characters would reach a terminal through the messages; a tab is a blank.
+        {"an escape sequence in a key", "[tamvela]\nx\x1b[2J=1\n", Kind::ControlCharacter, 2,
+         "line 2: holds the control character 0x1B, which no setting takes"},
+        {"a NUL byte in a value", std::string("[tamvela]\npower=1\0\n", 19), Kind::ControlCharacter,
+         2, "control character 0x00"},
+        {"a bell in a comment", "; \a\n[tamvela]\n", Kind::ControlCharacter, 1, "0x07"},
+        {"DEL", "[tamvela]\ngain=1\x7f\n", Kind::ControlCharacter, 2, "0x7F"},
     };
     for (const Case& c : cases) {
         SettingsFileProblem problem;

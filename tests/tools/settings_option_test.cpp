@@ -122,6 +122,8 @@ TEST_F(SettingsOption, aBadFileStopsTheRunAndSaysWhy) {
         {"a semicolon inside a value", "[tamvela]\ntilt=10;5\n", "line 2: tilt must be"},
         {"a line without =", "[tamvela]\ntilt\n", "line 2: 'tilt' is neither"},
         {"a key twice", "[tamvela]\ntilt=1\ntilt=1\n", "line 3: tilt a second time"},
+        {"an escape sequence, never printed", "[tamvela]\ntilt=\x1b[2J\n",
+         "line 2: holds the control character 0x1B"},
         {"a band and a frequency", "[tamvela]\nband=433\nfrequency=433\n",
          "names both a band and a frequency"},
         {"a bad value", "[tamvela]\npower=\"0.1x\"\n", ": line 2: power must be a power in W"},

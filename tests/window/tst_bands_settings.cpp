@@ -451,6 +451,8 @@ private slots:
             << QByteArray("[tamvela]\n; note\ntilt\n") << "Zeile 3" << true;
         QTest::newRow("a key given twice")
             << QByteArray("[tamvela]\ntilt=0\ntilt=0\n") << "Zeile 3: tilt ein zweites Mal" << true;
+        QTest::newRow("a control character") << QByteArray("[tamvela]\ntilt=\x1b[2J\n")
+                                             << "Zeile 2: enthält das Steuerzeichen 0x1B" << true;
         QTest::newRow("another group")
             << QByteArray("[tamvela]\n[other]\n") << "Zeile 2: [other] ist keine Gruppe" << true;
     }
