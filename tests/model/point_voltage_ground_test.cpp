@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <iterator>
 #include <numbers>
 #include <random>
 
