@@ -26,10 +26,32 @@ void checkAngle(double grazingRad) {
 }
 
 // εc in long double: 60·σ·λ of two finite doubles can pass the range of a double, never that
-// of long double, and neither can the squares and quotients below.
+// of long double, and neither can the squares and quotients of the reflection.
 ComplexL permittivityL(double permittivity, double conductivitySPerM, double wavelengthM) {
     return {static_cast<long double>(permittivity),
             -60.0L * conductivitySPerM * static_cast<long double>(wavelengthM)};
+}
+
+// Below this magnitude of εc its squares and products fit a double, where the reflection is
+// several times faster; above it the long double form takes over. The bound chooses the
+// arithmetic, never the result beyond the last bits.
+constexpr long double kOrdinaryPermittivity = 1e100L;
+
+// Γ for εc at ψ in the arithmetic of Real.
+template <class Real>
+std::complex<Real> reflection(const std::complex<Real>& eps, double grazingRad,
+                              Polarisation polarisation) {
+    const Real sinPsi = std::sin(static_cast<Real>(grazingRad));
+    // εc − cos²ψ as εc − 1 + sin²ψ, which keeps its digits at grazing incidence.
+    const std::complex<Real> r = std::sqrt(eps - Real(1) + sinPsi * sinPsi);
+    const std::complex<Real> near =
+        polarisation == Polarisation::Vertical ? eps * sinPsi : std::complex<Real>(sinPsi);
+    const std::complex<Real> denominator = near + r;
+    if (denominator == std::complex<Real>(0)) {
+        // sinψ = 0 and εc = 1: air on air, nothing to reflect.
+        return {0, 0};
+    }
+    return (near - r) / denominator;
 }
 
 } // namespace
@@ -54,16 +76,11 @@ std::complex<double> fresnelReflection(double permittivity, double conductivityS
         throwInvalidOperation();
     }
     const ComplexL eps = permittivityL(permittivity, conductivitySPerM, wavelengthM);
-    const long double sinPsi = std::sin(static_cast<long double>(grazingRad));
-    // εc − cos²ψ as εc − 1 + sin²ψ, which keeps its digits at grazing incidence.
-    const ComplexL r = std::sqrt(eps - 1.0L + sinPsi * sinPsi);
-    const ComplexL near = polarisation == Polarisation::Vertical ? eps * sinPsi : ComplexL(sinPsi);
-    const ComplexL denominator = near + r;
-    if (denominator == ComplexL(0.0L)) {
-        // sinψ = 0 and εc = 1: air on air, nothing to reflect.
-        return {0.0, 0.0};
+    if (std::fabs(eps.imag()) < kOrdinaryPermittivity && eps.real() < kOrdinaryPermittivity) {
+        return reflection<double>({permittivity, static_cast<double>(eps.imag())}, grazingRad,
+                                  polarisation);
     }
-    const ComplexL gamma = (near - r) / denominator;
+    const auto gamma = reflection<long double>(eps, grazingRad, polarisation);
     return {static_cast<double>(gamma.real()), static_cast<double>(gamma.imag())};
 }
 
@@ -73,6 +90,9 @@ double roughnessFactor(double roughnessM, double grazingRad, double wavelengthM)
         throwInvalidOperation();
     }
     checkAngle(grazingRad);
+    if (roughnessM == 0.0) {
+        return 1.0; // a smooth ground, the common case
+    }
     const long double x =
         std::numbers::pi_v<long double> * roughnessM * std::sin(static_cast<long double>(grazingRad)) /
         wavelengthM;
