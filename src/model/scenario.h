@@ -31,8 +31,8 @@ struct Scenario {
     bool groundOn = true;               // the ground reflects
     bool echoOnly = false;              // only the reflected ray counts
     bool isotropic = false;             // no directional pattern
-    // The ground and the receiver; the defaults are the model's curve and allowance, and then
-    // the fields after the kinds are not read.
+    // The ground and the receiver (docs/model.md). With the curve the four ground fields after
+    // groundKind are not read, with the model's receiver the two after receiverKind.
     GroundKind groundKind = GroundKind::Curve;
     double groundPermittivity = 15.0;         // relative permittivity of the ground, medium dry
     double groundConductivitySPerM = 0.001;   // conductivity of the ground, S/m, medium dry
