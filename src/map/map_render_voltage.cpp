@@ -241,9 +241,11 @@ constexpr std::size_t kVectorRoom = 64;
 
 // Which settings the vector rows take: those with which pointVoltage can fail nowhere but in the
 // colour rule, and works in double throughout but for the sum of rays outside ordinary
-// magnitudes (which the rows leave to it).
+// magnitudes (which the rows leave to it). The rows know the model's curve and receiver only;
+// Fresnel's ground and Friis' receiver go the point model's way.
 bool vectorScenario(const Scenario& s, double& power) {
-    if (!finiteScenario(s) || !ordinaryGeometry(s)) {
+    if (s.groundKind != GroundKind::Curve || s.receiverKind != ReceiverKind::Model ||
+        !finiteScenario(s) || !ordinaryGeometry(s)) {
         return false;
     }
     power = s.P * s.Gt * s.Z0 / 4 / kPi;

@@ -2,9 +2,12 @@
 
 #include "checked_math.h"
 #include "error.h"
+#include "ground_reflection.h"
+#include "receiver.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <numbers>
 
@@ -65,14 +68,15 @@ void geometryExtended(const Scenario& s, double a, double b, Evaluation& e) {
     e.el2 = -std::atan(storeDouble((bL + h) / aL));
 }
 
-// Step 3: the rays' free-space amplitudes u1 and u2. power is P x Gt x Z0 / 4 / pi. The square root
-// of the direct ray is taken at every evaluation, so a negative power fails whatever echoOnly and
-// groundOn say.
+// Step 3: the rays' free-space amplitudes u1 and u2. power is P x Gt x Z0 / 4 / pi for the model's
+// receiver, P x Gt x Gr / L x 50 ohm for Friis'. The square root of the direct ray is taken at every
+// evaluation, so a negative power fails whatever echoOnly and groundOn say.
 void amplitudesInDouble(const Scenario& s, double power, Evaluation& e) {
     if (power < 0) {
         throwInvalidOperation();
     }
-    const double toVolts = s.lambda / 2 / kPi / 10;
+    const double toVolts =
+        s.receiverKind == ReceiverKind::Friis ? s.lambda / 4 / kPi : s.lambda / 2 / kPi / 10;
     e.u1 = s.echoOnly ? 0.0 : std::sqrt(power / e.d1 / e.d1) * toVolts;
     e.u2 = s.groundOn ? std::sqrt(power / e.d2 / e.d2) * toVolts : 0.0;
 }
@@ -84,6 +88,9 @@ void amplitudesExtended(const Scenario& s, long double power, Evaluation& e) {
         if (radicand < 0) {
             throwInvalidOperation();
         }
+        if (s.receiverKind == ReceiverKind::Friis) {
+            return storeDouble(std::sqrt(radicand) * lambda / 4 / kPiL);
+        }
         return storeDouble(std::sqrt(radicand) * lambda / 2 / kPiL / 10);
     };
     e.u1 = ray(e.d1);
@@ -91,6 +98,29 @@ void amplitudesExtended(const Scenario& s, long double power, Evaluation& e) {
         e.u1 = 0.0;
     }
     e.u2 = s.groundOn ? ray(e.d2) : 0.0;
+}
+
+// Step 5 with the model's curve: the reflection factor f(g) and the half turn below 20 degrees.
+void reflectOffCurve(Evaluation& e) {
+    const double g = std::fabs(e.el2 / kPi * 180.0);
+    if (g < 20.0) {
+        e.u2 = (0.002 * g * g - 0.09 * g + 1.0) * e.u2;
+        e.phi = e.phi + kPi;
+    } else {
+        e.u2 = (-0.000125 * g * g + 0.0199 * g - 0.348) * e.u2;
+    }
+}
+
+// Step 5 with Fresnel's ground: |Gamma| times the roughness factor, and the phase turned by
+// arg Gamma. Also where the ground does not reflect (u2 is 0 there), so that bad ground constants
+// fail whatever groundOn says.
+void reflectOffFresnelGround(const Scenario& s, Evaluation& e) {
+    const double psi = std::fabs(e.el2);
+    const std::complex<double> gamma = fresnelReflection(
+        s.groundPermittivity, s.groundConductivitySPerM, s.lambda, psi, s.polarisation);
+    const double factor = std::abs(gamma) * roughnessFactor(s.roughnessM, psi, s.lambda);
+    e.u2 = factor * e.u2;
+    e.phi = e.phi + std::arg(gamma);
 }
 
 // Steps 4 to 7: reflectivity, grazing angle and reflection factor, pattern, magnitudes.
@@ -102,12 +132,10 @@ void shapeRays(const Scenario& s, Evaluation& e) {
     if (s.reflectivityPct != 100) {
         e.u2 = storeDouble(s.reflectivityPct * static_cast<long double>(e.u2) / 100);
     }
-    const double g = std::fabs(e.el2 / kPi * 180.0);
-    if (g < 20.0) {
-        e.u2 = (0.002 * g * g - 0.09 * g + 1.0) * e.u2;
-        e.phi = e.phi + kPi;
+    if (s.groundKind == GroundKind::Fresnel) {
+        reflectOffFresnelGround(s, e);
     } else {
-        e.u2 = (-0.000125 * g * g + 0.0199 * g - 0.348) * e.u2;
+        reflectOffCurve(e);
     }
     if (!s.isotropic) {
         const double t = s.tiltDeg * kPi / 180.0;
@@ -130,6 +158,25 @@ double sumOfRays(const Evaluation& e) {
     const long double u2 = e.u2;
     const long double sum = u1 * u1 + u2 * u2 + 2 * u1 * u2 * std::cos(e.phi);
     return storeDouble(std::sqrt(std::fabs(sum)) * 1'000'000);
+}
+
+// The product under the rays' square roots in step 3, in double and in long double, and whether
+// one of its factors is exactly 0.
+struct RayPower {
+    double inDouble;
+    long double extended;
+    bool exactZero;
+};
+
+RayPower rayPower(const Scenario& s) {
+    if (s.receiverKind == ReceiverKind::Friis) {
+        const double factor = receiverFactor(s.rxGainDbi, s.rxLossesDb);
+        return {s.P * s.Gt * factor * kReceiverInputOhm,
+                static_cast<long double>(s.P) * s.Gt * factor * kReceiverInputOhm,
+                s.P == 0.0 || s.Gt == 0.0 || factor == 0.0};
+    }
+    return {s.P * s.Gt * s.Z0 / 4 / kPi, static_cast<long double>(s.P) * s.Gt * s.Z0 / 4 / kPiL,
+            s.P == 0.0 || s.Gt == 0.0 || s.Z0 == 0.0};
 }
 
 } // namespace
@@ -162,16 +209,15 @@ double pointVoltage(const Scenario& s, double a, double b) {
     } else {
         geometryExtended(s, a, b, e);
     }
-    // In double the product can overflow or vanish; then it is formed again in long double,
-    // where the product of three finite doubles always fits.
-    const double power = s.P * s.Gt * s.Z0 / 4 / kPi;
-    const double magnitude = std::fabs(power);
-    const bool exactZero = s.P == 0.0 || s.Gt == 0.0 || s.Z0 == 0.0;
+    // In double the product can overflow or vanish; then it is taken in long double, where the
+    // product of three or four finite doubles always fits.
+    const RayPower power = rayPower(s);
+    const double magnitude = std::fabs(power.inDouble);
     if (ordinary && ((magnitude > 1 / kOrdinaryPower && magnitude < kOrdinaryPower) ||
-                     (magnitude == 0.0 && exactZero))) {
-        amplitudesInDouble(s, power, e);
+                     (magnitude == 0.0 && power.exactZero))) {
+        amplitudesInDouble(s, power.inDouble, e);
     } else {
-        amplitudesExtended(s, static_cast<long double>(s.P) * s.Gt * s.Z0 / 4 / kPiL, e);
+        amplitudesExtended(s, power.extended, e);
     }
     shapeRays(s, e);
     return sumOfRays(e);

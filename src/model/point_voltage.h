@@ -8,10 +8,13 @@ namespace tamvela {
 
 // Receiver input voltage in microvolts at horizontal distance a and height b (metres, any
 // real values; whole metres give exactly what the model always gave) from the two-ray model:
-// the direct ray plus the ground reflection, weighted by the tilted antenna's pattern. Distance
-// 0 gives 0. A distance or height that is not a finite number, or a negative product of P and
-// Gt, raises the invalid-operation error, a result beyond the range of a double the overflow
-// error; no NaN or infinity is ever returned. Pure: safe to call from any thread.
+// the direct ray plus the ground reflection, weighted by the tilted antenna's pattern. The ground
+// reflects by the model's curve or by Fresnel's equations, the receiver is the model's allowance
+// or Friis' link budget, as the scenario chooses. Distance 0 gives 0. A distance or height that
+// is not a finite number, a negative product of P and Gt, or ground or receiver constants that
+// Fresnel's or Friis' formulas refuse raise the invalid-operation error, a result beyond the
+// range of a double the overflow error; no NaN or infinity is ever returned. Pure: safe to call
+// from any thread.
 // docs/model.md states the model, its steps and its reference values.
 double pointVoltage(const Scenario& scenario, double a, double b);
 

@@ -7,6 +7,17 @@
 
 namespace tamvela {
 
+// How the ground reflects: the model's fixed curve of the grazing angle, or Fresnel's equations
+// for a ground of the permittivity and conductivity in the scenario.
+enum class GroundKind : std::uint8_t { Curve, Fresnel };
+
+// The plane of the transmitted field: vertical (a whip standing up) or horizontal.
+enum class Polarisation : std::uint8_t { Vertical, Horizontal };
+
+// What the receiver's input voltage means: the model's own allowance (a quarter-wave whip, less
+// a tenth), or Friis' received power at a 50 ohm input with a data sheet's antenna gain and losses.
+enum class ReceiverKind : std::uint8_t { Model, Friis };
+
 // Every input of one evaluation of the point signal model, with the program's start values.
 struct Scenario {
     // wavelength of the band, m
@@ -20,6 +31,16 @@ struct Scenario {
     bool groundOn = true;               // the ground reflects
     bool echoOnly = false;              // only the reflected ray counts
     bool isotropic = false;             // no directional pattern
+    // The ground and the receiver (docs/model.md). With the curve the four ground fields after
+    // groundKind are not read, with the model's receiver the two after receiverKind.
+    GroundKind groundKind = GroundKind::Curve;
+    double groundPermittivity = 15.0;         // relative permittivity of the ground, medium dry
+    double groundConductivitySPerM = 0.001;   // conductivity of the ground, S/m, medium dry
+    Polarisation polarisation = Polarisation::Vertical;
+    double roughnessM = 0.0;                  // standard deviation of the ground's height, m
+    ReceiverKind receiverKind = ReceiverKind::Model;
+    double rxGainDbi = 0.0;                   // receiving antenna gain, dBi
+    double rxLossesDb = 0.0;                  // cables and connectors before the input, dB
 
     bool operator==(const Scenario&) const = default;
 };

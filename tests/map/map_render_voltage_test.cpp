@@ -170,6 +170,39 @@ TEST_P(EveryTarget, RandomSettingsHaveThePointModelsColours) {
     }
 }
 
+// Fresnel's grounds and Friis' receiver over random settings: the rows leave them to the point
+// model, whose colours and errors the maps then have.
+TEST_P(EveryTarget, GroundsAndReceiversHaveThePointModelsColours) {
+    std::mt19937 random(20402);
+    const auto pick = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    for (int i = 0; i < 60; ++i) {
+        Scenario s;
+        s.lambda = kBands[static_cast<std::size_t>(pick(0, 0.999) * kBands.size())].wavelengthM;
+        s.txHeight = pick(0, 20);
+        s.isotropic = pick(0, 1) < 0.3;
+        s.reflectivityPct = static_cast<std::int32_t>(pick(0, 101));
+        const bool fresnel = pick(0, 1) < 0.7;
+        s.groundKind = fresnel ? GroundKind::Fresnel : GroundKind::Curve;
+        s.groundPermittivity = pick(0, 1) < 0.05 ? 0.5 : 1 + pick(0, 80);
+        s.groundConductivitySPerM = std::pow(10.0, pick(-5, 1));
+        s.polarisation = pick(0, 1) < 0.5 ? Polarisation::Vertical : Polarisation::Horizontal;
+        s.roughnessM = pick(0, 1) < 0.5 ? 0.0 : pick(0, 0.3);
+        s.receiverKind = !fresnel || pick(0, 1) < 0.5 ? ReceiverKind::Friis : ReceiverKind::Model;
+        s.rxGainDbi = pick(-5, 15);
+        s.rxLossesDb = pick(0, 1) < 0.05 ? -1 : pick(0, 6);
+        const QSize size(static_cast<int>(pick(1, 120)), static_cast<int>(pick(1, 80)));
+        const auto metresPerPixel = static_cast<std::int32_t>(pick(1, 60));
+        std::ostringstream what;
+        what << describe(s, metresPerPixel, size) << " fresnel " << fresnel << " eps "
+             << s.groundPermittivity << " sigma " << s.groundConductivitySPerM << " friis "
+             << (s.receiverKind == ReceiverKind::Friis);
+        expectSameOutcome(pointByPoint(s, metresPerPixel, size),
+                          byVectorRows(s, metresPerPixel, size), what.str());
+    }
+}
+
 // Settings the vector rows leave to the point model, whole or in part: failing evaluations,
 // colour values too large to round, extreme magnitudes, a scale of 0, overflowing heights.
 TEST_P(EveryTarget, SettingsBeyondTheVectorRowsHaveThePointModelsColoursAndErrors) {

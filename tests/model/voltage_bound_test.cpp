@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,18 @@ std::vector<Named> scenarios() {
     Scenario high = start;
     high.txHeight = 9000;
     high.tiltDeg = -100;
+    Scenario seaWater = isotropic;
+    seaWater.groundKind = GroundKind::Fresnel;
+    seaWater.groundPermittivity = 70;
+    seaWater.groundConductivitySPerM = 5;
+    seaWater.polarisation = Polarisation::Horizontal;
+    Scenario friis = band433;
+    friis.receiverKind = ReceiverKind::Friis;
+    friis.rxGainDbi = 12;
+    friis.rxLossesDb = 1;
     return {{"start", start},         {"isotropic", isotropic}, {"433 MHz at 5 m", band433},
             {"echo only", echo},      {"no ground", noGround},  {"reflectivity 50", half},
-            {"antenna at 9 km", high}};
+            {"antenna at 9 km", high}, {"sea water", seaWater}, {"Friis' receiver", friis}};
 }
 
 TEST(VoltageBound, NoPointBeyondIsStronger) {
@@ -79,6 +89,14 @@ TEST(VoltageBound, FallsWithDistanceAndHeightAndIsTightFarAway) {
     direct.groundOn = false;
     EXPECT_NEAR(voltageBoundBeyond(direct, 1, 100), pointVoltage(direct, 100, 1),
                 pointVoltage(direct, 100, 1) * 1e-8);
+    // So it is with Friis' receiver, whose rays are 16.2 dB and the gain less the losses stronger.
+    direct.receiverKind = ReceiverKind::Friis;
+    direct.rxGainDbi = 6;
+    EXPECT_NEAR(voltageBoundBeyond(direct, 1, 100), pointVoltage(direct, 100, 1),
+                pointVoltage(direct, 100, 1) * 1e-8);
+    // Gain and losses the receiver refuses leave no bound rather than raise.
+    direct.rxGainDbi = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(voltageBoundBeyond(direct, 1, 100), std::numeric_limits<double>::infinity());
 }
 
 } // namespace
