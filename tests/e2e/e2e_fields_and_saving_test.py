@@ -120,7 +120,8 @@ def saving(window, settings):
     window.click(300, 12)  # the window has the keyboard; Ctrl+S works wherever the focus is
     xdo("key", "ctrl+s")
     if answer_save_dialog("Abbildung speichern", figure):
-        expected = tool_file("s1-tool-figure.png", *settings, "--profile", "300", "--figure")
+        expected = tool_file("s1-tool-figure.png", *settings, "--language", "de", "--profile", "300",
+                             "--figure")
         check(wait_for_file(figure) and same_bytes(figure, expected),
               "Ctrl+S: the saved figure is tamvela-map's, byte for byte")
 

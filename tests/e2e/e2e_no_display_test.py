@@ -39,7 +39,7 @@ def main():
                 else:
                     env[key] = value
             try:
-                result = subprocess.run([TAMVELA, "-platform", "xcb"], env=env,
+                result = subprocess.run([TAMVELA], env=env,
                                         capture_output=True, text=True, timeout=30)
             except subprocess.TimeoutExpired:
                 check(False, f"{name}: tamvela ends by itself")

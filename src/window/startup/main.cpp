@@ -2,9 +2,13 @@
 #include "window/startup/program.h"
 
 #include <QFile>
+#include <QHashFunctions>
 #include <QStringList>
 
 int main(int argc, char* argv[]) {
+    // Qt's PDF writer numbers the fonts' objects in the order of a hash that each run would
+    // seed anew: a figure saved twice from the same settings must give the same file.
+    QHashSeed::setDeterministicGlobalSeed();
     tamvela::sizeFontsAndStylesByScaleOnly();
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
