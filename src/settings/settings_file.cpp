@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include "model/text_to_number.h"
 #include "settings/setting_keys.h"
 
 #include <algorithm>
@@ -8,20 +9,6 @@
 namespace tamvela {
 
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view withoutBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // value in double quotes with the escapes the reader takes back: backslash, quote and the
 // control characters a field can hold.
@@ -117,19 +104,19 @@ public:
             problem_ = {Kind::ControlCharacter, {}, {}, byte, line_};
             return false;
         }
-        const std::string_view text = withoutBlanks(line);
+        const std::string_view text = trimBlanks(line);
         if (text.empty() || text.front() == ';' || text.front() == '#') {
             return true;
         }
         if (text.front() == '[' && text.back() == ']') {
-            return takeGroup(withoutBlanks(text.substr(1, text.size() - 2)));
+            return takeGroup(trimBlanks(text.substr(1, text.size() - 2)));
         }
         const std::size_t equals = text.find('=');
         if (equals == std::string_view::npos) {
             return refuse(Kind::NotALine, text);
         }
-        return takeEntry(withoutBlanks(text.substr(0, equals)),
-                         withoutBlanks(text.substr(equals + 1)));
+        return takeEntry(trimBlanks(text.substr(0, equals)),
+                         trimBlanks(text.substr(equals + 1)));
     }
 
     std::optional<SettingEntries> entries() {
@@ -196,7 +183,7 @@ private:
             value = *text;
         }
         if (setting->grammar == ValueGrammar::onOff) {
-            const auto word = switchWord(withoutBlanks(value));
+            const auto word = switchWord(trimBlanks(value));
             if (!word) {
                 return refuse(Kind::BadSwitch, key, value);
             }
