@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/grounds.h"
+#include "model/scenario.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamvela {
+
+// What the ground is, as a user chooses it: the model's fixed curve, a ground by name (whose
+// constants follow the frequency), or the user's own permittivity and conductivity.
+struct GroundChoice {
+    enum class Kind : std::uint8_t { Curve, Named, Own };
+    Kind kind = Kind::Curve;
+    GroundName name = GroundName::MediumDry; // for Named
+    double permittivity = 15.0;              // for Own: relative permittivity εr, 1 or more
+    double conductivitySPerM = 0.001;        // for Own: conductivity σ, S/m, 0 or more
+
+    bool operator==(const GroundChoice&) const = default;
+};
+
+// The ground's and the receiver's settings as both programs hold them; their start values are
+// the model as it always was (the curve, the model's receiver).
+struct LinkSettings {
+    GroundChoice ground;
+    Polarisation polarisation = Polarisation::Vertical;
+    double roughnessM = 0.0;
+    ReceiverKind receiver = ReceiverKind::Model;
+    double rxGainDbi = 0.0;
+    double rxLossesDb = 0.0;
+
+    bool operator==(const LinkSettings&) const = default;
+};
+
+// The scenario's ground and receiver fields from settings, a named ground's constants taken at
+// the scenario's wavelength (so set the wavelength first). Raises as groundConstantsAtWavelength.
+void applyLinkSettings(const LinkSettings& settings, Scenario& scenario);
+
+// The settings' link fields as a scenario holds them; a named ground is not told from its
+// constants, so this is for the two other kinds and the receiver.
+LinkSettings linkSettingsOf(const Scenario& scenario);
+
+// The ground's name as the tool and a settings file write it: "curve", "wet", ..., or "own" for
+// the user's own constants.
+std::string_view groundKey(const GroundChoice& ground);
+
+// The ground a tool name stands for ("curve", "very-dry", ...); nothing for any other text.
+std::optional<GroundChoice> groundChoiceForKey(std::string_view key);
+
+// The ground's name in the window's words: "Kurve (wie bisher)", "Feuchter Boden", "Eigene Werte".
+std::string groundGermanLabel(const GroundChoice& ground);
+
+// "vertical" / "horizontal", and back; nothing for any other text.
+std::string_view polarisationKey(Polarisation polarisation);
+std::optional<Polarisation> polarisationForKey(std::string_view key);
+
+// "model" / "friis", and back; nothing for any other text.
+std::string_view receiverKey(ReceiverKind receiver);
+std::optional<ReceiverKind> receiverForKey(std::string_view key);
+
+} // namespace tamvela
