@@ -5,6 +5,7 @@
 #include "model/error.h"
 #include "model/language.h"
 #include "model/scenario.h"
+#include "settings/link_settings.h"
 
 #include <QImage>
 #include <QStringList>
@@ -21,6 +22,7 @@ namespace tamvela {
 // draw the same figure for the same settings.
 struct FigureSettings {
     Scenario scenario;
+    LinkSettings link; // the ground and receiver as chosen, which the scenario's fields follow
     std::string bandText = "35 MHz"; // the band or frequency as the caption names it
     bool frequencyGiven = false;     // bandText is a frequency rather than a band
     std::string gainText;  // the gain with its unit as given ("2 dBi"); empty: a bare factor

@@ -4,45 +4,30 @@
 
 namespace tamvela {
 
-void applyLinkSettings(const LinkSettings& settings, Scenario& scenario) {
-    const GroundChoice& ground = settings.ground;
-    switch (ground.kind) {
-    case GroundChoice::Kind::Curve:
-        scenario.groundKind = GroundKind::Curve;
-        break;
-    case GroundChoice::Kind::Named: {
-        const GroundConstants constants = groundConstantsAtWavelength(ground.name, scenario.lambda);
-        scenario.groundKind = GroundKind::Fresnel;
-        scenario.groundPermittivity = constants.permittivity;
-        scenario.groundConductivitySPerM = constants.conductivitySPerM;
-        break;
+std::optional<GroundConstants> groundConstantsOf(const GroundChoice& ground, double wavelengthM) {
+    if (ground.kind == GroundChoice::Kind::Curve) {
+        return std::nullopt;
     }
-    case GroundChoice::Kind::Own:
-        scenario.groundKind = GroundKind::Fresnel;
-        scenario.groundPermittivity = ground.permittivity;
-        scenario.groundConductivitySPerM = ground.conductivitySPerM;
-        break;
+    GroundConstants constants = groundConstantsAtWavelength(ground.name, wavelengthM);
+    if (ground.kind == GroundChoice::Kind::Own) {
+        constants.permittivity = ground.permittivity.value_or(constants.permittivity);
+        constants.conductivitySPerM = ground.conductivitySPerM.value_or(constants.conductivitySPerM);
+    }
+    return constants;
+}
+
+void applyLinkSettings(const LinkSettings& settings, Scenario& scenario) {
+    const auto constants = groundConstantsOf(settings.ground, scenario.lambda);
+    scenario.groundKind = constants ? GroundKind::Fresnel : GroundKind::Curve;
+    if (constants) {
+        scenario.groundPermittivity = constants->permittivity;
+        scenario.groundConductivitySPerM = constants->conductivitySPerM;
     }
     scenario.polarisation = settings.polarisation;
     scenario.roughnessM = settings.roughnessM;
     scenario.receiverKind = settings.receiver;
     scenario.rxGainDbi = settings.rxGainDbi;
     scenario.rxLossesDb = settings.rxLossesDb;
-}
-
-LinkSettings linkSettingsOf(const Scenario& scenario) {
-    LinkSettings settings;
-    if (scenario.groundKind == GroundKind::Fresnel) {
-        settings.ground.kind = GroundChoice::Kind::Own;
-        settings.ground.permittivity = scenario.groundPermittivity;
-        settings.ground.conductivitySPerM = scenario.groundConductivitySPerM;
-    }
-    settings.polarisation = scenario.polarisation;
-    settings.roughnessM = scenario.roughnessM;
-    settings.receiver = scenario.receiverKind;
-    settings.rxGainDbi = scenario.rxGainDbi;
-    settings.rxLossesDb = scenario.rxLossesDb;
-    return settings;
 }
 
 std::string_view groundKey(const GroundChoice& ground) {
@@ -69,7 +54,10 @@ std::optional<GroundChoice> groundChoiceForKey(std::string_view key) {
     }
     for (const NamedGround& named : kGrounds) {
         if (named.key == key) {
-            return GroundChoice{.kind = GroundChoice::Kind::Named, .name = named.name};
+            GroundChoice ground;
+            ground.kind = GroundChoice::Kind::Named;
+            ground.name = named.name;
+            return ground;
         }
     }
     return std::nullopt;

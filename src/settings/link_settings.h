@@ -10,13 +10,14 @@
 namespace tamvela {
 
 // What the ground is, as a user chooses it: the model's fixed curve, a ground by name (whose
-// constants follow the frequency), or the user's own permittivity and conductivity.
+// constants follow the frequency), or the user's own permittivity or conductivity, or both. A
+// constant the user did not give is the named ground's (medium dry unless another is named).
 struct GroundChoice {
     enum class Kind : std::uint8_t { Curve, Named, Own };
     Kind kind = Kind::Curve;
-    GroundName name = GroundName::MediumDry; // for Named
-    double permittivity = 15.0;              // for Own: relative permittivity εr, 1 or more
-    double conductivitySPerM = 0.001;        // for Own: conductivity σ, S/m, 0 or more
+    GroundName name = GroundName::MediumDry;
+    std::optional<double> permittivity;      // for Own: relative permittivity εr, 1 or more
+    std::optional<double> conductivitySPerM; // for Own: conductivity σ, S/m, 0 or more
 
     bool operator==(const GroundChoice&) const = default;
 };
@@ -38,9 +39,9 @@ struct LinkSettings {
 // the scenario's wavelength (so set the wavelength first). Raises as groundConstantsAtWavelength.
 void applyLinkSettings(const LinkSettings& settings, Scenario& scenario);
 
-// The settings' link fields as a scenario holds them; a named ground is not told from its
-// constants, so this is for the two other kinds and the receiver.
-LinkSettings linkSettingsOf(const Scenario& scenario);
+// The ground's constants at wavelengthM (m): a named ground's or the user's own, each constant
+// not given taken from the named ground. Nothing for the curve.
+std::optional<GroundConstants> groundConstantsOf(const GroundChoice& ground, double wavelengthM);
 
 // The ground's name as the tool and a settings file write it: "curve", "wet", ..., or "own" for
 // the user's own constants.

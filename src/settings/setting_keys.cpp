@@ -1,10 +1,12 @@
 #include "settings/setting_keys.h"
 
 #include "model/bands.h"
+#include "model/grounds.h"
 #include "model/text_to_number.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace tamvela {
@@ -17,6 +19,17 @@ constexpr double kMaxAntennaHeightM = 10000;
 
 // The pattern cos(τ + el) repeats every 360°, so these tilts point the antenna every way.
 constexpr double kMaxTiltDeg = 180;
+
+// Beyond any ground or water (εr about 80) and beyond metals (σ about 6e7 S/m), yet within
+// the range where Fresnel's equations stay finite in doubles.
+constexpr double kMaxPermittivity = 1e6;
+constexpr double kMaxConductivitySPerM = 1e9;
+
+// Far rougher than any field, where a rough ground no longer reflects at all.
+constexpr double kMaxRoughnessM = 1000;
+
+// A receiving antenna's gain and a cable's losses, in dB, far beyond any real one's.
+constexpr double kMaxReceiverDb = 200;
 
 template <class Table>
 std::optional<std::size_t> toolNameIndex(const Table& table, std::string_view value) {
@@ -92,7 +105,7 @@ std::vector<SettingKey> signalKeys() {
     };
 }
 
-// The antenna, the ground, the map and the receiver.
+// The antenna, the ground, the map and the sensitivity.
 std::vector<SettingKey> placeAndReceiverKeys() {
     using enum ValueGrammar;
     return {
@@ -154,11 +167,93 @@ std::vector<SettingKey> placeAndReceiverKeys() {
     };
 }
 
+// The ground's electrical constants and the receiver's side of the link budget.
+std::vector<SettingKey> groundAndReceiverKeys() {
+    using enum ValueGrammar;
+    std::string grounds = "curve";
+    for (const NamedGround& ground : kGrounds) {
+        grounds += '|';
+        grounds += ground.key;
+    }
+    return {
+        {.name = "ground",
+         .grammar = choice,
+         .valueName = grounds,
+         .defaultText = "curve",
+         .help = "what the ground is: the model's fixed curve of the grazing angle, or a ground "
+                 "whose reflection Fresnel's equations give from its permittivity and "
+                 "conductivity at the frequency (ITU-R P.527, P.2040). The reflectivity then "
+                 "weakens that reflection further (100: the ground's own).",
+         .germanLabel = "Boden"},
+        {.name = "permittivity",
+         .grammar = number,
+         .lowest = 1,
+         .highest = kMaxPermittivity,
+         .valueName = "EPS",
+         .help = "the ground's relative permittivity, 1 or more; alone, with the conductivity of "
+                 "--ground's ground (medium dry unless named).",
+         .germanLabel = "Permittivität"},
+        {.name = "conductivity",
+         .grammar = number,
+         .lowest = 0,
+         .highest = kMaxConductivitySPerM,
+         .valueName = "S",
+         .help = "the ground's conductivity in S/m, 0 or more; alone, with the permittivity of "
+                 "--ground's ground (medium dry unless named).",
+         .germanLabel = "Leitfähigkeit"},
+        {.name = "polarisation",
+         .grammar = choice,
+         .valueName = "vertical|horizontal",
+         .defaultText = "vertical",
+         .help = "the plane of the field, for a ground other than the curve.",
+         .germanLabel = "Polarisation"},
+        {.name = "roughness",
+         .grammar = metres,
+         .lowest = 0,
+         .highest = kMaxRoughnessM,
+         .valueName = "M",
+         .defaultText = "0",
+         .help = "the ground's roughness, the standard deviation of its height in m, for a ground "
+                 "other than the curve: it reflects less the steeper the ray, grazing rays whole.",
+         .germanLabel = "Rauigkeit"},
+        {.name = "receiver",
+         .grammar = choice,
+         .valueName = "model|friis",
+         .defaultText = "model",
+         .help = "what the receiver voltage is: the model's (a quarter-wave whip less a tenth), "
+                 "or Friis' received power at a 50~ohm input, with --rx-gain and --losses; at "
+                 "0~dBi and no losses Friis' level is 16.2~dB above the model's.",
+         .germanLabel = "Empfänger"},
+        {.name = "rx-gain",
+         .grammar = number,
+         .lowest = -kMaxReceiverDb,
+         .highest = kMaxReceiverDb,
+         .valueName = "DBI",
+         .defaultText = "0",
+         .help = "the receiving antenna's gain in dBi, with --receiver friis.",
+         .germanLabel = "Antennengewinn"},
+        {.name = "losses",
+         .grammar = number,
+         .lowest = 0,
+         .highest = kMaxReceiverDb,
+         .valueName = "DB",
+         .defaultText = "0",
+         .help = "the losses in dB between the receiving antenna and the input (cables, "
+                 "connectors), with --receiver friis.",
+         .germanLabel = "Verluste"},
+    };
+}
+
 std::vector<SettingKey> makeSettingKeys() {
     std::vector<SettingKey> keys = signalKeys();
     for (SettingKey& key : placeAndReceiverKeys()) {
         keys.push_back(std::move(key));
     }
+    // The ground's constants and the receiver follow the switches, before the map's scale.
+    const auto scale = std::find_if(keys.begin(), keys.end(),
+                                    [](const SettingKey& key) { return key.name == "scale"; });
+    std::vector<SettingKey> link = groundAndReceiverKeys();
+    keys.insert(scale, std::make_move_iterator(link.begin()), std::make_move_iterator(link.end()));
     return keys;
 }
 

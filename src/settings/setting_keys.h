@@ -21,6 +21,8 @@ enum class ValueGrammar {
     scaleName,   // one of kMapScales' tool names: "1"
     onOff,       // a switch: no value on the command line, true or false in a file
     voltage,     // uV, dBuV or dBm at 50 ohm: "10uV", "-95 dBm"
+    number,      // a number: "30", "0,15", "1e-3"
+    choice,      // one of the names valueName lists: "vertical"
 };
 
 // One setting, declared once: the tool's option and its --help line, the settings file's key,
@@ -28,7 +30,8 @@ enum class ValueGrammar {
 struct SettingKey {
     std::string name; // the option ("--height") and the file's key ("height")
     ValueGrammar grammar = ValueGrammar::metres;
-    // The limits of a number (megahertz, metres, wholeNumber), both taken; for the others 0.
+    // The limits of a number (megahertz, metres, wholeNumber, number), both taken; for the
+    // others 0.
     double lowest = 0;
     double highest = 0;
     std::string valueName = {};   // "M" as in "--height M"; empty for a switch

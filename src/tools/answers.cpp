@@ -7,6 +7,7 @@
 #include "model/units.h"
 #include "option_number.h"
 #include "report_lines.h"
+#include "settings/link_settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,6 +61,22 @@ double frequencyMegahertz(const MapOptions& options) {
     return wavelengthForMegahertz(options.settings.scenario.lambda);
 }
 
+// The ground and the receiver: "ground" is the switch (true unless --no-ground), "ground_kind"
+// the ground chosen, with the constants the model takes at this frequency (null for the curve).
+void insertGroundAndReceiver(const LinkSettings& link, const Scenario& s, QJsonObject& settings) {
+    const bool fresnel = s.groundKind == GroundKind::Fresnel;
+    const auto constant = [fresnel](double value) { return fresnel ? QJsonValue(value) : QJsonValue(); };
+    settings.insert(QStringLiteral("ground_kind"), text(std::string(groundKey(link.ground))));
+    settings.insert(QStringLiteral("ground_permittivity"), constant(s.groundPermittivity));
+    settings.insert(QStringLiteral("ground_conductivity_S_per_m"),
+                    constant(s.groundConductivitySPerM));
+    settings.insert(QStringLiteral("polarisation"), text(std::string(polarisationKey(s.polarisation))));
+    settings.insert(QStringLiteral("roughness_m"), s.roughnessM);
+    settings.insert(QStringLiteral("receiver"), text(std::string(receiverKey(s.receiverKind))));
+    settings.insert(QStringLiteral("rx_gain_dBi"), s.rxGainDbi);
+    settings.insert(QStringLiteral("losses_dB"), s.rxLossesDb);
+}
+
 QJsonObject settingsObject(const MapOptions& options) {
     const Scenario& s = options.settings.scenario;
     QJsonObject settings{
@@ -79,6 +96,7 @@ QJsonObject settingsObject(const MapOptions& options) {
     if (options.settings.frequencyGiven) {
         settings.insert(QStringLiteral("frequency_MHz"), frequencyMegahertz(options));
     }
+    insertGroundAndReceiver(options.settings.link, s, settings);
     return settings;
 }
 

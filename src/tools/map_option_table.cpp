@@ -36,9 +36,9 @@ std::vector<MapOption> makeOptionTable() {
          .help = "the settings of a file the window saved (its map menu's \"Einstellungen "
                  "speichern\"; - for standard input), applied where the option stands: options "
                  "after it override them. An INI file whose [tamvela] group has these options' "
-                 "names as keys: band "
-                 "or frequency, power, gain, height, tilt, reflectivity, no-ground, echo-only and "
-                 "isotropic (true or false), scale, threshold. A file that cannot be read or "
+                 "names as keys: " +
+                 settingKeyList() +
+                 " (the switches true or false, band or frequency, not both). A file that cannot be read or "
                  "holds a bad value stops the run (exit status~2)."},
         settingOption("band", applyBand),
         settingOption("frequency", applyFrequency),
@@ -50,6 +50,14 @@ std::vector<MapOption> makeOptionTable() {
         settingOption("no-ground", applySwitch),
         settingOption("echo-only", applySwitch),
         settingOption("isotropic", applySwitch),
+        settingOption("ground", applyGround),
+        settingOption("permittivity", applyPermittivity),
+        settingOption("conductivity", applyConductivity),
+        settingOption("polarisation", applyPolarisation),
+        settingOption("roughness", applyRoughness),
+        settingOption("receiver", applyReceiver),
+        settingOption("rx-gain", applyRxGain),
+        settingOption("losses", applyLosses),
         settingOption("scale", applyScale),
         {.names = {"size"},
          .valueName = "WxH",

@@ -1,8 +1,11 @@
 #include "map_options.h"
 
+#include "failure_text.h"
 #include "figure/figure.h"
 #include "map_option_table.h"
 #include "model/bands.h"
+#include "model/error.h"
+#include "settings/link_settings.h"
 #include "shown_text.h"
 
 #include <QCommandLineOption>
@@ -155,6 +158,12 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         if (std::string problem = (*option.apply)(written, value, options); !problem.empty()) {
             return problem;
         }
+    }
+    // A named ground's constants follow the frequency, which may come after it.
+    try {
+        applyLinkSettings(options.settings.link, options.settings.scenario);
+    } catch (const Error& e) {
+        return "--ground at this frequency: " + failureText(e);
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "model/field_reading.h"
 #include "model/link_stretches.h"
 #include "option_number.h"
+#include "settings/link_settings.h"
 #include "settings/settings_file.h"
 #include "shown_text.h"
 
@@ -291,6 +292,99 @@ std::string applySwitch(const std::string& spelled, const std::string&, MapOptio
         return spelled + " is no switch";
     }
     return {};
+}
+
+std::string applyGround(const std::string& spelled, const std::string& value, MapOptions& options) {
+    const auto ground = groundChoiceForKey(value);
+    if (!ground) {
+        return notValid(spelled, "one of " + settingKey("ground").valueName, value);
+    }
+    GroundChoice& chosen = options.settings.link.ground;
+    if (chosen.kind == GroundChoice::Kind::Own && ground->kind == GroundChoice::Kind::Named) {
+        chosen.name = ground->name; // the constants not given come from this ground
+    } else {
+        chosen = *ground;
+    }
+    return {};
+}
+
+namespace {
+
+// The number of a setting's row, within its limits, or what is wrong with the value.
+std::string setKeyNumber(std::string_view name, double& target, const std::string& spelled,
+                         const std::string& value, const std::string& what) {
+    const SettingKey& key = settingKey(name);
+    const auto number = numberIn<double>(value);
+    if (!number || !withinLimits(key, *number)) {
+        return notValid(spelled, what + " " + limitsOf(key), value);
+    }
+    target = *number;
+    return {};
+}
+
+// One of the ground's own constants: the ground becomes Fresnel's, the other constant the
+// named ground's unless given too.
+std::string setOwnGroundConstant(std::string_view name, std::optional<double> GroundChoice::*field,
+                                 const std::string& spelled, const std::string& value,
+                                 const std::string& what, MapOptions& options) {
+    double number = 0;
+    if (std::string problem = setKeyNumber(name, number, spelled, value, what); !problem.empty()) {
+        return problem;
+    }
+    GroundChoice& ground = options.settings.link.ground;
+    ground.kind = GroundChoice::Kind::Own;
+    ground.*field = number;
+    return {};
+}
+
+} // namespace
+
+std::string applyPermittivity(const std::string& spelled, const std::string& value,
+                              MapOptions& options) {
+    return setOwnGroundConstant("permittivity", &GroundChoice::permittivity, spelled, value,
+                                "a relative permittivity", options);
+}
+
+std::string applyConductivity(const std::string& spelled, const std::string& value,
+                              MapOptions& options) {
+    return setOwnGroundConstant("conductivity", &GroundChoice::conductivitySPerM, spelled, value,
+                                "a conductivity in S/m", options);
+}
+
+std::string applyPolarisation(const std::string& spelled, const std::string& value,
+                              MapOptions& options) {
+    const auto polarisation = polarisationForKey(value);
+    if (!polarisation) {
+        return notValid(spelled, "vertical or horizontal", value);
+    }
+    options.settings.link.polarisation = *polarisation;
+    return {};
+}
+
+std::string applyRoughness(const std::string& spelled, const std::string& value,
+                           MapOptions& options) {
+    return setKeyNumber("roughness", options.settings.link.roughnessM, spelled, value,
+                        "a number of metres");
+}
+
+std::string applyReceiver(const std::string& spelled, const std::string& value,
+                          MapOptions& options) {
+    const auto receiver = receiverForKey(value);
+    if (!receiver) {
+        return notValid(spelled, "model or friis", value);
+    }
+    options.settings.link.receiver = *receiver;
+    return {};
+}
+
+std::string applyRxGain(const std::string& spelled, const std::string& value, MapOptions& options) {
+    return setKeyNumber("rx-gain", options.settings.link.rxGainDbi, spelled, value,
+                        "a gain in dBi");
+}
+
+std::string applyLosses(const std::string& spelled, const std::string& value, MapOptions& options) {
+    return setKeyNumber("losses", options.settings.link.rxLossesDb, spelled, value,
+                        "losses in dB");
 }
 
 std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options) {

@@ -66,7 +66,8 @@ TEST(SettingsText, refusesAnythingElseWithItsLine) {
         {"a percent escape in a key", "[tamvela]\nb%61nd=868\n", Kind::UnknownKey, 2,
          "line 2: 'tamvela/b%61nd' is no setting; a settings file holds [tamvela] with band, "
          "frequency, power, gain, height, tilt, reflectivity, no-ground, echo-only, isotropic, "
-         "scale and threshold"},
+         "ground, permittivity, conductivity, polarisation, roughness, receiver, rx-gain, "
+         "losses, scale and threshold"},
         {"a line without \"=\"", "[tamvela]\n\npower\n", Kind::NotALine, 3,
          "line 3: 'power' is neither a comment, a group nor key=value"},
         {"a key given twice", "[tamvela]\ntilt=1\n; again\ntilt=2\n", Kind::KeyTwice, 4,
