@@ -79,6 +79,34 @@ double dbmOfMicrovolts(double microvolts) {
     return dbuvOfMicrovolts(microvolts) - kDbuvOfOneMilliwatt;
 }
 
+double marginDb(double microvolts, double sensitivityMicrovolts) {
+    return dbuvOfMicrovolts(microvolts) - dbuvOfMicrovolts(sensitivityMicrovolts);
+}
+
+std::string marginText(double microvolts, double sensitivityMicrovolts, Language language) {
+    const double margin = marginDb(microvolts, sensitivityMicrovolts);
+    if (!std::isfinite(margin)) {
+        return {};
+    }
+    const bool german = language == Language::german;
+    const double size = std::fabs(margin);
+    std::string number;
+    if (size >= 0.95) {
+        number = shortestNumberText(std::round(size));
+    } else if (margin < 0 && size < 0.05) {
+        number = "< 0.1";
+    } else {
+        number = decimalsNumberText(std::round(size * 10) / 10, 1);
+    }
+    if (german) {
+        std::replace(number.begin(), number.end(), '.', ',');
+    }
+    if (margin >= 0) {
+        return (german ? "Reserve +" : "margin +") + number + " dB";
+    }
+    return german ? "fehlen " + number + " dB" : number + " dB short";
+}
+
 double microvoltsOfDbuv(double dbuv) {
     return std::pow(10.0, dbuv / 20);
 }

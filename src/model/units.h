@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language.h"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +43,15 @@ enum class ReadingNotation { general, fixed };
 // other side of that limit: 9.99996 uV is "9.99996", not "10", below a step at 10 uV.
 std::string readingText(double value, int digits, std::span<const double> limits,
                         ReadingNotation notation = ReadingNotation::general);
+
+// The margin of a voltage over the sensitivity in dB: 20 log10(U / Us); minus infinity at 0 uV.
+double marginDb(double microvolts, double sensitivityMicrovolts);
+
+// That margin as people read it, its side in words: "Reserve +7 dB" / "fehlen 3 dB" in German,
+// "margin +7 dB" / "3 dB short" in English. Whole dB from 1 dB on, tenths below, so that a
+// level just beside the sensitivity is not said to lie on it ("fehlen < 0,1 dB" closer than
+// that below it). Empty at 0 uV, which has no level: callers say so.
+std::string marginText(double microvolts, double sensitivityMicrovolts, Language language);
 
 // The unit "uV" as the tool and its options spell it, written "µV" where people read it:
 // "-95 dBm", "20 dBµV", "10 µV".

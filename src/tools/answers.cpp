@@ -135,6 +135,10 @@ QJsonObject answerObject(const Answer& answer, const MapOptions& options) {
         object.insert(QStringLiteral("voltage"), voltageObject(answer.microvolts));
         object.insert(QStringLiteral("at_least_threshold"),
                       answer.microvolts >= options.threshold.microvolts);
+        // At 0 uV there is no level, so no margin either: null.
+        const double margin = marginDb(answer.microvolts, options.threshold.microvolts);
+        object.insert(QStringLiteral("margin_dB"),
+                      std::isfinite(margin) ? QJsonValue(margin) : QJsonValue());
         return object;
     }
     QJsonArray stretches;
@@ -189,7 +193,8 @@ std::string answerLine(const Answer& answer, const MapOptions& options) {
     const Query& q = answer.query;
     switch (q.kind) {
     case Query::Kind::point:
-        return pointLine(q.distanceM, q.heightM, answer.microvolts, options.threshold.microvolts);
+        return pointLine(q.distanceM, q.heightM, answer.microvolts, options.threshold.microvolts,
+                         options.thresholdGiven);
     case Query::Kind::range:
         return rangeLine(q.heightM, options.threshold.text, answer.search);
     case Query::Kind::ceiling:

@@ -74,7 +74,7 @@ std::string metresText(double metres) {
     return std::string(buffer, result.ptr);
 }
 
-std::string pointLine(double a, double b, double u, double thresholdMicrovolts) {
+std::string pointLine(double a, double b, double u, double thresholdMicrovolts, bool withMargin) {
     // Distance and height as the window's cursor readout writes them, a point between the
     // metres with its decimals.
     std::string line = "R: " + metresText(a) + "m  h: " + metresText(b) + "m" +
@@ -82,6 +82,9 @@ std::string pointLine(double a, double b, double u, double thresholdMicrovolts) 
     if (u > 0) {
         line += reading(dbuvOfMicrovolts(u), dbuvOfMicrovolts, thresholdMicrovolts) + " dBuV  " +
                 reading(dbmOfMicrovolts(u), dbmOfMicrovolts, thresholdMicrovolts) + " dBm";
+        if (withMargin) {
+            line += "  " + marginText(u, thresholdMicrovolts, Language::english);
+        }
     } else {
         line += "no signal"; // 0 uV has no level in dB
     }

@@ -22,8 +22,10 @@ struct PointReport {
 };
 PointReport pointReport(const Scenario& scenario, double a, double b, double thresholdMicrovolts);
 
-// The --at line of a voltage u (uV) computed at distance a and height b.
-std::string pointLine(double a, double b, double u, double thresholdMicrovolts);
+// The --at line of a voltage u (uV) computed at distance a and height b; with withMargin, which
+// a threshold the user gave asks for, its margin over the threshold ("margin +7 dB").
+std::string pointLine(double a, double b, double u, double thresholdMicrovolts,
+                      bool withMargin = false);
 
 // The message of a point that cannot be computed: "at 100 m, 10 m: " and the cause.
 std::string pointFailure(double a, double b, const std::string& cause);

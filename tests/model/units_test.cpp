@@ -104,4 +104,32 @@ TEST(Units, MicroSignWhereTheToolWritesUv) {
     EXPECT_EQ(withMicroSign("u"), "u");
 }
 
+// The margin over the sensitivity: its side in words, whole dB from 1 dB on, tenths below, and
+// never said to be on the sensitivity when it lies below it.
+TEST(Units, MarginSaysTheSideAndHowFar) {
+    struct Case {
+        double microvolts;
+        double sensitivity;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {50, 10, "Reserve +14 dB", "margin +14 dB"},
+        {1, 3.981, "fehlen 12 dB", "12 dB short"},
+        {10, 10, "Reserve +0,0 dB", "margin +0.0 dB"},
+        {10.6, 10, "Reserve +0,5 dB", "margin +0.5 dB"},
+        {0.99, 1, "fehlen 0,1 dB", "0.1 dB short"},
+        {0.9999, 1, "fehlen < 0,1 dB", "< 0.1 dB short"},
+        {0.5, 0.5 * 1.1, "fehlen 0,8 dB", "0.8 dB short"},
+        {0, 10, "", ""}, // no level at 0 uV
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(marginText(c.microvolts, c.sensitivity, Language::german), c.german)
+            << c.microvolts;
+        EXPECT_EQ(marginText(c.microvolts, c.sensitivity, Language::english), c.english)
+            << c.microvolts;
+    }
+    EXPECT_DOUBLE_EQ(marginDb(50, 10), 20 * std::log10(5.0));
+}
+
 } // namespace

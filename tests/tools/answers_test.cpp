@@ -302,3 +302,23 @@ TEST(Answers, JsonGivesAFrequencyAsANumberBesideItsText) {
         EXPECT_EQ(settings[QStringLiteral("frequency_MHz")].toDouble(), c.megahertz) << c.text;
     }
 }
+
+// With a threshold given, --at says the margin over it and --json gives it in dB; without one the
+// line is as it was.
+TEST(Answers, AtGivesTheMarginOverTheThreshold) {
+    const ToolRun given = runTool({"--threshold", "-95dBm", "--at", "100,10", "--at", "0,0"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    const double u = pointVoltage(Scenario{}, 100, 10);
+    const double margin = 20 * std::log10(u / 3.9810717055349722);
+    ASSERT_GT(std::fabs(margin), 1);
+    const std::string words = margin > 0 ? "  margin +" + std::to_string(std::lround(margin)) + " dB"
+                                         : "  " + std::to_string(std::lround(-margin)) + " dB short";
+    EXPECT_NE(given.out.find(words + "\n"), std::string::npos) << given.out;
+    EXPECT_NE(given.out.find("no signal\n"), std::string::npos) << given.out; // 0 uV: no margin
+
+    const ToolRun plain = runTool({"--at", "100,10"});
+    EXPECT_EQ(plain.out.find("margin"), std::string::npos) << plain.out;
+
+    const QJsonObject json = parsedJson(runTool({"--at", "100,10", "--json"}).out);
+    EXPECT_DOUBLE_EQ(json["answers"][0]["margin_dB"].toDouble(), 20 * std::log10(u / 10));
+}

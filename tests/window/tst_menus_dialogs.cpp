@@ -105,21 +105,33 @@ private slots:
         QTest::addColumn<double>("microvolts");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("reached, in the colour bands")
-            << "10uV" << 50.0 << "Über der Empfindlichkeit von 10 µV: Empfang.";
+            << "10uV" << 50.0 << "Über der Empfindlichkeit von 10 µV: Empfang, Reserve +14 dB.";
         QTest::newRow("reached, white: weak")
-            << "1uV" << 5.0 << "Über der Empfindlichkeit von 1 µV: Empfang.";
+            << "1uV" << 5.0 << "Über der Empfindlichkeit von 1 µV: Empfang, Reserve +14 dB.";
         QTest::newRow("reached, but yellow: no word of a link")
             << "1uV" << 1.5
-            << "Über der Empfindlichkeit von 1 µV, doch unter 2 µV (gelb auf der Karte).";
+            << "Über der Empfindlichkeit von 1 µV, doch unter 2 µV (gelb auf der Karte), Reserve "
+               "+4 dB.";
         QTest::newRow("reached at 0 uV, nothing there")
             << "0uV" << 0.0
             << "Über der Empfindlichkeit von 0 µV, doch unter 2 µV (gelb auf der Karte).";
         QTest::newRow("just the weak step")
-            << "1uV" << kWeakMicrovolts << "Über der Empfindlichkeit von 1 µV: Empfang.";
+            << "1uV" << kWeakMicrovolts
+            << "Über der Empfindlichkeit von 1 µV: Empfang, Reserve +6 dB.";
         QTest::newRow("not reached, yellow")
-            << "-95dBm" << 1.0 << "Unter der Empfindlichkeit von -95 dBm: kein Empfang.";
+            << "-95dBm" << 1.0
+            << "Unter der Empfindlichkeit von -95 dBm: kein Empfang, fehlen 12 dB.";
         QTest::newRow("not reached, in the colour bands")
-            << "120dBuV" << 500.0 << "Unter der Empfindlichkeit von 120 dBµV: kein Empfang.";
+            << "120dBuV" << 500.0
+            << "Unter der Empfindlichkeit von 120 dBµV: kein Empfang, fehlen 66 dB.";
+        // Beside the sensitivity the margin keeps its tenths, and never reads as none below it.
+        QTest::newRow("a tenth below")
+            << "1uV" << 0.99 << "Unter der Empfindlichkeit von 1 µV: kein Empfang, fehlen 0,1 dB.";
+        QTest::newRow("closer below")
+            << "1uV" << 0.9999
+            << "Unter der Empfindlichkeit von 1 µV: kein Empfang, fehlen < 0,1 dB.";
+        QTest::newRow("a half above") << "10uV" << 10.6
+                                      << "Über der Empfindlichkeit von 10 µV: Empfang, Reserve +0,5 dB.";
     }
 
     void theSensitivitySentenceAgreesWithTheColours() {

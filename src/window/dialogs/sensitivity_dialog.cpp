@@ -75,16 +75,19 @@ QString withSensitivitySentence(const QString& text, double microvolts,
     // The words follow the colours: below kWeakMicrovolts the map shows yellow, no link, so a
     // level there is never called a link, nor is a level the receiver reaches called none.
     const QString named = sensitivityText(*sensitivity);
+    const QString margin = QString::fromStdString(
+        marginText(microvolts, sensitivity->microvolts, Language::german));
     QString sentence;
     if (microvolts < sensitivity->microvolts) {
-        sentence = QStringLiteral("Unter der Empfindlichkeit von %1: kein Empfang.").arg(named);
+        sentence = QStringLiteral("Unter der Empfindlichkeit von %1: kein Empfang").arg(named);
     } else if (microvolts < kWeakMicrovolts) {
         sentence = QStringLiteral("Über der Empfindlichkeit von %1, doch unter %2 µV "
-                                  "(gelb auf der Karte).")
+                                  "(gelb auf der Karte)")
                        .arg(named, QString::number(kWeakMicrovolts));
     } else {
-        sentence = QStringLiteral("Über der Empfindlichkeit von %1: Empfang.").arg(named);
+        sentence = QStringLiteral("Über der Empfindlichkeit von %1: Empfang").arg(named);
     }
+    sentence += margin.isEmpty() ? QStringLiteral(".") : QStringLiteral(", %1.").arg(margin);
     return text.isEmpty() ? sentence : text + QLatin1Char('\n') + sentence;
 }
 
