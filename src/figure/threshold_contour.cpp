@@ -72,10 +72,8 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
             if (!at(x, y)) {
                 continue;
             }
-            // Column 0 is distance 0, where there is never a voltage: no edge of the link
-            // runs there, and column 1 is not an edge for having it as a neighbour.
-            const bool edge = x > 0 && ((x > 1 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
-                                        (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1)));
+            const bool edge = (x > 0 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
+                              (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1));
             // The antenna line stays whole.
             if (edge && (line[x] & 0xFFFFFFU) != (kFigureAntennaColour.rgb() & 0xFFFFFFU)) {
                 line[x] = rgb;

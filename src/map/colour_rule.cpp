@@ -50,8 +50,9 @@ std::string colourClassText(ColourClass colourClass, Language language) {
     const bool german = language == Language::german;
     switch (colourClass) {
     case ColourClass::noLink:
-        return (german ? "unter " : "below ") + microvolts(kWeakMicrovolts) +
-               (german ? ": keine Verbindung" : ": no link");
+        // Whether a receiver still hears a level this low its sensitivity's contour says, not
+        // the colour.
+        return (german ? "unter " : "below ") + microvolts(kWeakMicrovolts);
     case ColourClass::weak:
         return shortestNumberText(kWeakMicrovolts) + (german ? " bis " : " to ") +
                microvolts(kBandMicrovolts) + (german ? ": schwach" : ": weak");

@@ -22,7 +22,7 @@ inline constexpr double kColourStepsMicrovolts[] = {kWeakMicrovolts, kBandMicrov
 
 // The rule in words, from its constants, for every text that explains the colours.
 enum class ColourClass {
-    noLink, // yellow: "below 2 µV: no link"
+    noLink, // yellow: "below 2 µV"
     weak,   // white: "2 to 10 µV: weak"
     bands,  // the bands: "from 10 µV: bands of 100 µV"
 };

@@ -211,7 +211,7 @@ HWY_INLINE V classCode(const D d, const detail::VoltageRow& row, const Rays& ray
 }
 
 // Writes the class code of the pixels [xBegin, xEnd) of one row into codes[xBegin, xEnd); codes
-// must have room for whole vectors past xEnd. xBegin is at least 1: distance 0 is not asked for.
+// must have room for whole vectors past xEnd. xBegin is at least 1: distance 0 is the point model's.
 void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, double* codes) {
     const D d;
     const V metresPerPixel = hn::Set(d, row.metresPerPixel);
@@ -317,9 +317,7 @@ void readRow(MapReadings& readings, std::vector<double>& codes, int y, int width
         const double threshold = *readings.thresholdMicrovolts;
         std::uint8_t* const holds = readings.thresholdHolds.data() +
                                     static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        // Distance 0 gives 0 uV.
-        holds[0] = 0.0 >= threshold ? 1 : 0;
-        for (int x = 1; x < width; ++x) {
+        for (int x = 0; x < width; ++x) {
             const double code = codes[static_cast<std::size_t>(x)];
             if (std::isnan(code)) {
                 continue; // the point model gives this pixel's colour and mask together
@@ -341,7 +339,7 @@ void readRow(MapReadings& readings, std::vector<double>& codes, int y, int width
         }
     }
     std::int32_t highest = readings.rowBands[static_cast<std::size_t>(y)];
-    for (int x = 1; x < width; ++x) {
+    for (int x = 0; x < width; ++x) {
         const double code = codes[static_cast<std::size_t>(x)];
         if (code >= 0) {
             const auto colour = static_cast<std::int32_t>(
@@ -436,12 +434,12 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
         row.belowSquared = row.below * row.below;
         row.aboveSquared = row.above * row.above;
         QRgb* const line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        // Distance 0 gives 0 uV whatever the settings.
-        line[0] = mapPixelRgb(0.0);
+        // Distance 0, where the elevations stand at their limits, is the point model's.
+        codes[0] = std::numeric_limits<double>::quiet_NaN();
         if (width > 1) {
             classifyRow(row, 1, width, codes.data());
         }
-        for (int x = 1; x < width; ++x) {
+        for (int x = 0; x < width; ++x) {
             const double code = codes[static_cast<std::size_t>(x)];
             if (std::isnan(code)) {
                 undecided.emplace_back(x, y);

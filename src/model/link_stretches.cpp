@@ -94,7 +94,7 @@ LinkSearch search(const Scenario& s, std::int64_t first, double stepM, Holds hol
 LinkSearch linkReach(const Scenario& scenario, double heightM, double thresholdMicrovolts,
                      double stepM) {
     return search(
-        scenario, 1, stepM,
+        scenario, 0, stepM,
         [&](double a) { return pointVoltage(scenario, a, heightM) >= thresholdMicrovolts; },
         [&](double a) { return voltageBoundBeyond(scenario, heightM, a) >= thresholdMicrovolts; },
         [&](double a) {

@@ -37,16 +37,27 @@ struct Evaluation {
     double u2;
 };
 
+// The elevation of a ray that rises by rise over the distance a: straight up or down at distance
+// 0, the limit of atan(rise / a) as a falls to 0.
+double elevation(double rise, double a) {
+    if (a == 0) {
+        return std::copysign(kPi / 2, rise);
+    }
+    return std::atan(rise / a);
+}
+
 // Step 2: path lengths d1 and d2, phase difference phi, elevation angles el1 and el2.
 void geometryInDouble(const Scenario& s, double a, double b, Evaluation& e) {
     const double ad = a;
     const double below = b - s.txHeight;
     const double above = b + s.txHeight;
-    e.d1 = std::sqrt(below * below + ad * ad);
-    e.d2 = std::sqrt(above * above + ad * ad);
+    // Straight above the antenna the paths are the heights' differences, without squares that
+    // could underflow.
+    e.d1 = ad == 0 ? std::fabs(below) : std::sqrt(below * below + ad * ad);
+    e.d2 = ad == 0 ? std::fabs(above) : std::sqrt(above * above + ad * ad);
     e.phi = (e.d1 - e.d2) / s.lambda * 2 * kPi;
-    e.el1 = std::atan(below / ad);
-    e.el2 = -std::atan(above / ad);
+    e.el1 = elevation(below, ad);
+    e.el2 = -elevation(above, ad);
 }
 
 void geometryExtended(const Scenario& s, double a, double b, Evaluation& e) {
@@ -64,6 +75,11 @@ void geometryExtended(const Scenario& s, double a, double b, Evaluation& e) {
         throwDivisionByZero();
     }
     e.phi = storeDouble(pathDifference / lambda * 2 * kPiL);
+    if (a == 0) {
+        e.el1 = elevation(b - s.txHeight, 0);
+        e.el2 = -elevation(b + s.txHeight, 0);
+        return;
+    }
     e.el1 = std::atan(storeDouble((bL - h) / aL));
     e.el2 = -std::atan(storeDouble((bL + h) / aL));
 }
@@ -195,7 +211,9 @@ double pointVoltage(const Scenario& s, double a, double b) {
     if (!std::isfinite(a) || !std::isfinite(b)) {
         throwInvalidOperation();
     }
-    if (a == 0) {
+    // At the antenna itself, and at its image below the ground, a ray's path is 0 long: there
+    // the model has no voltage. Elsewhere at distance 0 it takes its limit, straight up or down.
+    if (a == 0 && (b == s.txHeight || b == -s.txHeight)) {
         return 0.0;
     }
     if (!finiteScenario(s)) {

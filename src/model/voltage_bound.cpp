@@ -29,6 +29,10 @@ double raySumMicrovolts(const Scenario& s, long double d1, long double d2) {
         const long double power = std::fabs(static_cast<long double>(s.P) * s.Gt * s.Z0) / 4 / kPiL;
         toMicrovolts = std::sqrt(power) * lambda / 2 / kPiL / 10 * 1'000'000;
     }
+    // A path of length 0 (the antenna itself, at distance 0) leaves no bound.
+    if ((d1 == 0 && !s.echoOnly) || (d2 == 0 && s.groundOn)) {
+        return std::numeric_limits<double>::infinity();
+    }
     const long double direct = s.echoOnly ? 0.0L : 1 / d1;
     const long double reflected =
         s.groundOn ? std::fabs(static_cast<long double>(s.reflectivityPct)) / 100 / d2 : 0.0L;
@@ -43,9 +47,6 @@ double raySumMicrovolts(const Scenario& s, long double d1, long double d2) {
 
 double voltageBoundBeyond(const Scenario& s, double heightM, double distanceM) {
     const long double a = std::fabs(static_cast<long double>(distanceM));
-    if (a == 0) {
-        return 0.0;
-    }
     const long double h = s.txHeight;
     const long double b = heightM;
     // The paths only grow with the distance.
@@ -53,9 +54,6 @@ double voltageBoundBeyond(const Scenario& s, double heightM, double distanceM) {
 }
 
 double voltageBoundAbove(const Scenario& s, double distanceM, double heightM) {
-    if (distanceM == 0) {
-        return 0.0;
-    }
     const long double a = std::fabs(static_cast<long double>(distanceM));
     const long double h = s.txHeight;
     const long double b = static_cast<long double>(heightM);

@@ -11,7 +11,7 @@ namespace tamvela {
 // a free-space ray over its path, and no path is shorter than the point's distance allows.
 
 // No point at heightM at a distance of distanceM or more from the transmitter (either side)
-// has a higher voltage. 0 for distance 0 (the model's voltage there). Never raises.
+// has a higher voltage; infinity where a path can be 0 long (the antenna itself). Never raises.
 double voltageBoundBeyond(const Scenario& scenario, double heightM, double distanceM);
 
 // No point at distanceM at a height of heightM or more has a higher voltage. Never raises.

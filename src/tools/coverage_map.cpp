@@ -6,6 +6,8 @@
 #include "map/antenna_line.h"
 #include "map/coverage_drawing.h"
 #include "map/map_render_voltage.h"
+#include "model/error.h"
+#include "model/point_voltage.h"
 #include "model/voltage_bound.h"
 #include "progress_line.h"
 #include "support/output_file.h"
@@ -90,18 +92,23 @@ QImage newMapImage(int width, int height) {
 std::optional<QColor> thresholdColourBeforeRender(const MapOptions& options) {
     const std::int64_t metresPerPixel =
         *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
-    // Column 0 is distance 0, where the model gives 0 uV; every other pixel lies at least a
-    // pixel's width away.
+    // Column 0 is distance 0, whose voltages the point model gives; every other pixel lies at
+    // least a pixel's width away, where the bound holds.
+    const Scenario& scenario = options.settings.scenario;
     double highest = 0;
     for (std::int64_t row = 1; row <= options.settings.height; ++row) {
         const std::int64_t heightM = row * metresPerPixel;
         if (heightM > std::numeric_limits<std::int32_t>::max()) {
             return std::nullopt;
         }
-        highest = std::max(highest,
-                           voltageBoundBeyond(options.settings.scenario,
-                                              static_cast<double>(heightM),
-                                              static_cast<double>(metresPerPixel)));
+        const auto b = static_cast<double>(heightM);
+        try {
+            highest = std::max(highest, pointVoltage(scenario, 0, b));
+        } catch (const Error&) {
+            return std::nullopt; // the render fails there too, and says why
+        }
+        highest = std::max(highest, voltageBoundBeyond(scenario, b,
+                                                       static_cast<double>(metresPerPixel)));
     }
     return thresholdColourBelow(highest);
 }

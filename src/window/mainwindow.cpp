@@ -342,10 +342,10 @@ void MainWindow::refreshAntennaLabels() {
 }
 
 double MainWindow::voltageAt(std::int32_t a, std::int32_t b) {
-    if (a == 0) {
-        return 0.0; // the transmitter's own column: nothing to compute, no label touched
+    // The transmitter's own column leaves the antenna labels as they are.
+    if (a != 0) {
+        refreshAntennaLabels();
     }
-    refreshAntennaLabels();
     return pointVoltage(scenario_, a, b);
 }
 

@@ -24,7 +24,8 @@ SETTINGS = ["--band", "433", "--height", "5", "--threshold", "-95dBm"]
 # Mixed kinds, so that the order is seen to be kept.
 QUERIES = ["--at", "800,50", "--range", "50", "--at", "0,5", "--ceiling", "300",
            "--at", "-100,10", "--range", "3000", "--at", "2500,1"]
-POINT = re.compile(r"R: (-?\d+)m  h: (\d+)m  U: (\S+) uV  (?:no signal|(\S+) dBuV  (\S+) dBm)$")
+POINT = re.compile(r"R: (-?\d+)m  h: (\d+)m  U: (\S+) uV  "
+                   r"(?:no signal|(\S+) dBuV  (\S+) dBm(?:  margin \+\S+ dB|  \S+ dB short)?)$")
 STRETCHES = re.compile(r"at (height|distance) (-?\d+) m, at least -95 dBm: (.*)$")
 
 

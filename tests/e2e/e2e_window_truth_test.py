@@ -5,8 +5,8 @@ Debian's python3, whose pyatspi this needs).
 
 mode "plain", at 96 dpi:
 1. the map is an image named "Karte" to a screen reader;
-2. the readout of weak signals (1 to 2 uV, 9 to 10 uV, below 1 uV, and 0 uV) is the tool's
-   voltage for that point, to two significant digits;
+2. the readout of weak signals (1 to 2 uV, 9 to 10 uV, below 1 uV) and straight above the
+   antenna is the tool's voltage for that point, to two significant digits;
 3. "20 dBm", "3 dB" and "0 dBd" typed give tamvela-map's maps for 0.1 W and gains of 1.995 and
    1.641;
 4. power "-1": an error box whose second line names the power; then a click on "10 km", which
@@ -132,13 +132,13 @@ def box_lines(app, window_name):
 # mode "plain"
 
 def weak_readouts(app, window, grid):
-    cases = {"between 1 and 2 uV": lambda u: 1 <= u < 2,
-             "between 9.5 and 10 uV": lambda u: 9.5 <= u < 10,
-             "between 0.1 and 0.5 uV": lambda u: 0.1 <= u < 0.5,
-             "0 uV, the transmitter's column": lambda u: u == 0}
+    cases = {"between 1 and 2 uV": lambda px, u: 1 <= u < 2,
+             "between 9.5 and 10 uV": lambda px, u: 9.5 <= u < 10,
+             "between 0.1 and 0.5 uV": lambda px, u: 0.1 <= u < 0.5,
+             "straight above the antenna": lambda px, u: px == 0 and u > 0}
     for what, wanted in cases.items():
         found = next(((px, py) for py in range(300) for px in range(500)
-                      if wanted(grid.rows[py][px])), None)
+                      if wanted(px, grid.rows[py][px])), None)
         if not check(found is not None, f"the map has a point {what}"):
             continue
         px, py = found

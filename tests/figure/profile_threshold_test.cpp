@@ -141,9 +141,9 @@ TEST(FigureThreshold, ContourOnlyWhereNeighboursLieOnBothSides) {
     int nearDistanceZero = 0;
     for (int y = 0; y < 300; ++y) {
         for (int x = 0; x < 500; ++x) {
-            // Column 0 is distance 0, always 0 uV: it is no edge and borders none.
-            const bool edge = x > 0 && holds(x, y) &&
-                              ((x > 1 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
+            // An edge pixel holds beside one that does not; the map's own border is none.
+            const bool edge = holds(x, y) &&
+                              ((x > 0 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
                                (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1)));
             const QRgb original = map.pixel(x, y) & 0xFFFFFFU;
             const bool antenna = original == (kFigureAntennaColour.rgb() & 0xFFFFFFU);

@@ -228,7 +228,7 @@ TEST(ColourRuleTexts, MadeFromTheRulesConstants) {
         const char* german;
     };
     const Case cases[] = {
-        {ColourClass::noLink, "below 2 \u00B5V: no link", "unter 2 \u00B5V: keine Verbindung"},
+        {ColourClass::noLink, "below 2 \u00B5V", "unter 2 \u00B5V"},
         {ColourClass::weak, "2 to 10 \u00B5V: weak", "2 bis 10 \u00B5V: schwach"},
         {ColourClass::bands, "from 10 \u00B5V: bands of 100 \u00B5V",
          "ab 10 \u00B5V: B\u00E4nder von 100 \u00B5V"},

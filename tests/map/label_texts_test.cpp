@@ -114,7 +114,7 @@ TEST_F(GermanLocale, VoltageReadoutRoundsTiesToEven) {
     }
 }
 
-// Below 10 uV, where the colours say "no link" and "weak", two significant digits, and a text
+// Below 10 uV, where the colours are yellow and white, two significant digits, and a text
 // that never names a stronger colour than the pixel's.
 TEST_F(GermanLocale, WeakVoltagesReadToTwoDigits) {
     struct Case {

@@ -66,7 +66,7 @@ TEST(LinkReach, AgreesWithEverySampleAlongTheHeightAndAcrossIt) {
         // Well past where the search stopped, no sample holds that it missed.
         const auto last = static_cast<std::int64_t>(reach.stretches.back().second / c.stepM) * 4;
         EXPECT_EQ(reach.stretches,
-                  everySample(1, last, c.stepM, c.threshold,
+                  everySample(0, last, c.stepM, c.threshold,
                               [&](double a) { return pointVoltage(c.scenario, a, c.fixedM); }))
             << c.name;
 
@@ -101,7 +101,7 @@ TEST(LinkReach, StopsAtTheCapAndComputesNothingOutOfReach) {
     // Every point holds at 0 uV: the search ends at the cap and says so.
     const LinkSearch all = linkReach(start, 50, 0);
     EXPECT_TRUE(all.reachedCap);
-    EXPECT_EQ(all.stretches, (Stretches{{1, kLinkSearchCapM}}));
+    EXPECT_EQ(all.stretches, (Stretches{{0, kLinkSearchCapM}}));
     EXPECT_TRUE(linkCeiling(start, 800, 0).reachedCap);
     // Out of reach from the first sample: nothing is computed.
     EXPECT_TRUE(linkReach(start, 50, 1e12).stretches.empty());

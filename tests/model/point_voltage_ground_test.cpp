@@ -224,7 +224,8 @@ TEST(PointVoltageGround, BadGroundsAndReceiversAreInvalidOperations) {
         for (const bool groundOn : {true, false}) {
             cases[i].groundOn = groundOn;
             EXPECT_THROW(pointVoltage(cases[i], 100, 10), Error) << i << " ground " << groundOn;
-            EXPECT_EQ(pointVoltage(cases[i], 0, 10), 0.0) << i;
+            EXPECT_THROW(pointVoltage(cases[i], 0, 10), Error) << i << " ground " << groundOn;
+            EXPECT_EQ(pointVoltage(cases[i], 0, cases[i].txHeight), 0.0) << i;
         }
     }
 }

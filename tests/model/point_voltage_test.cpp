@@ -48,7 +48,8 @@ struct Expected {
 // tell the two rules apart.
 Expected reference(const Scenario& s, double a, double b, bool flipPhaseTurn = false) {
     using tamvela::storeDouble;
-    if (a == 0) {
+    // At the antenna and its image a path is 0 long: no voltage.
+    if (a == 0 && (b == s.txHeight || b == -s.txHeight)) {
         return {};
     }
     const long double aL = a;
@@ -69,8 +70,13 @@ Expected reference(const Scenario& s, double a, double b, bool flipPhaseTurn = f
     const auto ulp = [](double x) { return std::nextafter(x, kDoubleMax * 2) - x; };
     const double phaseSlack = static_cast<double>(std::fmin(
         4 * (ulp(d1) + ulp(d2)) / std::fabs(lambda) * 2 * kPiL + 1e-15L * std::fabs(phi), 1.0L));
-    const double el1 = storeDouble(std::atan((bL - h) / aL));
-    const double el2 = storeDouble(-std::atan((bL + h) / aL));
+    // At distance 0 the rays go straight up or down: the limits of the arc tangents.
+    const auto elevation = [aL](long double rise) {
+        return aL == 0 ? std::copysign(kPi / 2, static_cast<double>(rise))
+                       : storeDouble(std::atan(rise / aL));
+    };
+    const double el1 = elevation(bL - h);
+    const double el2 = -elevation(bL + h);
 
     const long double power = static_cast<long double>(s.P) * s.Gt * s.Z0 / 4 / kPiL;
     const auto ray = [&](double d) {
@@ -255,20 +261,40 @@ TEST(PointVoltage, ExtremeProductsScaleLikeOrdinaryOnes) {
     }
 }
 
-TEST(PointVoltage, DistanceZeroGivesZeroWithoutComputing) {
+// Straight above the antenna the model takes its limit as the distance falls to 0: the
+// elevations stand at +90 and -90 degrees. Only the antenna itself has no voltage.
+TEST(PointVoltage, DistanceZeroIsTheLimitStraightUpOrDown) {
     const std::vector<Scenario> scenarios = {
         {},
         {.isotropic = true},
-        {.P = -0.1},               // would fail the square root
-        {.lambda = 0.0},           // would divide by zero
-        {.P = 1e308, .Gt = 1e308}, // would overflow
-        {.txHeight = kDoubleMax},
+        {.lambda = 0.693, .txHeight = 5, .tiltDeg = -40},
+        {.groundOn = false},
+        {.echoOnly = true},
     };
     for (const Scenario& s : scenarios) {
-        for (std::int32_t b : kHeights) {
-            EXPECT_EQ(pointVoltage(s, 0, b), 0.0) << describe(s, 0, b);
+        for (const double b : {0.0, 0.5, 7.0, 50.0, 300.0}) {
+            if (b == s.txHeight) {
+                continue;
+            }
+            const double atZero = pointVoltage(s, 0, b);
+            EXPECT_GT(atZero, 0.0) << describe(s, 0, b);
+            EXPECT_NEAR(atZero, pointVoltage(s, 1e-9, b), 1e-6 * atZero) << describe(s, 0, b);
         }
+        EXPECT_EQ(pointVoltage(s, 0, s.txHeight), 0.0) << describe(s, 0, s.txHeight);
     }
+    // Worked by hand at 100 m above the start antenna: the direct ray leaves at +90 degrees
+    // (pattern |cos(120 degrees)| = 0.5) over 99 m, the reflected one at -90 (pattern 0.5,
+    // reflection factor -0.000125 * 90^2 + 0.0199 * 90 - 0.348 = 0.4305, no half turn) over 101 m.
+    const Scenario start;
+    const double amplitude = std::sqrt(start.P * start.Gt * start.Z0 / 4 / std::numbers::pi) *
+                             start.lambda / 2 / std::numbers::pi / 10;
+    const double u1 = 0.5 * amplitude / 99;
+    const double u2 = 0.5 * 0.4305 * amplitude / 101;
+    const double phi = (99.0 - 101.0) / start.lambda * 2 * std::numbers::pi;
+    EXPECT_NEAR(pointVoltage(start, 0, 100),
+                std::sqrt(u1 * u1 + u2 * u2 + 2 * u1 * u2 * std::cos(phi)) * 1e6, 1e-9);
+    // The model's errors are no longer hidden there.
+    EXPECT_THROW(pointVoltage(Scenario{.P = -0.1}, 0, 50), Error);
 }
 
 // With the antenna on the ground both rays are alike in every respect; the reflection turns
@@ -425,7 +451,7 @@ TEST(PointVoltage, NegativeProductOfPowerAndGainIsAnInvalidOperation) {
                 }
             }
         }
-        EXPECT_EQ(pointVoltage(s, 0, 10), 0.0);
+        EXPECT_EQ(pointVoltage(s, 0, s.txHeight), 0.0); // the antenna itself
     }
 }
 

@@ -80,9 +80,10 @@ TEST(VoltageBound, FallsWithDistanceAndHeightAndIsTightFarAway) {
     const Scenario start;
     EXPECT_GT(voltageBoundBeyond(start, 50, 1000), voltageBoundBeyond(start, 50, 2000));
     EXPECT_GT(voltageBoundAbove(start, 800, 100), voltageBoundAbove(start, 800, 200));
-    // Straight above the transmitter the model gives 0.
-    EXPECT_EQ(voltageBoundBeyond(start, 50, 0), 0.0);
-    EXPECT_EQ(voltageBoundAbove(start, 0, 0), 0.0);
+    // Straight above the transmitter the bound holds too, and the antenna itself leaves none.
+    EXPECT_GE(voltageBoundBeyond(start, 50, 0), pointVoltage(start, 0, 50));
+    EXPECT_GE(voltageBoundAbove(start, 0, 20), pointVoltage(start, 0, 20));
+    EXPECT_EQ(voltageBoundAbove(start, 0, 0), std::numeric_limits<double>::infinity());
     // The direct ray alone, isotropic and without ground, is the bound itself.
     Scenario direct = start;
     direct.isotropic = true;

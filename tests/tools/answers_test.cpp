@@ -306,7 +306,7 @@ TEST(Answers, JsonGivesAFrequencyAsANumberBesideItsText) {
 // With a threshold given, --at says the margin over it and --json gives it in dB; without one the
 // line is as it was.
 TEST(Answers, AtGivesTheMarginOverTheThreshold) {
-    const ToolRun given = runTool({"--threshold", "-95dBm", "--at", "100,10", "--at", "0,0"});
+    const ToolRun given = runTool({"--threshold", "-95dBm", "--at", "100,10", "--at", "0,1"});
     ASSERT_EQ(given.status, 0) << given.err;
     const double u = pointVoltage(Scenario{}, 100, 10);
     const double margin = 20 * std::log10(u / 3.9810717055349722);
@@ -314,7 +314,7 @@ TEST(Answers, AtGivesTheMarginOverTheThreshold) {
     const std::string words = margin > 0 ? "  margin +" + std::to_string(std::lround(margin)) + " dB"
                                          : "  " + std::to_string(std::lround(-margin)) + " dB short";
     EXPECT_NE(given.out.find(words + "\n"), std::string::npos) << given.out;
-    EXPECT_NE(given.out.find("no signal\n"), std::string::npos) << given.out; // 0 uV: no margin
+    EXPECT_NE(given.out.find("no signal\n"), std::string::npos) << given.out; // the antenna itself: no margin
 
     const ToolRun plain = runTool({"--at", "100,10"});
     EXPECT_EQ(plain.out.find("margin"), std::string::npos) << plain.out;

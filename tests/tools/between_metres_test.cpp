@@ -81,7 +81,7 @@ TEST(BetweenMetres, AStepRefinesTheSearchAndACoarseOneSaysSo) {
         5, 100, 0.01);
     EXPECT_EQ(count(fine.out, "-"), model.stretches.size()) << fine.out;
     EXPECT_GT(model.stretches.size(), count(metres.out, "-") - 1);
-    EXPECT_NE(fine.out.find("0.01-1.05 "), std::string::npos) << fine.out;
+    EXPECT_NE(fine.out.find(": 0-1.05 "), std::string::npos) << fine.out;
 
     // A step that does not divide the metre still reads as its decimals.
     auto ceiling = band;

@@ -181,18 +181,21 @@ TEST(MapTool, WritesPngAndCsvThatAgreeWithTheModel) {
 }
 
 TEST(MapTool, PointsPrintFourDigitsAndErrorsPerPointOnStandardError) {
-    const ToolRun run = runTool({"--at", "100,10", "--at", "-100,10", "--at", "0,5"});
+    // Straight above the antenna the model's limit; at the antenna itself no signal.
+    const ToolRun run =
+        runTool({"--at", "100,10", "--at", "-100,10", "--at", "0,5", "--at", "0,1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "R: 100m  h: 10m  U: 463.6 uV  53.32 dBuV  -53.68 dBm\n"
                        "R: -100m  h: 10m  U: 646.9 uV  56.22 dBuV  -50.78 dBm\n"
-                       "R: 0m  h: 5m  U: 0 uV  no signal\n");
+                       "R: 0m  h: 5m  U: 1.729e+04 uV  84.75 dBuV  -22.25 dBm\n"
+                       "R: 0m  h: 1m  U: 0 uV  no signal\n");
 
     // A failed point says why on standard error, in English; the others are printed, and the
     // run fails.
     const ToolRun failed =
-        runTool({"--power", "1e308", "--gain", "1e308", "--at", "100,10", "--at", "0,10"});
+        runTool({"--power", "1e308", "--gain", "1e308", "--at", "100,10", "--at", "0,1"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.out, "R: 0m  h: 10m  U: 0 uV  no signal\n");
+    EXPECT_EQ(failed.out, "R: 0m  h: 1m  U: 0 uV  no signal\n");
     EXPECT_EQ(failed.err, "tamvela-map: at 100 m, 10 m: floating-point overflow (the power and "
                           "gain give a voltage beyond any number)\n");
 

@@ -5,6 +5,10 @@
 #include "output_folder.h"
 #include "program_run.h"
 
+#include "model/point_voltage.h"
+#include "model/scenario.h"
+#include "model/units.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +32,11 @@ using namespace tamvela;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The first cell of a 100 x 60 map's grid: the voltage at distance 0, 60 pixels up, which the
+// start scale makes 600 m.
+const std::string kFirstCell =
+    tamvela::shortestNumberText(tamvela::pointVoltage(tamvela::Scenario{}, 0, 600)) + ",";
 
 ProgramSetting nobodyIf(bool asNobody) {
     ProgramSetting setting;
@@ -231,7 +240,7 @@ TEST(OutputFiles, AFileSystemWithoutUnnamedFilesTakesEveryOutput) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(namesIn(mount), (std::set<std::string>{"map.png", "f.pdf", "grid.csv"}));
     EXPECT_EQ(fileText(mount + "/map.png").substr(0, 4), "\x89PNG");
-    EXPECT_EQ(fileText(mount + "/grid.csv").substr(0, 2), "0,");
+    EXPECT_EQ(fileText(mount + "/grid.csv").substr(0, kFirstCell.size()), kFirstCell);
 
     // A signal while a large grid is written: its named temporary goes with the process.
     writeText(mount + "/grid.csv", kOldContent);
@@ -356,7 +365,7 @@ TEST(OutputFiles, StandardOutputIsTheFileMinus) {
     };
     const std::vector<Case> cases{
         {{"-o", "-"}, "\x89PNG"},
-        {{"--csv", "-"}, "0,"},
+        {{"--csv", "-"}, kFirstCell},
         {{"--figure", "-", "--figure-format", "png"}, "\x89PNG"},
         {{"--figure", "-", "--figure-format", "svg"}, "<?xml"},
         {{"--figure-format", "pdf", "--figure", "-"}, "%PDF"},

@@ -128,7 +128,7 @@ TEST(Range, EveryMetreAgainstTheModelPastTheMapsEdge) {
         checkSearch(
             "--range", "height", c,
             [](const Scenario& s, std::int32_t h, std::int32_t a) { return pointVoltage(s, a, h); },
-            1, "farthest");
+            0, "farthest");
     }
 }
 

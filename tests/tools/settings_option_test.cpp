@@ -277,10 +277,11 @@ TEST_F(SettingsOption, aThresholdDrawsItsContourIntoTheMap) {
         int contourPixels = 0;
         for (int y = 0; y < 300; ++y) {
             for (int x = 0; x < 500; ++x) {
-                // Column 0, distance 0, has no voltage: no edge runs there, nor beside it.
+                // An edge pixel reaches the threshold beside one that does not; the map's own
+                // border is none.
                 const bool edge =
-                    reaches(x, y) && x > 0 &&
-                    ((x > 1 && !reaches(x - 1, y)) || (x < 499 && !reaches(x + 1, y)) ||
+                    reaches(x, y) &&
+                    ((x > 0 && !reaches(x - 1, y)) || (x < 499 && !reaches(x + 1, y)) ||
                      (y > 0 && !reaches(x, y - 1)) || (y < 299 && !reaches(x, y + 1)));
                 const QRgb shown = map.pixel(x, y) & 0xFFFFFFU;
                 const QRgb under = plain.pixel(x, y) & 0xFFFFFFU;

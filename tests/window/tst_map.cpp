@@ -56,7 +56,7 @@ QRgb expectedPixel(const Scenario& scenario, std::int32_t scale, const QImage& l
     if (!scenario.isotropic && line.pixel(x, y) != kWhite) {
         return line.pixel(x, y);
     }
-    const double u = x == 0 ? 0.0 : pointVoltage(scenario, x * scale, (line.height() - y) * scale);
+    const double u = pointVoltage(scenario, x * scale, (line.height() - y) * scale);
     return displayRgb(pixelColour(u)) | 0xFF000000;
 }
 
@@ -123,22 +123,25 @@ private slots:
         QCOMPARE(s.isotropic, sphere);
     }
 
-    void noEvaluationAtDistanceZero_data() {
+    void distanceZeroLeavesTheAntennaLabels_data() {
         QTest::addColumn<int>("height");
         QTest::newRow("ground") << 0;
+        QTest::newRow("the antenna itself") << 1;
         QTest::newRow("bottom row") << 2;
         QTest::newRow("top row") << 600;
-        QTest::newRow("below ground") << -20;
     }
 
-    void noEvaluationAtDistanceZero() {
+    // Straight above the antenna the model takes its limit, and the antenna labels stay as they
+    // are; the antenna itself has no voltage.
+    void distanceZeroLeavesTheAntennaLabels() {
         QFETCH(int, height);
         const auto form = startedWindow();
         controls(*form).tiltSlider->setPosition(-4);
         controls(*form).heightLabel->setCaption(QStringLiteral("before"));
         controls(*form).tiltLabel->setCaption(QStringLiteral("before"));
-        setPower(*form, QStringLiteral("-1")); // would fail if anything were computed
-        QCOMPARE(form->voltageAt(0, height), 0.0);
+        const double u = form->voltageAt(0, height);
+        QCOMPARE(u, pointVoltage(form->scenario(), 0, height));
+        QCOMPARE(u > 0, height != 1);
         QCOMPARE(controls(*form).heightLabel->text(), QStringLiteral("before"));
         QCOMPARE(controls(*form).tiltLabel->text(), QStringLiteral("before"));
     }
@@ -261,14 +264,10 @@ private slots:
                 blue += expected == kBlue ? 1 : 0;
             }
         }
-        QVERIFY(yellow);
+        QVERIFY(yellow || sphere); // isotropic, the start map is above 2 uV everywhere
         QVERIFY(white);
         QVERIFY(coloured);
         QCOMPARE(blue > 0, lineSeen);
-        for (int y = 0; y < 300; ++y) { // the transmitter's column: yellow except the line
-            const QRgb pixel = shown.pixel(0, y);
-            QVERIFY(pixel == kYellow || (!sphere && pixel == kBlue));
-        }
         QCOMPARE(controls(*form).distanceAxisLabel->text(), distanceText);
         QCOMPARE(controls(*form).heightAxisLabel->text(), heightText);
         QCOMPARE(controls(*form).tiltLabel->text(),

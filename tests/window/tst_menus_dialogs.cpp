@@ -141,7 +141,7 @@ private slots:
         const QString said = withSensitivitySentence(QString(), microvolts,
                                                      thresholdOf(sensitivity.toUtf8().constData()));
         QCOMPARE(said, sentence);
-        // Where the map is yellow ("keine Verbindung"), no word of reception.
+        // Where the map is yellow the sentence names the colour, not reception.
         if (microvolts < kWeakMicrovolts) {
             QVERIFY(!said.contains(QStringLiteral(": Empfang")));
         }

@@ -283,7 +283,7 @@ private slots:
         QTest::keyClick(controls(form).tiltSlider, Qt::Key_Left);
         controls(form)
             .redrawTimer->stop(); // only the mouse may evaluate now, however slow the machine
-        program.moveOverImage(QPoint(0, 100)); // column 0 evaluates nothing
+        program.moveOverImage(QPoint(0, 100)); // column 0 leaves the labels alone
         QTRY_COMPARE_WITH_TIMEOUT(controls(form).distanceReadout->text(), QStringLiteral("R: 0m"),
                                   kPatienceMs);
         QCOMPARE(controls(form).tiltLabel->text(), QStringLiteral("50°"));
@@ -299,10 +299,10 @@ private slots:
         QTest::addColumn<QString>("voltage"); // empty: the model's value, rounded
         QTest::addColumn<QString>("distance");
         QTest::addColumn<QString>("height");
-        QTest::newRow("top left") << QPoint(0, 0) << false << "0 uV"
+        QTest::newRow("top left") << QPoint(0, 0) << false << ""
                                   << "R: 0m"
                                   << "h: 600m";
-        QTest::newRow("bottom left") << QPoint(0, 299) << false << "0 uV"
+        QTest::newRow("bottom left") << QPoint(0, 299) << false << ""
                                      << "R: 0m"
                                      << "h: 2m";
         QTest::newRow("middle") << QPoint(250, 150) << false << ""

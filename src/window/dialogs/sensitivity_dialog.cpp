@@ -72,8 +72,8 @@ QString withSensitivitySentence(const QString& text, double microvolts,
     if (!sensitivity) {
         return text;
     }
-    // The words follow the colours: below kWeakMicrovolts the map shows yellow, no link, so a
-    // level there is never called a link, nor is a level the receiver reaches called none.
+    // The words follow the colours and the contour: below kWeakMicrovolts the map shows yellow,
+    // which the sentence names, and a level the receiver reaches is never called no link.
     const QString named = sensitivityText(*sensitivity);
     const QString margin = QString::fromStdString(
         marginText(microvolts, sensitivity->microvolts, Language::german));
