@@ -2,6 +2,7 @@
 // and the map, a named ground follows a change of band, the two dialogs refuse what the model
 // cannot take, the reflection group's caption names the choice within its frame, the readout
 // follows, and the start window is the one it always was.
+#include "map/coverage_drawing.h"
 #include "map/label_texts.h"
 #include "map/map_geometry.h"
 #include "model/bands.h"
@@ -350,6 +351,28 @@ private slots:
         form_->setLinkSettings(LinkSettings{});
         QCOMPARE(group->title(), QStringLiteral("Erde"));
         QVERIFY(group->toolTip().isEmpty());
+    }
+
+    void theMapIsTheRenderOfTheChosenLink() {
+        // Sea water's constants are P.527's at every frequency: εr 70, σ 5 S/m.
+        form_->chooseBand(BandChoice::band(5));
+        LinkSettings link = friis(namedGround(GroundName::SeaWater), 4, 2.5);
+        link.polarisation = Polarisation::Horizontal;
+        form_->setLinkSettings(link);
+        Scenario expected = form_->scenario();
+        expected.groundKind = GroundKind::Fresnel;
+        expected.groundPermittivity = 70.0;
+        expected.groundConductivitySPerM = 5.0;
+        expected.polarisation = Polarisation::Horizontal;
+        expected.roughnessM = 0.0;
+        expected.receiverKind = ReceiverKind::Friis;
+        expected.rxGainDbi = 4.0;
+        expected.rxLossesDb = 2.5;
+        QCOMPARE(expected.lambda, kBands.at(5).wavelengthM);
+        QImage map(controls(*form_).map->size(), QImage::Format_RGB32);
+        drawCoverageMap(map, form_->metresPerPixel(), expected, 0);
+        QImage shown = form_->currentMap();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), map);
     }
 
     void theReadoutGivesTheVoltageOfTheChosenLink() {
