@@ -128,13 +128,21 @@ LinkValuesDialog::LinkValuesDialog(QWidget* parent, Kind kind, const LinkSetting
 void LinkValuesDialog::accept() {
     std::array<double, 2> values{};
     bool taken = true;
+    // The reasons of a former OK go; the dialog takes the height of those it shows now.
+    for (const Field& field : fields_) {
+        field.problem->hide();
+    }
+    setMinimumHeight(0);
+    if (QLayout* column = layout()) {
+        column->activate();
+        resize(width(), column->totalMinimumSize().height());
+    }
     // From the last field up, so that the first one refused keeps the focus.
     for (std::size_t i = fields_.size(); i-- > 0;) {
         const Field& field = fields_[i];
         QString problem;
         if (const auto value = readValue(fieldsOf(kind_)[i], field.edit->text(), problem)) {
             values[i] = *value;
-            field.problem->hide();
             field.edit->setAccessibleDescription(QString());
         } else {
             taken = false;
