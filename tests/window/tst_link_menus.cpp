@@ -10,6 +10,7 @@
 #include "model/point_voltage.h"
 #include "settings/link_settings.h"
 #include "window/band_choice.h"
+#include "window/dialogs/help_window.h"
 #include "window/dialogs/link_values_dialog.h"
 #include "window/link_menus.h"
 #include "window/mainwindow.h"
@@ -70,6 +71,10 @@ void answerNextDialog(const std::function<void(LinkValuesDialog&)>& fill, bool o
         fill(*dialog);
         ok ? dialog->accept() : dialog->reject();
     });
+}
+
+QString fromUtf8View(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void setField(LinkValuesDialog& dialog, const char* name, const QString& text) {
@@ -389,6 +394,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!controls(*form_).redrawTimer->isActive(), kPatienceMs);
         QTRY_COMPARE_WITH_TIMEOUT(controls(*form_).voltageReadout->text(),
                                   voltageReadoutText(chosen), kPatienceMs);
+    }
+
+    void theHelpNamesEveryEntryAndTheLevelsRelation() {
+        const QString help = HelpWindow::helpHtml().simplified();
+        QStringList named;
+        for (const QMenu* menu : {menus().groundMenu(), menus().receiverMenu()}) {
+            named << menu->title();
+            for (const QAction* entry : menu->actions()) {
+                // The named grounds are told as a range, from the first to the last.
+                if (!entry->isSeparator() && !entry->data().isValid()) {
+                    named << entry->text();
+                }
+            }
+        }
+        named << fromUtf8View(kGrounds.front().germanLabel)
+              << fromUtf8View(kGrounds.back().germanLabel);
+        for (const QString& text : named) {
+            QVERIFY2(help.contains(QStringLiteral("„%1“").arg(text)), qPrintable(text));
+        }
+        QVERIFY(help.contains(QStringLiteral("16,2 dB")));
+        QVERIFY(help.contains(QStringLiteral("Reflektivität des Reglers schwächt die Reflexion "
+                                             "zusätzlich")));
     }
 
     void aSetupCarriesTheLink() {
