@@ -31,10 +31,10 @@ namespace tamvela {
 
 class Error;
 class Label;
+class LinkMenus;
 class MapSaving;
 class MapReadout;
 class MapView;
-class LinkMenus;
 class RadioGroup;
 class TrackBar;
 class WindowMenus;

@@ -1,5 +1,6 @@
-// What the window's controls set: the model's inputs each control changes, the band and the
-// sensitivity chosen from the menus, and every setting read or applied as one setup.
+// What the window's controls set: the model's inputs each control changes, the band, the
+// sensitivity, the ground and the receiver chosen from the menus, and every setting read or
+// applied as one setup.
 
 #include "window/mainwindow.h"
 
