@@ -102,15 +102,15 @@ LinkValuesDialog::LinkValuesDialog(QWidget* parent, Kind kind, const LinkSetting
                : std::array{current.rxGainDbi, current.rxLossesDb};
     auto* column = new QVBoxLayout(this);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const ValueField& spec = fieldsOf(kind)[i];
+        const ValueField& asked = fieldsOf(kind)[i];
         Field& field = fields_[i];
         field.edit = new QLineEdit(this);
-        field.edit->setObjectName(QString::fromUtf8(spec.name));
+        field.edit->setObjectName(QString::fromUtf8(asked.name));
         setFieldText(*field.edit, germanNumber(start[i]), i == 0);
-        auto* prompt = new QLabel(QString::fromUtf8(spec.prompt), this);
+        auto* prompt = new QLabel(QString::fromUtf8(asked.prompt), this);
         prompt->setBuddy(field.edit);
         field.problem = new QLabel(this);
-        field.problem->setObjectName(QString::fromUtf8(spec.problem));
+        field.problem->setObjectName(QString::fromUtf8(asked.problem));
         field.problem->setStyleSheet(QStringLiteral("color: #c00000"));
         field.problem->setWordWrap(true);
         field.problem->hide();
