@@ -15,6 +15,7 @@
 #include "window/dialogs/error_dialog.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/layout_controls.h"
+#include "window/link_menus.h"
 #include "window/map_readout.h"
 #include "window/map_saving.h"
 #include "window/widgets/app_icon.h"
@@ -79,6 +80,8 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     connectControls();
     mapSaving_ = new MapSaving(*this, *mapView_);
     menus_ = new WindowMenus(*this, *mapSaving_->menu(), *bandGroup_);
+    linkMenus_ =
+        new LinkMenus(*this, *mapSaving_->menu(), menus_->sensitivityAction(), *groundGroup_);
     if (start == Start::Started) {
         runGuarded([this] { this->start(); });
     }
@@ -150,7 +153,7 @@ void MainWindow::buildLayout() {
                                  itemLabels(kMapScales, static_cast<int>(kMapScales.size())),
                                  kStartScaleIndex, client);
 
-    makeGroupBox(control("groundGroup"), client);
+    groundGroup_ = makeGroupBox(control("groundGroup"), client);
     reflectivityLabel_ = makeLabel(control("reflectivityLabel"), client);
     reflectivitySlider_ = makeTrackBar(control("reflectivitySlider"), Qt::Vertical,
                                        layout::kReflectivityRange, client);

@@ -4,6 +4,7 @@
 #include "map/map_readings.h"
 #include "model/scenario.h"
 #include "option_number.h"
+#include "settings/link_settings.h"
 #include "window/band_choice.h"
 #include "window/failure_state.h"
 #include "window/settings_failure.h"
@@ -30,6 +31,7 @@ namespace tamvela {
 
 class Error;
 class Label;
+class LinkMenus;
 class MapSaving;
 class MapReadout;
 class MapView;
@@ -87,6 +89,7 @@ public:
     QString settingsName() const;
     MapSaving* mapSaving() const { return mapSaving_; }
     WindowMenus* menus() const { return menus_; }
+    LinkMenus* linkMenus() const { return linkMenus_; }
 
     // The band computed with: a radio button's, or one chosen from the band menu, which leaves
     // no radio button selected and names the band in the group's caption.
@@ -97,6 +100,12 @@ public:
     // says whether the point reaches it. None at start.
     const std::optional<Threshold>& sensitivity() const { return sensitivity_; }
     void setSensitivity(const std::optional<Threshold>& sensitivity);
+
+    // The ground and the receiver chosen from the menus: the scenario takes them (a named
+    // ground's constants at the band's wavelength, again at every change of band), the
+    // reflection group's caption names them, and the map is redrawn. The model's at start.
+    const LinkSettings& linkSettings() const { return link_; }
+    void setLinkSettings(const LinkSettings& link);
 
     // Every setting as the controls hold it, and all of them set at once.
     WindowSetup setup() const;
@@ -140,6 +149,9 @@ private:
     // Reads a power or gain field's text into the scenario, or marks why it cannot.
     void readField(FailureState::Field field, const QString& text);
     void refreshAntennaLabels();
+    // The scenario's wavelength changed: a named ground takes its constants there.
+    void followWavelength();
+    void showLinkCaption();
     void refreshReadout();
     void showReadout(std::int32_t a, std::int32_t b);
     // Runs evaluation; a failure of the settings it finds is announced once per cause,
@@ -165,6 +177,7 @@ private:
     QImage shownMap_;         // mapImage_ with the sensitivity's contour, as shown and saved
     BandChoice bandChoice_;
     std::optional<Threshold> sensitivity_;
+    LinkSettings link_;
     bool started_ = false;
     bool mapCurrent_ = false; // the map shown was drawn with the current settings
     FailureState failures_;
@@ -185,6 +198,7 @@ private:
     TrackBar* reflectivitySlider_ = nullptr;
     Label* reflectivityLabel_ = nullptr;
     QCheckBox* groundCheckBox_ = nullptr;
+    QGroupBox* groundGroup_ = nullptr;
     TrackBar* tiltSlider_ = nullptr;
     Label* tiltLabel_ = nullptr;
     QCheckBox* isotropicCheckBox_ = nullptr;
@@ -192,6 +206,7 @@ private:
     QTimer* redrawTimer_ = nullptr;
     MapSaving* mapSaving_ = nullptr;
     WindowMenus* menus_ = nullptr;
+    LinkMenus* linkMenus_ = nullptr;
 
     QSize outerSize_; // frame included; smaller than laid out only on a small screen
     bool frameAdjusted_ = false;

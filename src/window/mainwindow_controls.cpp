@@ -1,5 +1,6 @@
-// What the window's controls set: the model's inputs each control changes, the band and the
-// sensitivity chosen from the menus, and every setting read or applied as one setup.
+// What the window's controls set: the model's inputs each control changes, the band, the
+// sensitivity, the ground and the receiver chosen from the menus, and every setting read or
+// applied as one setup.
 
 #include "window/mainwindow.h"
 
@@ -11,6 +12,7 @@
 #include "model/field_reading.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/layout_controls.h"
+#include "window/link_caption.h"
 #include "window/map_readout.h"
 #include "window/widgets/field_marking.h"
 #include "window/widgets/label.h"
@@ -20,6 +22,7 @@
 #include "window/window_layout.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -34,6 +37,7 @@ void MainWindow::chooseBand(const BandChoice& band) {
     bandGroup_->clearSelection();
     bandChoice_ = band;
     scenario_.lambda = wavelengthOf(band);
+    followWavelength();
     bandGroup_->setFittingTitle(bandCaption(band));
     bandGroup_->setAccessibleDescription(QStringLiteral("gewählt: %1").arg(bandCaption(band)));
     scheduleRedraw();
@@ -57,6 +61,7 @@ WindowSetup MainWindow::setup() const {
     setup.isotropic = isotropicCheckBox_->isChecked();
     setup.scaleIndex = scaleGroup_->itemIndex();
     setup.sensitivity = sensitivity_;
+    setup.link = link_;
     return setup;
 }
 
@@ -73,6 +78,32 @@ void MainWindow::applySetup(const WindowSetup& setup) {
     isotropicCheckBox_->setChecked(setup.isotropic);
     scaleGroup_->button(setup.scaleIndex)->setChecked(true);
     setSensitivity(setup.sensitivity);
+    setLinkSettings(setup.link);
+}
+
+void MainWindow::setLinkSettings(const LinkSettings& link) {
+    // Into a copy first: settings the scenario cannot take leave the window as it was.
+    Scenario scenario = scenario_;
+    applyLinkSettings(link, scenario);
+    scenario_ = scenario;
+    link_ = link;
+    showLinkCaption();
+    scheduleRedraw();
+}
+
+void MainWindow::followWavelength() {
+    applyLinkSettings(link_, scenario_);
+    showLinkCaption();
+}
+
+void MainWindow::showLinkCaption() {
+    // The caption starts a few pixels into the frame's top line; as many stay free at its end.
+    constexpr int kFrameEnds = 10;
+    groundGroup_->setTitle(
+        linkCaption(link_, QFontMetrics(groundGroup_->font()), groundGroup_->width() - kFrameEnds));
+    const QString description = linkDescription(link_, scenario_);
+    groundGroup_->setToolTip(description);
+    groundGroup_->setAccessibleDescription(description);
 }
 
 FigureSettings MainWindow::figureSettings() const {
@@ -148,6 +179,7 @@ void MainWindow::readField(FailureState::Field field, const QString& text) {
 void MainWindow::onBandChosen(int itemIndex) {
     if (const auto wavelength = bandWavelength(itemIndex)) {
         scenario_.lambda = *wavelength;
+        followWavelength();
         bandChoice_ = BandChoice::band(itemIndex);
         bandGroup_->setFittingTitle(fromView(layout::control("bandGroup").text));
         bandGroup_->setAccessibleDescription(QString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "option_number.h"
+#include "settings/link_settings.h"
 #include "settings/settings_file.h"
 #include "window/band_choice.h"
 
@@ -23,6 +24,7 @@ struct WindowSetup {
     bool isotropic = false;
     int scaleIndex = kStartScaleIndex;
     std::optional<Threshold> sensitivity;
+    LinkSettings link; // the ground and the receiver, from the menus
 
     bool operator==(const WindowSetup&) const = default;
 };

@@ -163,6 +163,7 @@ private slots:
         QCOMPARE(texts, QStringList({QStringLiteral("Karte speichern…"),
                                      QStringLiteral("Abbildung speichern…"),
                                      QStringLiteral("Karte kopieren"), QStringLiteral("Band"),
+                                     QStringLiteral("Boden"), QStringLiteral("Empfänger"),
                                      QStringLiteral("Empfindlichkeit…"),
                                      QStringLiteral("Einstellungen speichern…"),
                                      QStringLiteral("Einstellungen öffnen…"),
