@@ -88,9 +88,14 @@ std::optional<GeoPosition> positionIn(const std::string& text) {
     return GeoPosition{*latitude, *longitude};
 }
 
-// Seconds of "HH:MM:SS.fff" after midnight, plus the days of "YYYY-MM-DD" where it is given,
-// so that a flight across midnight counts on.
-std::optional<double> secondsOf(const std::string& date, const std::string& time) {
+// When a row was logged: the day of "YYYY-MM-DD" (0 where the log has no date) and the seconds
+// of "HH:MM:SS.fff" after its midnight, apart so that a difference keeps the milliseconds.
+struct LoggedTime {
+    double days = 0;
+    double seconds = 0;
+};
+
+std::optional<LoggedTime> loggedTime(const std::string& date, const std::string& time) {
     int hours = 0;
     int minutes = 0;
     double seconds = 0;
@@ -118,7 +123,7 @@ std::optional<double> secondsOf(const std::string& date, const std::string& time
             days = static_cast<double>(std::chrono::sys_days(ymd).time_since_epoch().count());
         }
     }
-    return days * 86400 + hours * 3600.0 + minutes * 60.0 + seconds;
+    return LoggedTime{days, hours * 3600.0 + minutes * 60.0 + seconds};
 }
 
 const std::string& field(const Record& record, std::optional<std::size_t> column) {
@@ -150,7 +155,6 @@ LogRow rowOf(const Record& record, const LogColumns& columns, std::size_t line) 
     LogRow row;
     row.line = line;
     row.timeText = field(record, columns.time);
-    row.timeS = secondsOf(field(record, columns.date), row.timeText);
     row.position = positionIn(field(record, columns.gps));
     if (const auto altitude = numberAt(record, columns.altitude)) {
         row.altitudeM = *altitude * columns.altitudeMetresPerUnit;
@@ -208,7 +212,7 @@ LogRead readFlightLog(std::string_view bytes) {
     // The radio ends every line it writes: a last line without its end and short of fields
     // was cut off.
     const bool lastEnded = !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
-    std::optional<double> firstTime;
+    std::optional<LoggedTime> firstTime;
     for (std::size_t i = 1; i < parsed.records.size(); ++i) {
         const Record& record = parsed.records[i];
         if (record.size() != names.size()) {
@@ -221,9 +225,10 @@ LogRead readFlightLog(std::string_view bytes) {
             continue;
         }
         LogRow row = rowOf(record, columns, i + 1);
-        if (row.timeS) {
-            firstTime = firstTime.value_or(*row.timeS);
-            row.timeS = *row.timeS - *firstTime;
+        // Seconds after the first row with a time, across midnight where the log has dates.
+        if (const auto time = loggedTime(field(record, columns.date), row.timeText)) {
+            firstTime = firstTime.value_or(*time);
+            row.timeS = (time->days - firstTime->days) * 86400 + (time->seconds - firstTime->seconds);
         }
         log.rows.push_back(std::move(row));
     }

@@ -42,6 +42,9 @@ struct MapOptions {
     Threshold threshold;                 // --threshold: where the coloured bands begin
     bool thresholdGiven = false;
     bool settingsFromInput = false; // --settings -: standard input is taken
+    std::string logPath;            // --log: a flight's telemetry log, "-" for standard input
+    std::string logCsvPath;         // --log-csv: the log's rows beside the prediction
+    std::optional<std::pair<double, double>> logHome; // --home: latitude, longitude in degrees
     bool quiet = false;             // --quiet: no progress line
     bool help = false;
     bool version = false;
