@@ -270,7 +270,8 @@ int writeOutputs(const MapOptions& options, const Flight* flight, OutputFiles& f
         status = 1;
     }
     if (!options.figurePath.empty() &&
-        !writeFigure(options, image, readings, *files.at(&options.figurePath), err, &progress)) {
+        !writeFigure(options, image, readings, *files.at(&options.figurePath), err, &progress,
+                     flight)) {
         status = 1;
     }
     if (flight && !options.logCsvPath.empty() &&
