@@ -8,6 +8,7 @@
 #include "tool_run.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -166,6 +167,28 @@ TEST_F(LogTool, RowsAsCsvAndFromStandardInput) {
     EXPECT_NE(lines[2].find(",0.025,,-"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[2].substr(lines[2].size() - 3), ",,0") << lines[2];
     EXPECT_EQ(lines[3].substr(lines[3].size() - 2), ",1") << lines[3];
+}
+
+TEST_F(LogTool, FigureGrowsByThePlotOfTheFlight) {
+    const std::string log = file("flight.csv", generatedLog(-3));
+    const std::string plain = dir.filePath("plain.png").toStdString();
+    const std::string flown = dir.filePath("flown.png").toStdString();
+    const std::vector<std::string> common = {"--band", "2400", "--size", "300x200", "--quiet"};
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--figure", plain});
+    ASSERT_EQ(runTool(args).status, 0);
+    args = common;
+    args.insert(args.end(), {"--figure", flown, "--log", log});
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage without(QString::fromStdString(plain));
+    const QImage with(QString::fromStdString(flown));
+    ASSERT_FALSE(without.isNull());
+    ASSERT_FALSE(with.isNull());
+    EXPECT_EQ(with.width(), without.width());
+    EXPECT_GT(with.height(), without.height() + 180);
+    // The map's axes and legend stand where they stood; the dots change the map alone.
+    EXPECT_EQ(with.copy(0, 0, with.width(), 8), without.copy(0, 0, without.width(), 8));
 }
 
 TEST_F(LogTool, BadLogsAndOptionsStopTheRunWithTheirReason) {
