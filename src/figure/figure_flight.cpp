@@ -135,27 +135,32 @@ void paintAxes(QPainter& p, const FigurePlan& plan, const FigureInput& input,
     p.setFont(plan.fonts.label);
     p.setPen(QPen(kFigureFrameColour, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(centre(plot.left()), centre(plot.top()), plot.width() - 1, plot.height() - 1));
+    p.drawRect(
+        QRectF(centre(plot.left()), centre(plot.top()), plot.width() - 1, plot.height() - 1));
     const double dbStep = range.hi - range.lo > 60 ? 20 : 10;
     for (double db = range.lo; db <= range.hi + 1e-9; db += dbStep) {
-        const double y = plot.bottom() - (db - range.lo) / (range.hi - range.lo) * (plot.height() - 1);
-        p.drawLine(QPointF(plot.left() - kFigureTickLength, centre(y)), QPointF(plot.left(), centre(y)));
+        const double y =
+            plot.bottom() - (db - range.lo) / (range.hi - range.lo) * (plot.height() - 1);
+        p.drawLine(QPointF(plot.left() - kFigureTickLength, centre(y)),
+                   QPointF(plot.left(), centre(y)));
         p.drawText(QRectF(plot.left() - 60, y - labelH / 2.0, 60 - kFigureTickLength - 3, labelH),
                    Qt::AlignRight | Qt::AlignVCenter, QString::number(db, 'f', 0));
     }
-    const auto step = static_cast<double>(
-        roundStepAtLeast(tEnd * kMinTickSpacing / std::max(1, plot.width())));
+    const auto step =
+        static_cast<double>(roundStepAtLeast(tEnd * kMinTickSpacing / std::max(1, plot.width())));
     for (double t = 0; t <= tEnd + 1e-9; t += step) {
         const double x = plot.left() + t / tEnd * (plot.width() - 1);
-        p.drawLine(QPointF(centre(x), plot.bottom() + 1), QPointF(centre(x), plot.bottom() + 1 + kFigureTickLength));
+        p.drawLine(QPointF(centre(x), plot.bottom() + 1),
+                   QPointF(centre(x), plot.bottom() + 1 + kFigureTickLength));
         p.drawText(QRectF(x - 40, plot.bottom() + kFigureTickLength + 2, 80, labelH),
                    Qt::AlignHCenter | Qt::AlignTop, QString::number(t, 'f', 0));
     }
     p.setFont(plan.fonts.axisTitle);
-    p.drawText(QRectF(plot.left(), plot.bottom() + kFigureTickLength + 2 + labelH, plot.width(),
-                      lineHeight(plan.fonts.axisTitle)),
-               Qt::AlignHCenter | Qt::AlignTop,
-               flightWord(input.flight->timed ? FlightWord::time : FlightWord::row, input.language));
+    p.drawText(
+        QRectF(plot.left(), plot.bottom() + kFigureTickLength + 2 + labelH, plot.width(),
+               lineHeight(plan.fonts.axisTitle)),
+        Qt::AlignHCenter | Qt::AlignTop,
+        flightWord(input.flight->timed ? FlightWord::time : FlightWord::row, input.language));
 }
 
 void paintLegend(QPainter& p, const FigurePlan& plan, const FigureInput& input) {
@@ -188,7 +193,8 @@ void paintLevels(QPainter& p, const FigurePlan& plan, const FigureInput& input) 
     paintLegend(p, plan, input);
     const auto at = [&](double t, double db) {
         return QPointF(plot.left() + t / tEnd * (plot.width() - 1),
-                       plot.bottom() - (db - range.lo) / (range.hi - range.lo) * (plot.height() - 1));
+                       plot.bottom() -
+                           (db - range.lo) / (range.hi - range.lo) * (plot.height() - 1));
     };
     p.save();
     p.setClipRect(plot);

@@ -228,7 +228,8 @@ LogRead readFlightLog(std::string_view bytes) {
         // Seconds after the first row with a time, across midnight where the log has dates.
         if (const auto time = loggedTime(field(record, columns.date), row.timeText)) {
             firstTime = firstTime.value_or(*time);
-            row.timeS = (time->days - firstTime->days) * 86400 + (time->seconds - firstTime->seconds);
+            row.timeS =
+                (time->days - firstTime->days) * 86400 + (time->seconds - firstTime->seconds);
         }
         log.rows.push_back(std::move(row));
     }

@@ -21,9 +21,9 @@ struct GeoPosition {
 // One row of a telemetry log, each reading absent where the log has no column for it or the
 // row no value.
 struct LogRow {
-    std::size_t line = 0;              // the row's line in the file, the column names' is 1
-    std::string timeText;              // the Time field as logged: "14:02:31.400"
-    std::optional<double> timeS;       // seconds after the first row with a time
+    std::size_t line = 0;                // the row's line in the file, the column names' is 1
+    std::string timeText;                // the Time field as logged: "14:02:31.400"
+    std::optional<double> timeS;         // seconds after the first row with a time
     std::optional<GeoPosition> position; // none before the GPS has a fix
     std::optional<double> altitudeM;
     // The better of the receiving antennas' RSSI, dBm; none where the link was lost (every
@@ -37,9 +37,9 @@ struct LogRow {
 // A telemetry log read whole.
 struct FlightLog {
     std::vector<LogRow> rows;
-    std::string altitudeColumn;  // the column the heights come from, as named: "Alt(m)"
-    bool powerLogged = false;    // the log has a TPWR column
-    bool lastLineCut = false;    // its last line ends early (a card removed while writing)
+    std::string altitudeColumn;   // the column the heights come from, as named: "Alt(m)"
+    bool powerLogged = false;     // the log has a TPWR column
+    bool lastLineCut = false;     // its last line ends early (a card removed while writing)
     std::size_t linesSkipped = 0; // lines with another number of fields than the names
 };
 

@@ -62,8 +62,8 @@ void findBestReflectivity(const std::vector<RowComparison>& rows, const Scenario
     // the outer quarters.
     for (std::int32_t pct = 0; pct <= 100; ++pct) {
         const auto spread = interquartileRange(residualsAt(rows, scenario, pct));
-        if (spread && (!summary.bestReflectivitySpreadDb ||
-                       *spread < *summary.bestReflectivitySpreadDb)) {
+        if (spread &&
+            (!summary.bestReflectivitySpreadDb || *spread < *summary.bestReflectivitySpreadDb)) {
             summary.bestReflectivityPct = pct;
             summary.bestReflectivitySpreadDb = spread;
         }
@@ -105,7 +105,8 @@ std::optional<double> interferencePeriodAtM(const Scenario& s, double a, double 
     if (!(d1 > 0)) {
         return std::nullopt;
     }
-    const double gradient = std::hypot(a / d2 - a / d1, (b + s.txHeight) / d2 - (b - s.txHeight) / d1);
+    const double gradient =
+        std::hypot(a / d2 - a / d1, (b + s.txHeight) / d2 - (b - s.txHeight) / d1);
     if (!(gradient > 0) || !std::isfinite(gradient)) {
         return std::nullopt;
     }

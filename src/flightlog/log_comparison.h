@@ -25,7 +25,7 @@ struct RowComparison {
     // model fails, or where it gives no signal.
     std::optional<double> predictedDbm;
     std::optional<double> residualDb; // measured - predicted
-    bool compared = false; // counted in the summary: a residual at a distance above 0
+    bool compared = false;            // counted in the summary: a residual at a distance above 0
 };
 
 // What the compared rows say together; each value none where no row was compared.

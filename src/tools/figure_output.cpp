@@ -2,8 +2,8 @@
 
 #include "coverage_map.h"
 #include "failure_text.h"
-#include "log_figure.h"
 #include "figure/figure.h"
+#include "log_figure.h"
 #include "model/error.h"
 #include "model/profile.h"
 #include "model/units.h"

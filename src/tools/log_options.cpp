@@ -33,9 +33,7 @@ std::string applyLogCsvFile(const std::string& spelled, const std::string& value
 std::string applyHome(const std::string& spelled, const std::string& value, MapOptions& options) {
     const std::string rule = "LAT,LON in degrees, \".\" as the decimal point (the comma parts "
                              "them), LAT from -90 to 90, LON from -180 to 180";
-    const auto bad = [&] {
-        return "option " + spelled + ": '" + value + "' is not " + rule;
-    };
+    const auto bad = [&] { return "option " + spelled + ": '" + value + "' is not " + rule; };
     const std::size_t comma = value.find(',');
     if (comma == std::string::npos || value.find(',', comma + 1) != std::string::npos) {
         return bad();

@@ -8,8 +8,7 @@ namespace tamvela {
 
 // What --log, --log-csv and --home do with their values; each returns what is wrong with the
 // value, or an empty text.
-std::string applyLogFile(const std::string& spelled, const std::string& value,
-                         MapOptions& options);
+std::string applyLogFile(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyLogCsvFile(const std::string& spelled, const std::string& value,
                             MapOptions& options);
 std::string applyHome(const std::string& spelled, const std::string& value, MapOptions& options);

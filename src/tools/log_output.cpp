@@ -175,9 +175,8 @@ bool writeFlightCsv(const Flight& flight, const std::string& name, OutputFile& f
         written = file.write(std::to_string(logged.line) + ',' + csvText(logged.timeText) + ',' +
                              csvNumber(logged.timeS) + ',' + csvNumber(row.distanceM) + ',' +
                              csvNumber(row.heightM) + ',' + shortestNumberText(row.powerW) + ',' +
-                             csvNumber(row.measuredDbm) + ',' + csvNumber(row.predictedDbm) +
-                             ',' + csvNumber(row.residualDb) + ',' +
-                             (row.compared ? "1" : "0") + '\n');
+                             csvNumber(row.measuredDbm) + ',' + csvNumber(row.predictedDbm) + ',' +
+                             csvNumber(row.residualDb) + ',' + (row.compared ? "1" : "0") + '\n');
     }
     if (!written || !file.commit()) {
         err << "tamvela-map: cannot write " << shownText(name) << ": " << file.problem() << '\n';

@@ -42,12 +42,13 @@ struct MapOptions {
     Threshold threshold;                 // --threshold: where the coloured bands begin
     bool thresholdGiven = false;
     bool settingsFromInput = false; // --settings -: standard input is taken
-    std::string logPath;            // --log: a flight's telemetry log, "-" for standard input
-    std::string logCsvPath;         // --log-csv: the log's rows beside the prediction
-    std::optional<std::pair<double, double>> logHome; // --home: latitude, longitude in degrees
     bool quiet = false;             // --quiet: no progress line
     bool help = false;
     bool version = false;
+    std::string logPath;    // --log: a flight's telemetry log, "-" for standard input
+    std::string logCsvPath; // --log-csv: the log's rows beside the prediction
+    // --home: where the transmitter stood, latitude and longitude in degrees
+    std::optional<std::pair<double, double>> logHome;
 
     bool operator==(const MapOptions&) const = default;
 };

@@ -5,9 +5,9 @@
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
 #include "failure_text.h"
-#include "log_output.h"
 #include "figure/threshold_contour.h"
 #include "figure_output.h"
+#include "log_output.h"
 #include "map_options.h"
 #include "model/error.h"
 #include "point_file.h"
@@ -133,8 +133,7 @@ std::optional<int> openOutputs(const MapOptions& options, const std::vector<Name
     std::vector<NamedOutput> named;
     for (const NamedOutput output :
          {NamedOutput{"-o", &options.mapPath}, NamedOutput{"--figure", &options.figurePath},
-          NamedOutput{"--csv", &options.csvPath},
-          NamedOutput{"--log-csv", &options.logCsvPath}}) {
+          NamedOutput{"--csv", &options.csvPath}, NamedOutput{"--log-csv", &options.logCsvPath}}) {
         if (output.name->empty()) {
             continue;
         }

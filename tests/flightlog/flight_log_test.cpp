@@ -15,13 +15,13 @@ constexpr const char* kFix = "30.000000 -40.000000";
 struct ShapeCase {
     const char* name;
     std::string bytes;
-    std::size_t rows;          // rows read
+    std::size_t rows; // rows read
     std::string altitudeColumn;
     bool powerLogged;
     bool lastLineCut;
-    std::size_t withFix;       // rows with a position
-    std::size_t withLink;      // rows with a measured level
-    double lastMeasuredDbm;    // the last row's level where it has one, else 0
+    std::size_t withFix;    // rows with a position
+    std::size_t withLink;   // rows with a measured level
+    double lastMeasuredDbm; // the last row's level where it has one, else 0
     double lastAltitudeM;
 };
 
@@ -38,36 +38,55 @@ TEST(FlightLog, ReadsEveryShapeRadiosWrite) {
     const std::vector<ShapeCase> cases = {
         {"EdgeTX: Alt twice, the first taken, TPWR, a heading in degrees, CR LF",
          "Date,Time,1RSS(dB),2RSS(dB),RQly(%),TPWR(mW),GPS,Alt(m),Hdg(\xC2\xB0),Alt(m),FM\r\n"
-         "2026-06-01,10:00:00.000,-50,-55,100,100," + fix + ",10,90,12.5,\"ANGL\"\r\n"
-         "2026-06-01,10:00:00.200,-60,-58,100,250,30.000100 -40.000000,25,90,30,\"ACRO\"\r\n",
+         "2026-06-01,10:00:00.000,-50,-55,100,100," +
+             fix +
+             ",10,90,12.5,\"ANGL\"\r\n"
+             "2026-06-01,10:00:00.200,-60,-58,100,250,30.000100 -40.000000,25,90,30,\"ACRO\"\r\n",
          2, "Alt(m)", true, false, 2, 2, -58, 25},
         {"OpenTX: no TPWR, GAlt only, LF",
          "Date,Time,1RSS(dB),RQly(%),GPS,GAlt(m)\n"
-         "2026-06-01,10:00:00.000,-40,100," + fix + ",300\n"
-         "2026-06-01,10:00:01.000,-70,100," + fix + ",340\n",
+         "2026-06-01,10:00:00.000,-40,100," +
+             fix +
+             ",300\n"
+             "2026-06-01,10:00:01.000,-70,100," +
+             fix + ",340\n",
          2, "GAlt(m)", false, false, 2, 2, -70, 340},
         {"rows before the fix have an empty or a zero GPS",
          "Date,Time,1RSS(dB),RQly(%),GPS,Alt(m)\n"
          "2026-06-01,10:00:00.000,-40,100,,0\n"
          "2026-06-01,10:00:00.100,-40,100,0.000000 0.000000,0\n"
-         "2026-06-01,10:00:00.200,-41,100," + fix + ",0\n",
+         "2026-06-01,10:00:00.200,-41,100," +
+             fix + ",0\n",
          3, "Alt(m)", false, false, 1, 3, -41, 0},
         {"a lost link: RSSI 0 and link quality 0, or every antenna 0",
          "Date,Time,1RSS(dB),2RSS(dB),RQly(%),GPS,Alt(m)\n"
-         "2026-06-01,10:00:00.000,-40,0,100," + fix + ",0\n"
-         "2026-06-01,10:00:00.100,0,0,0," + fix + ",5\n"
-         "2026-06-01,10:00:00.200,0,0,100," + fix + ",6\n"
-         "2026-06-01,10:00:00.300,-90,-80,0," + fix + ",7\n",
+         "2026-06-01,10:00:00.000,-40,0,100," +
+             fix +
+             ",0\n"
+             "2026-06-01,10:00:00.100,0,0,0," +
+             fix +
+             ",5\n"
+             "2026-06-01,10:00:00.200,0,0,100," +
+             fix +
+             ",6\n"
+             "2026-06-01,10:00:00.300,-90,-80,0," +
+             fix + ",7\n",
          4, "Alt(m)", false, false, 4, 1, 0, 7},
         {"a last line cut off by a removed card, zeros after it",
          "Date,Time,1RSS(dB),RQly(%),GPS,Alt(m)\n"
-         "2026-06-01,10:00:00.000,-40,100," + fix + ",0\n"
-         "2026-06-01,10:00:00.100,-45,100," + fix + ",2\n"
-         "2026-06-01,10:00:00.200,-4" + std::string(512, '\0'),
+         "2026-06-01,10:00:00.000,-40,100," +
+             fix +
+             ",0\n"
+             "2026-06-01,10:00:00.100,-45,100," +
+             fix +
+             ",2\n"
+             "2026-06-01,10:00:00.200,-4" +
+             std::string(512, '\0'),
          2, "Alt(m)", false, true, 2, 2, -45, 2},
         {"quoted names and fields, a byte order mark, heights in feet",
          "\xEF\xBB\xBF\"Date\",\"Time\",\"1RSS(dB)\",\"GPS\",\"Alt(ft)\"\n"
-         "\"2026-06-01\",\"10:00:00.000\",\"-40\",\"" + fix + "\",\"100\"\n",
+         "\"2026-06-01\",\"10:00:00.000\",\"-40\",\"" +
+             fix + "\",\"100\"\n",
          1, "Alt(ft)", false, false, 1, 1, -40, 30.48},
     };
     for (const ShapeCase& c : cases) {
@@ -91,11 +110,11 @@ TEST(FlightLog, ReadsEveryShapeRadiosWrite) {
 }
 
 TEST(FlightLog, RowsKeepTheirTimePowerAndPosition) {
-    const LogRead read = readFlightLog(
-        "Date,Time,1RSS(dB),RQly(%),TPWR(mW),GPS,Alt(m)\r\n"
-        "2026-06-01,23:59:59.500,-40,100,0,12.345678 -23.456789,0\r\n"
-        "2026-06-02,00:00:01.250,-41,100,25,-12.5 120.25,1\r\n"
-        "2026-06-02,00:00:02.000,-42,100,1000,12.345678 -23.456789,2\r\n");
+    const LogRead read =
+        readFlightLog("Date,Time,1RSS(dB),RQly(%),TPWR(mW),GPS,Alt(m)\r\n"
+                      "2026-06-01,23:59:59.500,-40,100,0,12.345678 -23.456789,0\r\n"
+                      "2026-06-02,00:00:01.250,-41,100,25,-12.5 120.25,1\r\n"
+                      "2026-06-02,00:00:02.000,-42,100,1000,12.345678 -23.456789,2\r\n");
     ASSERT_TRUE(read.log);
     const auto& rows = read.log->rows;
     ASSERT_EQ(rows.size(), 3U);

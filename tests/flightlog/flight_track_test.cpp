@@ -65,9 +65,8 @@ TEST(FlightTrack, RowsArePlacedFromTheFirstFixAndItsAltitude) {
 
 TEST(FlightTrack, GivenHomeTakesThePlaceOfTheFirstFix) {
     const GeoPosition home = positionAt(300, 45);
-    const LogRead read = readFlightLog("Time,1RSS(dB),GPS,Alt(m)\n10:00:00,-40," +
-                                       gpsText(kHome) + ",20\n10:00:01,-40," +
-                                       gpsText(home) + ",30\n");
+    const LogRead read = readFlightLog("Time,1RSS(dB),GPS,Alt(m)\n10:00:00,-40," + gpsText(kHome) +
+                                       ",20\n10:00:01,-40," + gpsText(home) + ",30\n");
     ASSERT_TRUE(read.log);
     const FlightTrack track = placeRows(*read.log, home);
     EXPECT_EQ(track.home, home);

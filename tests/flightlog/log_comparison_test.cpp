@@ -50,7 +50,8 @@ std::string generatedLog(const std::vector<FlownPoint>& points, const Scenario& 
     std::string bytes = "Date,Time,1RSS(dB),2RSS(dB),RQly(%),TPWR(mW),GPS,Alt(m)\r\n"
                         "2026-06-01,10:00:00.000,-30,-31,100,25,,412\r\n"
                         "2026-06-01,10:00:00.100,-30,-31,100,25," +
-                        gpsText(testlog::kHome) + ",412\r\n"
+                        gpsText(testlog::kHome) +
+                        ",412\r\n"
                         "2026-06-01,10:00:00.200,0,0,0,25," +
                         gpsText(positionAt(900, 0)) + ",450\r\n";
     Scenario s = truth;
@@ -121,9 +122,9 @@ TEST(LogComparison, EachRowIsPlacedAndPredictedAtItsOwnPower) {
 TEST(LogComparison, RowsWithoutTheirPowerTakeTheSettings) {
     Scenario settings = band2400();
     settings.P = 0.25;
-    const LogRead read = readFlightLog("Time,1RSS(dB),GPS,Alt(m)\n10:00:00,-30," +
-                                       gpsText(testlog::kHome) + ",50\n10:00:01,-60," +
-                                       gpsText(positionAt(200, 30)) + ",80\n");
+    const LogRead read =
+        readFlightLog("Time,1RSS(dB),GPS,Alt(m)\n10:00:00,-30," + gpsText(testlog::kHome) +
+                      ",50\n10:00:01,-60," + gpsText(positionAt(200, 30)) + ",80\n");
     ASSERT_TRUE(read.log);
     const LogComparison comparison = compareLog(*read.log, settings);
     ASSERT_EQ(comparison.rows.size(), 2U);
@@ -151,9 +152,9 @@ TEST(LogComparison, TheReflectivityOfTheTrueGroundSpreadsLeast) {
 }
 
 TEST(LogComparison, HeightsBelowHomeHaveNoPrediction) {
-    const LogRead read = readFlightLog("Time,1RSS(dB),GPS,Alt(m)\n10:00:00,-30," +
-                                       gpsText(testlog::kHome) + ",50\n10:00:01,-60," +
-                                       gpsText(positionAt(200, 30)) + ",49.5\n");
+    const LogRead read =
+        readFlightLog("Time,1RSS(dB),GPS,Alt(m)\n10:00:00,-30," + gpsText(testlog::kHome) +
+                      ",50\n10:00:01,-60," + gpsText(positionAt(200, 30)) + ",49.5\n");
     ASSERT_TRUE(read.log);
     const LogComparison comparison = compareLog(*read.log, band2400());
     EXPECT_DOUBLE_EQ(comparison.rows[1].heightM.value_or(0), -0.5);

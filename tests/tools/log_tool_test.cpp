@@ -39,14 +39,14 @@ struct FlownPoint {
 };
 
 const std::vector<FlownPoint> kFlight = {
-    {55.5, 12, 25},   {130, 40, 100},  {260, 25, 250},  {415, 70, 500},  {640, 90, 100},
-    {820, 55, 1000},  {1030, 120, 25}, {1290, 80, 250}, {1475, 100, 500}, {1820, 150, 100},
-    {2250, 60, 250},  {97.25, 3, 100}, {333, 33, 25},   {777, 10, 500},  {1500, 5, 100},
+    {55.5, 12, 25},  {130, 40, 100},  {260, 25, 250},  {415, 70, 500},   {640, 90, 100},
+    {820, 55, 1000}, {1030, 120, 25}, {1290, 80, 250}, {1475, 100, 500}, {1820, 150, 100},
+    {2250, 60, 250}, {97.25, 3, 100}, {333, 33, 25},   {777, 10, 500},   {1500, 5, 100},
 };
 
 std::string gpsOnEquator(double distanceM) {
-    const double longitude = kHomeLongitudeDeg + distanceM / kEquatorialRadiusM * 180 /
-                                                     std::numbers::pi;
+    const double longitude =
+        kHomeLongitudeDeg + distanceM / kEquatorialRadiusM * 180 / std::numbers::pi;
     char text[64];
     std::snprintf(text, sizeof text, "0.0000001 %.7f", longitude);
     return text;
@@ -59,13 +59,16 @@ std::string generatedLog(double offsetDb) {
     s.lambda = wavelengthForMegahertz(2400);
     std::string bytes = "Date,Time,1RSS(dB),2RSS(dB),RQly(%),TPWR(mW),GPS,Alt(m)\r\n"
                         "2026-06-01,09:59:59.900,-30,-30,100,25,,35\r\n"
-                        "2026-06-01,10:00:00.000,-30,-30,100,25," + gpsOnEquator(0) + ",35\r\n"
-                        "2026-06-01,10:00:00.100,0,0,0,25," + gpsOnEquator(500) + ",60\r\n";
+                        "2026-06-01,10:00:00.000,-30,-30,100,25," +
+                        gpsOnEquator(0) +
+                        ",35\r\n"
+                        "2026-06-01,10:00:00.100,0,0,0,25," +
+                        gpsOnEquator(500) + ",60\r\n";
     int tenths = 2;
     for (const FlownPoint& p : kFlight) {
         s.P = p.milliwatts / 1000;
-        const long dbm = std::lround(dbmOfMicrovolts(pointVoltage(s, p.distanceM, p.heightM)) +
-                                     offsetDb);
+        const long dbm =
+            std::lround(dbmOfMicrovolts(pointVoltage(s, p.distanceM, p.heightM)) + offsetDb);
         bytes += "2026-06-01,10:00:0" + std::to_string(tenths / 10) + "." +
                  std::to_string(tenths % 10) + "00," + std::to_string(dbm - 2) + "," +
                  std::to_string(dbm) + ",100," + std::to_string(static_cast<int>(p.milliwatts)) +
@@ -109,10 +112,10 @@ TEST_F(LogTool, JsonPlacesAndPredictsEveryRowAsAtWould) {
         EXPECT_NEAR(row["height_m"].toDouble(), p.heightM, 1e-9);
         EXPECT_DOUBLE_EQ(row["power_W"].toDouble(), p.milliwatts / 1000);
         // --at at the row's own point and power gives the very same level.
-        const ToolRun at = runTool({"--band", "2400", "--power", std::to_string(p.milliwatts) + "mW",
-                                    "--at", shortestNumberText(distance) + "," +
-                                                shortestNumberText(row["height_m"].toDouble()),
-                                    "--json"});
+        const ToolRun at = runTool(
+            {"--band", "2400", "--power", std::to_string(p.milliwatts) + "mW", "--at",
+             shortestNumberText(distance) + "," + shortestNumberText(row["height_m"].toDouble()),
+             "--json"});
         ASSERT_EQ(at.status, 0) << at.err;
         EXPECT_EQ(row["predicted_dBm"].toDouble(),
                   jsonOf(at)["answers"][0]["voltage"]["dBm"].toDouble());
@@ -134,7 +137,8 @@ TEST_F(LogTool, TextSummaryNamesTheOffsetItFinds) {
         const std::string log = file("flight.csv", generatedLog(offsetDb));
         const ToolRun run = runTool({"--band", "2400", "--log", log});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("flight log " + log + ": 18 rows read, 15 compared; heights from "
+        EXPECT_NE(run.out.find("flight log " + log +
+                               ": 18 rows read, 15 compared; heights from "
                                "Alt(m), power from TPWR(mW)\n"),
                   std::string::npos)
             << run.out;
@@ -194,21 +198,39 @@ TEST_F(LogTool, FigureGrowsByThePlotOfTheFlight) {
 TEST_F(LogTool, BadLogsAndOptionsStopTheRunWithTheirReason) {
     struct Case {
         const char* name;
-        std::string log;  // the file's bytes; empty: no file is written
+        std::string log;               // the file's bytes; empty: no file is written
         std::vector<std::string> args; // @LOG stands for the log's name
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"no GPS", "Time,1RSS(dB),Alt(m)\n10:00:00,-40,2\n", {"--log", "@LOG"}, "a GPS column is missing"},
-        {"no RSSI", "Time,GPS,Alt(m)\n10:00:00,1 2,2\n", {"--log", "@LOG"}, "(1RSS or 2RSS) is missing"},
+        {"no GPS",
+         "Time,1RSS(dB),Alt(m)\n10:00:00,-40,2\n",
+         {"--log", "@LOG"},
+         "a GPS column is missing"},
+        {"no RSSI",
+         "Time,GPS,Alt(m)\n10:00:00,1 2,2\n",
+         {"--log", "@LOG"},
+         "(1RSS or 2RSS) is missing"},
         {"no fix", "Time,1RSS(dB),GPS,Alt(m)\n10:00:00,-40,,2\n", {"--log", "@LOG"}, "holds a fix"},
-        {"missing file", "", {"--log", "@LOG"}, "the log cannot be read: No such file or directory"},
-        {"the rows' CSV over the log", generatedLog(0), {"--log", "@LOG", "--log-csv", "@LOG"},
+        {"missing file",
+         "",
+         {"--log", "@LOG"},
+         "the log cannot be read: No such file or directory"},
+        {"the rows' CSV over the log",
+         generatedLog(0),
+         {"--log", "@LOG", "--log-csv", "@LOG"},
          "--log-csv @LOG would write over --log @LOG"},
-        {"a home off the globe", generatedLog(0), {"--log", "@LOG", "--home", "91,3"}, "is not LAT,LON"},
-        {"standard input twice", generatedLog(0), {"--at-file", "-", "--log", "-"},
+        {"a home off the globe",
+         generatedLog(0),
+         {"--log", "@LOG", "--home", "91,3"},
+         "is not LAT,LON"},
+        {"standard input twice",
+         generatedLog(0),
+         {"--at-file", "-", "--log", "-"},
          "--log -: standard input can be read only once"},
-        {"the summary and the map on standard output", generatedLog(0), {"--log", "@LOG", "-o", "-"},
+        {"the summary and the map on standard output",
+         generatedLog(0),
+         {"--log", "@LOG", "-o", "-"},
          "--log prints its summary to standard output"},
     };
     for (const Case& c : cases) {
