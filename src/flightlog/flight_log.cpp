@@ -6,16 +6,18 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <memory>
 #include <new>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tamvela {
 
@@ -241,18 +243,34 @@ LogRead readFlightLog(std::string_view bytes) {
 }
 
 LogRead readFlightLogFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read by the descriptor, so that a folder or a failing disk is an error with its reason
+    // rather than an empty log.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return refused(LogProblem::unreadable, systemErrorText(errno, Language::english));
     }
     std::string bytes;
+    int error = 0;
     try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::array<char, 64 * 1024> buffer{};
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                error = got < 0 ? errno : 0;
+                break;
+            }
+            bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        }
     } catch (const std::bad_alloc&) {
+        ::close(fd);
         return refused(LogProblem::unreadable, "not enough memory for the log");
     }
-    if (in.bad()) {
-        return refused(LogProblem::unreadable, systemErrorText(errno, Language::english));
+    ::close(fd);
+    if (error != 0) {
+        return refused(LogProblem::unreadable, systemErrorText(error, Language::english));
     }
     return readFlightLog(bytes);
 }

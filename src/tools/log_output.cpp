@@ -14,6 +14,7 @@
 #include <iterator>
 #include <new>
 #include <ostream>
+#include <system_error>
 
 namespace tamvela {
 
@@ -93,6 +94,12 @@ std::optional<int> readFlight(const MapOptions& options, std::istream& in,
         } catch (const std::bad_alloc&) {
             read.problem = LogProblem::unreadable;
             read.detail = "not enough memory for the log";
+        } catch (const std::system_error& e) {
+            // A closed standard input or a folder in its place fails its read.
+            read.problem = LogProblem::unreadable;
+            read.detail = e.code().category() == std::generic_category()
+                              ? e.code().message()
+                              : std::string("it cannot be read to its end");
         }
     } else {
         read = readFlightLogFile(options.logPath);

@@ -175,12 +175,22 @@ TEST(FlightLog, RefusesLogsItCannotPlaceOrMeasure) {
     }
 }
 
-TEST(FlightLog, FileThatCannotBeOpenedNamesTheSystemsReason) {
-    const LogRead read = readFlightLogFile("/nonexistent-folder/flight.csv");
-    ASSERT_FALSE(read.log);
-    EXPECT_EQ(read.problem, LogProblem::unreadable);
-    EXPECT_EQ(logProblemText(read.problem, read.detail),
-              "the log cannot be read: No such file or directory");
+TEST(FlightLog, FileThatCannotBeReadNamesTheSystemsReason) {
+    struct Case {
+        std::string path;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent-folder/flight.csv", "the log cannot be read: No such file or directory"},
+        {testing::TempDir(), "the log cannot be read: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const LogRead read = readFlightLogFile(c.path);
+        ASSERT_FALSE(read.log);
+        EXPECT_EQ(read.problem, LogProblem::unreadable);
+        EXPECT_EQ(logProblemText(read.problem, read.detail), c.text);
+    }
 }
 
 TEST(FlightLog, FileIsReadAsItsBytes) {

@@ -216,6 +216,7 @@ TEST_F(LogTool, BadLogsAndOptionsStopTheRunWithTheirReason) {
          "",
          {"--log", "@LOG"},
          "the log cannot be read: No such file or directory"},
+        {"a folder", "", {"--log", "."}, "--log .: the log cannot be read: Is a directory"},
         {"the rows' CSV over the log",
          generatedLog(0),
          {"--log", "@LOG", "--log-csv", "@LOG"},
