@@ -35,7 +35,9 @@ struct LogSummary {
     std::optional<double> medianResidualDb;
     std::optional<double> residualSpreadDb; // the residuals' interquartile range
     // The reflectivity from 0 to 100 % whose residuals spread least, with that spread; none
-    // where the ground is off or nothing was compared.
+    // where the ground is off or nothing was compared. Judged against the model's envelope
+    // where the interference pattern is finer than twice kGpsErrorM: the mean power across
+    // the GPS error, as a position metres off meets the pattern's nulls at random.
     std::optional<std::int32_t> bestReflectivityPct;
     std::optional<double> bestReflectivitySpreadDb;
     // The finest period of the interference pattern at the compared rows where it is finer

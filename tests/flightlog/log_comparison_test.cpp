@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,12 @@ std::vector<FlownPoint> flight() {
 // A log as a receiver would have written it on this flight had truth been the world: each
 // level the model's at the row's power plus offsetDb, to the whole dB the receiver reports.
 // Home's row (distance 0), a row before the fix and a lost link come first.
+// gpsErrorM moves each logged position up to that far along its bearing and up or down, as GPS
+// error does.
 std::string generatedLog(const std::vector<FlownPoint>& points, const Scenario& truth,
-                         double offsetDb) {
+                         double offsetDb, double gpsErrorM = 0) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> error(-gpsErrorM, gpsErrorM);
     const double homeAltitudeM = 412;
     std::string bytes = "Date,Time,1RSS(dB),2RSS(dB),RQly(%),TPWR(mW),GPS,Alt(m)\r\n"
                         "2026-06-01,10:00:00.000,-30,-31,100,25,,412\r\n"
@@ -62,8 +67,8 @@ std::string generatedLog(const std::vector<FlownPoint>& points, const Scenario& 
         bytes += "2026-06-01,10:00:01.000," + std::to_string(std::lround(dbm)) + "," +
                  std::to_string(std::lround(dbm) - 3) + ",100," +
                  std::to_string(static_cast<int>(p.milliwatts)) + "," +
-                 gpsText(positionAt(p.distanceM, p.azimuthDeg)) + "," +
-                 std::to_string(homeAltitudeM + p.heightM) + "\r\n";
+                 gpsText(positionAt(p.distanceM + error(random), p.azimuthDeg)) + "," +
+                 std::to_string(homeAltitudeM + p.heightM + error(random)) + "\r\n";
     }
     return bytes;
 }
@@ -149,6 +154,29 @@ TEST(LogComparison, TheReflectivityOfTheTrueGroundSpreadsLeast) {
     Scenario noGround = band2400();
     noGround.groundOn = false;
     EXPECT_FALSE(compareLog(*read.log, noGround).summary.bestReflectivityPct);
+}
+
+TEST(LogComparison, GpsErrorAmongFineNullsLeavesTheReflectivityFound) {
+    // Close in and low, where the nulls lie closer than GPS error: a position a few metres
+    // off meets them at random, and only the envelope still tells the ground.
+    std::vector<FlownPoint> points;
+    for (double d = 12; d <= 160; d += 3.7) {
+        for (double h : {2.5, 6.0, 14.0, 30.0}) {
+            points.push_back({d, 7 * d, h, 100});
+        }
+    }
+    // Matched null by null instead, the misplaced nulls would call for a weaker ground than
+    // the true one (51 % for 80 %).
+    for (const std::int32_t truePct : {50, 80}) {
+        SCOPED_TRACE(truePct);
+        Scenario truth = band2400();
+        truth.reflectivityPct = truePct;
+        const LogRead read = readFlightLog(generatedLog(points, truth, -5, 2.5));
+        ASSERT_TRUE(read.log);
+        const LogSummary summary = compareLog(*read.log, band2400()).summary;
+        ASSERT_TRUE(summary.finerPatternM);
+        EXPECT_NEAR(summary.bestReflectivityPct.value_or(-100), truePct, 15);
+    }
 }
 
 TEST(LogComparison, HeightsBelowHomeHaveNoPrediction) {
