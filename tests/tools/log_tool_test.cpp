@@ -131,6 +131,22 @@ TEST_F(LogTool, JsonPlacesAndPredictsEveryRowAsAtWould) {
     EXPECT_EQ(summary["height_from"].toString(), QStringLiteral("Alt(m)"));
 }
 
+TEST_F(LogTool, HomeGivenPlacesTheRowsFromThere) {
+    const std::string log = file("flight.csv", generatedLog(0));
+    // 100 m west of the first fix, on the equator.
+    const std::string home =
+        "0," +
+        shortestNumberText(kHomeLongitudeDeg - 100 / kEquatorialRadiusM * 180 / std::numbers::pi);
+    const ToolRun run = runTool({"--band", "2400", "--log", log, "--home", home, "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonObject document = jsonOf(run);
+    const QJsonArray rows = document["log"]["rows"].toArray();
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(kFlight.size() + 3));
+    EXPECT_NEAR(rows[1]["distance_m"].toDouble(), 100, 0.2);
+    EXPECT_NEAR(rows[3]["distance_m"].toDouble(), 100 + kFlight[0].distanceM, 0.3);
+    EXPECT_TRUE(rows[1]["compared"].toBool());
+}
+
 TEST_F(LogTool, TextSummaryNamesTheOffsetItFinds) {
     for (const double offsetDb : {-6.5, 0.0, 9.0}) {
         SCOPED_TRACE(offsetDb);
