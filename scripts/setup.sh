@@ -2,13 +2,14 @@
 # build. Sourced, not run.
 
 # What building and running need: the compiler, Qt and Qt's own German texts, Google Highway
-# (the map's arithmetic on the vector units), libxcb's headers (where the pointer is on a scaled
+# (the map's arithmetic on the vector units), libcsv and GeographicLib (a flight log's rows read
+# and placed on the ellipsoid), libxcb's headers (where the pointer is on a scaled
 # X desktop), the fonts the layout was drawn for, the icon renderer and help2man that the build
 # makes icons and man pages with, and xdotool, with which ./run looks for a display.
 TAMVELA_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-svg-dev qt6-wayland qt6-translations-l10n libxcb1-dev libpng-dev zlib1g-dev
-    libhwy-dev
+    libhwy-dev libcsv-dev libgeographiclib-dev
     fonts-dejavu-core fonts-urw-base35 fonts-liberation2
     librsvg2-bin help2man xdotool
 )

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "figure_flight.h"
 #include "model/language.h"
 
 #include <QImage>
@@ -57,6 +58,7 @@ struct FigureInput {
     std::optional<std::int64_t> highestBand;
     std::optional<FigureThreshold> threshold;
     std::optional<FigureVersus> versus;
+    std::optional<FigureFlight> flight;    // a flight log's track and levels
     Language language = Language::english; // of the legend's and the axes' words
 };
 

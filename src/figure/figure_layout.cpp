@@ -1,5 +1,6 @@
 #include "figure_layout.h"
 
+#include "figure_flight.h"
 #include "figure_words.h"
 #include "profile_geometry.h"
 #include "map/colour_rule.h"
@@ -547,13 +548,14 @@ double colourBarMicrovolts(const ColourBar& bar, int row) {
 FigurePlan figurePlan(const FigureInput& input) {
     const MapsShown readings = readMaps(input);
     FigurePlan plan = Planner(input, readings, {}).plan();
-    if (input.title.trimmed().isEmpty()) {
-        return plan;
+    if (!input.title.trimmed().isEmpty()) {
+        // A long title is broken into lines as wide as the figure, whose width the title
+        // leaves alone.
+        const int width = plan.layout.size.width() - 2 * kMargin;
+        plan = Planner(input, readings, wrapWords(input.title, plan.fonts.title, width)).plan();
     }
-    // A long title is broken into lines as wide as the figure, whose width the title leaves
-    // alone.
-    const int width = plan.layout.size.width() - 2 * kMargin;
-    return Planner(input, readings, wrapWords(input.title, plan.fonts.title, width)).plan();
+    placeFlightPlot(plan, input);
+    return plan;
 }
 
 FigureLayout figureLayout(const FigureInput& input) {

@@ -46,6 +46,7 @@ struct FigureLayout {
     ColourBar detailBar;
     QRect profilePlot; // empty without profiles
     QRect caption;
+    QRect flightPlot; // a flight's levels over its time, under the caption; empty without one
     AxisTicks distanceTicks;
     AxisTicks heightTicks;
 };

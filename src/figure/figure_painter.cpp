@@ -1,5 +1,6 @@
 #include "figure_painter.h"
 
+#include "figure_flight.h"
 #include "figure_layout.h"
 #include "figure_style.h"
 #include "figure_words.h"
@@ -396,6 +397,7 @@ void paintFigure(QPainter& p, const FigurePlan& plan, const FigureInput& input,
     }
     p.setPen(kFigureInkColour);
     drawLines(p, plan.fonts.caption, layout.caption, plan.captionLines);
+    paintFlight(p, plan, input);
 }
 
 } // namespace tamvela

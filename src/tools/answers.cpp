@@ -246,11 +246,15 @@ std::string answersJsonItem(const Answer& answer, const MapOptions& options, boo
     return shifted;
 }
 
-std::string answersJsonEnd(const MapOptions& options, const std::string& version) {
-    const QJsonObject rest{
+std::string answersJsonEnd(const MapOptions& options, const std::string& version,
+                           const QJsonObject* log) {
+    QJsonObject rest{
         {QStringLiteral("tool"), text("tamvela-map " + version)},
         {QStringLiteral("settings"), settingsObject(options)},
     };
+    if (log) {
+        rest.insert(QStringLiteral("log"), *log);
+    }
     // Qt's text of the rest without its opening brace is the document's end.
     const QByteArray end = QJsonDocument(rest).toJson(QJsonDocument::Indented).mid(1);
     return "\n    ]," + end.toStdString();

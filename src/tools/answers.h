@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QJsonObject;
+
 namespace tamvela {
 
 // The answer to one --at, --range or --ceiling query.
@@ -33,6 +35,8 @@ std::string answerFailureMessage(const Answer& answer);
 // end with the settings.
 std::string answersJsonStart();
 std::string answersJsonItem(const Answer& answer, const MapOptions& options, bool first);
-std::string answersJsonEnd(const MapOptions& options, const std::string& version);
+// A flight log's "log" member, where one is given, stands between the answers and the settings.
+std::string answersJsonEnd(const MapOptions& options, const std::string& version,
+                           const QJsonObject* log = nullptr);
 
 } // namespace tamvela

@@ -3,6 +3,7 @@
 #include "coverage_map.h"
 #include "failure_text.h"
 #include "figure/figure.h"
+#include "log_figure.h"
 #include "model/error.h"
 #include "model/profile.h"
 #include "model/units.h"
@@ -28,7 +29,8 @@ MapReadings figureReadings(const MapOptions& options) {
 }
 
 bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings& readings,
-                 OutputFile& file, std::ostream& err, WorkProgress* progress) {
+                 OutputFile& file, std::ostream& err, WorkProgress* progress,
+                 const Flight* flight) {
     ProfileProblem profileProblem;
     std::optional<FigureInput> input =
         figureInputFor(options.settings, map, readings, profileProblem);
@@ -69,6 +71,9 @@ bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings
         input->threshold = FigureThreshold{
             options.threshold.microvolts,
             QString::fromStdString(withMicroSign(options.threshold.text)), readings.thresholdHolds};
+    }
+    if (flight) {
+        addFlightToFigure(*input, *flight, options);
     }
     const std::string shownPath = shownText(options.figurePath);
     const auto format =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "figure/figure_settings.h"
+#include "log_output.h"
 #include "map_options.h"
 
 #include <QImage>
@@ -17,9 +18,10 @@ class WorkProgress;
 // file, opened for options.figurePath; false, with the reason on err, when a
 // profile cannot be computed or the figure cannot be drawn or written. Raises std::bad_alloc
 // when there is no memory for it. Needs a QGuiApplication for the fonts. Tells progress, where
-// given, how far the file's encoding is.
+// given, how far the file's encoding is. A flight, where given, is drawn in too.
 bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings& readings,
-                 OutputFile& file, std::ostream& err, WorkProgress* progress = nullptr);
+                 OutputFile& file, std::ostream& err, WorkProgress* progress = nullptr,
+                 const Flight* flight = nullptr);
 
 // The readings a figure of options needs: with the threshold's mask where options give one.
 MapReadings figureReadings(const MapOptions& options);

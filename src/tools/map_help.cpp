@@ -94,6 +94,7 @@ std::string mapUsage() {
     return R"(Usage: tamvela-map [settings] [-o MAP.png] [--figure FIG.png|.svg|.pdf [--profile H ...]]
                    [--csv GRID.csv [--csv-axes]] [--at A,B ...] [--at-file FILE]
                    [--range H ...] [--ceiling D ...] [--json]
+                   [--log FLIGHT.csv [--log-csv ROWS.csv] [--home LAT,LON]]
 
 Computes Tamvela's coverage map of an RC transmitter without a window: the same
 model, colours and antenna line as the window, for the same settings.
@@ -113,7 +114,8 @@ caption then says so. Use --at, --range or --profile (every metre) for the real
 values.
 
 Failures are reported on standard error with their cause. Exit status: 0 done,
-1 a computation or a file failed, 2 a bad command line or a bad --at-file line.
+1 a computation or a file failed, 2 a bad command line, a bad --at-file line or
+a --log that cannot be used.
 
 Examples:
   tamvela-map -o start.png
@@ -126,6 +128,7 @@ Examples:
   tamvela-map --figure start.png --profile 10 --profile 50 --title "My field"
   tamvela-map --figure holes.png --profile 50 --threshold -95dBm
   tamvela-map --figure tilt.png --profile 10 --versus '--tilt 0'
+  tamvela-map --band 2400 --log flight.csv --json
 )";
 }
 

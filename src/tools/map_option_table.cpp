@@ -1,6 +1,7 @@
 #include "map_option_table.h"
 
 #include "language_option.h"
+#include "log_options.h"
 #include "model/bands.h"
 #include "model/units.h"
 #include "option_appliers.h"
@@ -206,6 +207,39 @@ std::vector<MapOption> makeOptionTable() {
                  "these settings changed (--versus '--tilt 0', --versus '--band 433 --height "
                  "3'), and its profiles on the same plot (needs --figure). OPTIONS are split into "
                  "words as a shell splits them: --versus \"--gain '2 dBi'\""},
+        {.names = {"log"},
+         .valueName = "FILE",
+         .group = output,
+         .apply = applyLogFile,
+         .once = true,
+         .help = "set a flight's telemetry log beside the prediction (- for standard input): "
+                 "the CSV file an EdgeTX or OpenTX radio writes to its SD card with its logging "
+                 "switch on, with the receiver's 1RSS/2RSS in dBm, GPS and Alt or GAlt. Home is "
+                 "the first row with a GPS fix (or --home); each row's distance is measured "
+                 "along the WGS84 ellipsoid, its height above home's altitude (the first Alt "
+                 "column, else GAlt), and it is predicted as --at would, at its logged TPWR "
+                 "power where the log has one. Prints rows read and compared, the median of "
+                 "measured - predicted (what the settings miss: cables, the receiver's antenna, "
+                 "the model's body), its interquartile range, and the reflectivity that spreads "
+                 "it least; with --json a \"log\" member of every row and the summary; with "
+                 "--figure the track on the map and the levels over the flight's time. A log "
+                 "without GPS, RSSI or altitude, or one that cannot be read, stops the run "
+                 "(exit status~2)."},
+        {.names = {"log-csv"},
+         .valueName = "FILE",
+         .group = output,
+         .apply = applyLogCsvFile,
+         .once = true,
+         .help = "write the rows of --log's flight as CSV: line, time, time_s, distance_m, "
+                 "height_m, power_W, measured_dBm, predicted_dBm, residual_dB, compared (1 "
+                 "where the row counts in the summary); an empty cell where a row has no value"},
+        {.names = {"home"},
+         .valueName = "LAT,LON",
+         .group = output,
+         .apply = applyHome,
+         .once = true,
+         .help = "where the transmitter stood during --log's flight, in degrees (--home "
+                 "47.5,-3.25), when it was not where the GPS first had a fix"},
     };
 }
 

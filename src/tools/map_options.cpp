@@ -2,6 +2,7 @@
 
 #include "failure_text.h"
 #include "figure/figure.h"
+#include "log_options.h"
 #include "map_option_table.h"
 #include "model/bands.h"
 #include "model/error.h"
@@ -214,6 +215,9 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         return fail("--at, --at-file, --range, --ceiling and --json print to standard output, "
                     "which an output of - takes: write that output to a file");
     }
+    if (std::string problem = logOptionsProblem(options); !problem.empty()) {
+        return fail(problem);
+    }
     if (options.csvAxes && options.csvPath.empty()) {
         return fail("--csv-axes writes the grid's axes: give --csv FILE too");
     }
@@ -236,9 +240,9 @@ ParseResult parseMapOptions(const std::vector<std::string>& args) {
         }
     }
     if (options.mapPath.empty() && options.csvPath.empty() && options.queries.empty() &&
-        !options.json && options.figurePath.empty()) {
+        !options.json && options.figurePath.empty() && options.logPath.empty()) {
         return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B, "
-                    "--at-file FILE, --range H, --ceiling D or --json (see --help)");
+                    "--at-file FILE, --range H, --ceiling D, --log FILE or --json (see --help)");
     }
     if (!options.figurePath.empty() && (options.settings.width < kMinFigureMapWidth ||
                                         options.settings.height < kMinFigureMapHeight)) {

@@ -45,6 +45,10 @@ struct MapOptions {
     bool quiet = false;             // --quiet: no progress line
     bool help = false;
     bool version = false;
+    std::string logPath;    // --log: a flight's telemetry log, "-" for standard input
+    std::string logCsvPath; // --log-csv: the log's rows beside the prediction
+    // --home: where the transmitter stood, latitude and longitude in degrees
+    std::optional<std::pair<double, double>> logHome;
 
     bool operator==(const MapOptions&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "failure_text.h"
 #include "figure/threshold_contour.h"
 #include "figure_output.h"
+#include "log_output.h"
 #include "map_options.h"
 #include "model/error.h"
 #include "point_file.h"
@@ -18,6 +19,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <map>
@@ -88,6 +90,9 @@ std::vector<NamedInput> inputFilesOf(const std::vector<std::string>& args,
             inputs.push_back({"--at-file", query.path});
         }
     }
+    if (!options.logPath.empty()) {
+        inputs.push_back({"--log", options.logPath});
+    }
     return inputs;
 }
 
@@ -128,7 +133,7 @@ std::optional<int> openOutputs(const MapOptions& options, const std::vector<Name
     std::vector<NamedOutput> named;
     for (const NamedOutput output :
          {NamedOutput{"-o", &options.mapPath}, NamedOutput{"--figure", &options.figurePath},
-          NamedOutput{"--csv", &options.csvPath}}) {
+          NamedOutput{"--csv", &options.csvPath}, NamedOutput{"--log-csv", &options.logCsvPath}}) {
         if (output.name->empty()) {
             continue;
         }
@@ -163,9 +168,11 @@ std::optional<int> openOutputs(const MapOptions& options, const std::vector<Name
 }
 
 // Prints the answers in the order asked for, each line as soon as it is known, or all of them
-// as one JSON document; each failure on err. The exit status: 1 where an answer failed or
-// standard output took not all of them, otherwise 0.
-int printAnswers(const MapOptions& options, std::ostream& out, std::ostream& err) {
+// as one JSON document, and the summary of the flight where a log is given; each failure on
+// err. The exit status: 1 where an answer failed or standard output took not all of them,
+// otherwise 0.
+int printAnswers(const MapOptions& options, const Flight* flight, std::ostream& out,
+                 std::ostream& err) {
     int status = 0;
     // The JSON document too is written as its answers come, never held whole.
     if (options.json) {
@@ -184,10 +191,15 @@ int printAnswers(const MapOptions& options, std::ostream& out, std::ostream& err
             out << answersJsonItem(answer, options, std::exchange(first, false));
         }
     }
-    if (options.json) {
-        out << answersJsonEnd(options, std::string(kVersion));
+    if (flight && !options.json) {
+        out << flightSummaryLines(*flight, options);
     }
-    if ((!options.queries.empty() || options.json) && !outputWritten(out << std::flush, err)) {
+    if (options.json) {
+        const QJsonObject log = flight ? flightJson(*flight) : QJsonObject();
+        out << answersJsonEnd(options, std::string(kVersion), flight ? &log : nullptr);
+    }
+    if ((!options.queries.empty() || options.json || flight) &&
+        !outputWritten(out << std::flush, err)) {
         status = 1;
     }
     return status;
@@ -214,8 +226,8 @@ bool writeMapImage(const MapOptions& options, const QImage& image, const MapRead
 // Writes the map, the figure and the voltage grid that options ask for to their opened files,
 // each failure on err; the exit status (1 where any failed). Raises the model's error and
 // std::bad_alloc.
-int writeOutputs(const MapOptions& options, OutputFiles& files, ProgressLine& progress,
-                 std::ostream& err) {
+int writeOutputs(const MapOptions& options, const Flight* flight, OutputFiles& files,
+                 ProgressLine& progress, std::ostream& err) {
     int status = 0;
     // A map alone, as PNG, PPM or BMP, is computed and written strip by strip, never held
     // whole; with a figure the map is computed once for both.
@@ -257,7 +269,12 @@ int writeOutputs(const MapOptions& options, OutputFiles& files, ProgressLine& pr
         status = 1;
     }
     if (!options.figurePath.empty() &&
-        !writeFigure(options, image, readings, *files.at(&options.figurePath), err, &progress)) {
+        !writeFigure(options, image, readings, *files.at(&options.figurePath), err, &progress,
+                     flight)) {
+        status = 1;
+    }
+    if (flight && !options.logCsvPath.empty() &&
+        !writeFlightCsv(*flight, options.logCsvPath, *files.at(&options.logCsvPath), err)) {
         status = 1;
     }
     if (!options.csvPath.empty()) {
@@ -314,6 +331,11 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (const auto failed = readPointFiles(*parsed.options, in, err)) {
         return *failed;
     }
+    // The flight log too is read, and refused where it cannot be used, before anything else.
+    std::optional<Flight> flight;
+    if (const auto failed = readFlight(*parsed.options, in, flight, err)) {
+        return *failed;
+    }
     const MapOptions& options = *parsed.options;
     if (options.help) {
         out << mapUsage() << std::flush;
@@ -329,9 +351,10 @@ int runMapTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         return *failed;
     }
     ProgressLine progress(err, progressOnErr && !options.quiet);
-    int status = printAnswers(options, out, err);
+    const Flight* const flown = flight ? &*flight : nullptr;
+    int status = printAnswers(options, flown, out, err);
     try {
-        status = std::max(status, writeOutputs(options, files, progress, err));
+        status = std::max(status, writeOutputs(options, flown, files, progress, err));
     } catch (const Error& e) {
         err << "tamvela-map: the map cannot be computed: "
             << failureText(e, options.settings.scenario) << '\n';
