@@ -22,6 +22,39 @@ QString shortNumber(double value) {
 }
 
 // Every setting, one item each, in the settings' language.
+// The ground and the receiver where they are other than the model's curve and receiver: the
+// ground by name with the constants the map was drawn with.
+QStringList linkItems(const FigureSettings& options) {
+    const Scenario& s = options.scenario;
+    const Language language = options.language;
+    const auto word = [language](FigureWord w) { return figureWord(w, language); };
+    const auto number = [language](double value) {
+        return withDecimalSign(QString::fromStdString(significantNumberText(value, kReadingDigits)),
+                               language);
+    };
+    QStringList items;
+    if (s.groundKind == GroundKind::Fresnel) {
+        const bool german = language == Language::german;
+        QString name = QString::fromStdString(german ? groundGermanLabel(options.link.ground)
+                                                     : std::string(groundKey(options.link.ground)));
+        name.replace(QLatin1Char('-'), QLatin1Char(' '));
+        if (options.link.ground.kind == GroundChoice::Kind::Own) {
+            name = german ? QStringLiteral("eigene Werte") : QStringLiteral("own constants");
+        }
+        items << word(FigureWord::groundKind)
+                     .arg(name, number(s.groundPermittivity), number(s.groundConductivitySPerM),
+                          word(s.polarisation == Polarisation::Vertical ? FigureWord::vertical
+                                                                        : FigureWord::horizontal));
+        if (s.roughnessM > 0) {
+            items << word(FigureWord::roughness).arg(number(s.roughnessM));
+        }
+    }
+    if (s.receiverKind == ReceiverKind::Friis) {
+        items << word(FigureWord::receiverFriis).arg(number(s.rxGainDbi), number(s.rxLossesDb));
+    }
+    return items;
+}
+
 QStringList settingItems(const FigureSettings& options) {
     const Scenario& s = options.scenario;
     const Language language = options.language;
@@ -57,6 +90,9 @@ QStringList settingItems(const FigureSettings& options) {
         word(s.groundOn ? FigureWord::groundOn : FigureWord::groundOff),
         word(FigureWord::echoOnly).arg(yesNo(s.echoOnly)),
         word(FigureWord::isotropic).arg(yesNo(s.isotropic)),
+    };
+    caption << linkItems(options);
+    caption << QStringList{
         word(FigureWord::scale).arg(*scaleWidthM(options.scaleIndex) / 1000).arg(metresPerPixel),
         word(FigureWord::mapSize)
             .arg(options.width)

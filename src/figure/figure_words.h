@@ -39,6 +39,11 @@ enum class FigureWord {
     groundOff,     // "ground off"
     echoOnly,      // "echo only %1"
     isotropic,     // "isotropic %1"
+    groundKind,    // "ground %1 (εr %2, σ %3 S/m), %4"
+    vertical,      // the polarisation: "vertical"
+    horizontal,
+    roughness,     // "roughness %1 m"
+    receiverFriis, // "receiver Friis, %1 dBi, losses %2 dB"
     yes,
     no,
     scale,        // "scale %1 km: %2 m per pixel"

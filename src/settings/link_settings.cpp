@@ -1,6 +1,7 @@
 #include "settings/link_settings.h"
 
 #include "model/text_to_number.h"
+#include "model/units.h"
 
 namespace tamvela {
 
@@ -28,6 +29,52 @@ void applyLinkSettings(const LinkSettings& settings, Scenario& scenario) {
     scenario.receiverKind = settings.receiver;
     scenario.rxGainDbi = settings.rxGainDbi;
     scenario.rxLossesDb = settings.rxLossesDb;
+}
+
+std::optional<std::string> linkSettingValue(const LinkSettings& settings, std::string_view key) {
+    const GroundChoice& ground = settings.ground;
+    const auto nonZero = [](double value) -> std::optional<std::string> {
+        return value == 0 ? std::nullopt : std::optional(shortestNumberText(value));
+    };
+    if (key == "ground") {
+        // The user's own constants name the ground the others come from, unless medium dry.
+        const bool named = ground.kind == GroundChoice::Kind::Named ||
+                           (ground.kind == GroundChoice::Kind::Own &&
+                            ground.name != GroundName::MediumDry);
+        if (!named) {
+            return std::nullopt;
+        }
+        GroundChoice base = ground;
+        base.kind = GroundChoice::Kind::Named;
+        return std::string(groundKey(base));
+    }
+    if (key == "permittivity" || key == "conductivity") {
+        const auto& value = key == "permittivity" ? ground.permittivity : ground.conductivitySPerM;
+        if (ground.kind != GroundChoice::Kind::Own || !value) {
+            return std::nullopt;
+        }
+        return shortestNumberText(*value);
+    }
+    if (key == "polarisation") {
+        return settings.polarisation == Polarisation::Vertical
+                   ? std::nullopt
+                   : std::optional(std::string(polarisationKey(settings.polarisation)));
+    }
+    if (key == "receiver") {
+        return settings.receiver == ReceiverKind::Model
+                   ? std::nullopt
+                   : std::optional(std::string(receiverKey(settings.receiver)));
+    }
+    if (key == "roughness") {
+        return nonZero(settings.roughnessM);
+    }
+    if (key == "rx-gain") {
+        return nonZero(settings.rxGainDbi);
+    }
+    if (key == "losses") {
+        return nonZero(settings.rxLossesDb);
+    }
+    return std::nullopt;
 }
 
 std::string_view groundKey(const GroundChoice& ground) {

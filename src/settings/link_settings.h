@@ -43,6 +43,11 @@ void applyLinkSettings(const LinkSettings& settings, Scenario& scenario);
 // not given taken from the named ground. Nothing for the curve.
 std::optional<GroundConstants> groundConstantsOf(const GroundChoice& ground, double wavelengthM);
 
+// The value a settings file holds for the link's setting key ("ground", "rx-gain", ...), as the
+// map tool reads it back; nothing for a setting at its start value, so that a file of the start
+// settings is what it always was, and for any other key.
+std::optional<std::string> linkSettingValue(const LinkSettings& settings, std::string_view key);
+
 // The ground's name as the tool and a settings file write it: "curve", "wet", ..., or "own" for
 // the user's own constants.
 std::string_view groundKey(const GroundChoice& ground);

@@ -28,8 +28,9 @@ constexpr double kMaxConductivitySPerM = 1e9;
 // Far rougher than any field, where a rough ground no longer reflects at all.
 constexpr double kMaxRoughnessM = 1000;
 
-// A receiving antenna's gain and a cable's losses, in dB, far beyond any real one's.
-constexpr double kMaxReceiverDb = 200;
+// A receiving antenna's gain and a cable's losses, in dB, far beyond any real one's (the
+// window's dialog takes the same).
+constexpr double kMaxReceiverDb = 100;
 
 template <class Table>
 std::optional<std::size_t> toolNameIndex(const Table& table, std::string_view value) {

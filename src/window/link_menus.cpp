@@ -151,7 +151,19 @@ void LinkMenus::markCurrentChoice() {
 }
 
 void LinkMenus::onOwnGroundChosen() {
-    LinkValuesDialog dialog(&window_, LinkValuesDialog::Kind::OwnGround, window_.linkSettings());
+    // The dialog starts from the constants the map is drawn with now: a named ground's at this
+    // frequency, medium dry ground's for the curve.
+    LinkSettings shown = window_.linkSettings();
+    GroundChoice start = shown.ground;
+    if (start.kind == GroundChoice::Kind::Curve) {
+        start.kind = GroundChoice::Kind::Named;
+        start.name = GroundName::MediumDry;
+    }
+    if (const auto constants = groundConstantsOf(start, window_.scenario().lambda)) {
+        shown.ground.permittivity = constants->permittivity;
+        shown.ground.conductivitySPerM = constants->conductivitySPerM;
+    }
+    LinkValuesDialog dialog(&window_, LinkValuesDialog::Kind::OwnGround, shown);
     if (dialog.exec() == QDialog::Accepted) {
         window_.setLinkSettings(dialog.appliedTo(window_.linkSettings()));
     }

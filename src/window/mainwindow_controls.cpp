@@ -109,6 +109,7 @@ void MainWindow::showLinkCaption() {
 FigureSettings MainWindow::figureSettings() const {
     FigureSettings settings;
     settings.scenario = scenario_;
+    settings.link = linkSettings();
     settings.language = Language::german;
     // A power or gain typed with its unit is shown as typed, as the tool shows its --power and
     // --gain; a text the field does not read whole, or cannot read, as the value the map used.

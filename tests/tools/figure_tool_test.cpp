@@ -277,6 +277,23 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
 
     EXPECT_FALSE(changed.contains(QStringLiteral("tilt"))) << "an isotropic antenna has no tilt";
 
+    // A ground and a receiver other than the model's are named with what the map was drawn with;
+    // the curve and the model's receiver add nothing.
+    EXPECT_FALSE(text.contains(QStringLiteral("receiver")));
+    EXPECT_FALSE(text.contains(QStringLiteral("ground wet")));
+    for (const auto& [settings, shown] : std::vector<std::pair<std::vector<std::string>, const char*>>{
+             {{"--ground", "wet", "--band", "2400", "--roughness", "0.02"},
+              "ground wet (εr 21.14, σ 0.4681 S/m), vertical\nroughness 0.02 m"},
+             {{"--permittivity", "30", "--conductivity", "0.15", "--polarisation", "horizontal"},
+              "ground own constants (εr 30, σ 0.15 S/m), horizontal"},
+             {{"--ground", "sea-water", "--language", "de"},
+              "Boden Meerwasser (εr 70, σ 5 S/m), vertikal"},
+             {{"--receiver", "friis", "--rx-gain", "2", "--losses", "1.5"},
+              "receiver Friis, 2 dBi, losses 1.5 dB"}}) {
+        const QString caption = figureCaption(optionsFor(settings).settings).join('\n');
+        EXPECT_TRUE(caption.contains(QString::fromUtf8(shown))) << caption.toStdString();
+    }
+
     // A gain given in dBi stays as given, with its factor to four digits beside it.
     for (const auto& [given, shown] :
          std::vector<std::pair<std::string, const char*>>{{"2dBi", "gain 2 dBi (1.585)"},

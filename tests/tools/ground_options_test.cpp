@@ -93,8 +93,8 @@ TEST(GroundOptions, RefuseNonsenseNamingTheOption) {
         {{"--polarisation", "circular"}, "--polarisation must be vertical or horizontal"},
         {{"--roughness", "-0.1"}, "--roughness must be a number of metres from 0"},
         {{"--receiver", "Friis"}, "--receiver must be model or friis"},
-        {{"--rx-gain", "1e9"}, "--rx-gain must be a gain in dBi from -200 to 200"},
-        {{"--losses", "-2"}, "--losses must be losses in dB from 0 to 200"},
+        {{"--rx-gain", "1e9"}, "--rx-gain must be a gain in dBi from -100 to 100"},
+        {{"--losses", "-2"}, "--losses must be losses in dB from 0 to 100"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -1,6 +1,7 @@
 // What the window offers beyond its controls: every band from the band group's menu, the
 // receiver's sensitivity, settings files that tamvela-map reads too, the help, and Ctrl+Q.
 #include "model/bands.h"
+#include "model/grounds.h"
 #include "model/error.h"
 #include "settings/settings_file.h"
 #include "tool_run.h"
@@ -367,6 +368,21 @@ private slots:
         other.sensitivity = thresholdOf("-95 dBm");
         other.scaleIndex = 1;
         QTest::newRow("any frequency, blanks around the power, a sensitivity") << other;
+        WindowSetup wetFriis;
+        wetFriis.band = BandChoice::band(5);
+        wetFriis.link.ground.kind = GroundChoice::Kind::Named;
+        wetFriis.link.ground.name = GroundName::Wet;
+        wetFriis.link.receiver = ReceiverKind::Friis;
+        wetFriis.link.rxGainDbi = 2;
+        wetFriis.link.rxLossesDb = 1.5;
+        QTest::newRow("wet ground at 2.4 GHz, Friis' receiver") << wetFriis;
+        WindowSetup own;
+        own.link.ground.kind = GroundChoice::Kind::Own;
+        own.link.ground.name = GroundName::SeaWater; // the conductivity comes from sea water
+        own.link.ground.permittivity = 30;
+        own.link.polarisation = Polarisation::Horizontal;
+        own.link.roughnessM = 0.25;
+        QTest::newRow("an own permittivity over sea water, horizontal, rough") << own;
     }
 
     void settingsComeBackAsTheyWereSaved() {
@@ -422,6 +438,19 @@ private slots:
         QTest::newRow("no voltage")
             << QByteArray("[tamvela]\nthreshold=loud\n") << "threshold" << true;
         QTest::newRow("no height") << QByteArray("[tamvela]\nheight=abc\n") << "height" << true;
+        QTest::newRow("no ground")
+            << QByteArray("[tamvela]\nground=mud\n")
+            << "Zeile 2: ground: „mud“ ist kein Boden; das Fenster kennt curve, very-dry, "
+               "medium-dry, wet, fresh-water, sea-water"
+            << true;
+        QTest::newRow("a permittivity below 1")
+            << QByteArray("[tamvela]\npermittivity=0,5\n")
+            << "permittivity: „0,5“ ist keine Zahl von 1 bis 1000000" << true;
+        QTest::newRow("losses below 0")
+            << QByteArray("[tamvela]\nlosses=-1\n") << "losses: „-1“ ist keine Zahl von 0 bis 100"
+            << true;
+        QTest::newRow("no receiver")
+            << QByteArray("[tamvela]\nreceiver=Friis\n") << "ist weder model noch friis" << true;
         QTest::newRow("a height the slider has not")
             << QByteArray("[tamvela]\nheight=7\n")
             << "height: „7“ m kann das Fenster nicht einstellen; es nimmt 0 bis 5 m in Schritten "

@@ -11,7 +11,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <limits>
+#include <algorithm>
+
 
 namespace tamvela {
 
@@ -30,19 +31,18 @@ struct ValueField {
     const char* outOfRange; // %1: the number as typed
 };
 
-constexpr double kUnbounded = std::numeric_limits<double>::infinity();
-
 // Gain and losses are held to what any antenna and cable have, far inside what the model
-// computes with, so that a slip of the finger does not end in a map that cannot be drawn.
+// computes with, so that a slip of the finger does not end in a map that cannot be drawn; the
+// ground's constants to what Fresnel's equations take in doubles. The map tool takes the same.
 constexpr std::array<ValueField, 2> kGroundFields{{
     {"Relative Permittivität εr (1 oder mehr):", "permittivityEdit", "", "permittivityProblem", 1.0,
-     kUnbounded, "Bitte die relative Permittivität εr eingeben: 1 oder mehr, etwa 15.",
+     1e6, "Bitte die relative Permittivität εr eingeben: 1 oder mehr, etwa 15.",
      "„%1“ ist keine Zahl: bitte die relative Permittivität εr eingeben, 1 oder mehr, etwa 15.",
-     "Die relative Permittivität εr muss 1 oder mehr sein, nicht %1."},
+     "Die relative Permittivität εr muss zwischen 1 und 1000000 liegen, nicht %1."},
     {"Leitfähigkeit σ in S/m (0 oder mehr):", "conductivityEdit", "S/m", "conductivityProblem", 0.0,
-     kUnbounded, "Bitte die Leitfähigkeit σ in S/m eingeben: 0 oder mehr, etwa 0,005.",
+     1e9, "Bitte die Leitfähigkeit σ in S/m eingeben: 0 oder mehr, etwa 0,005.",
      "„%1“ ist keine Leitfähigkeit: bitte eine Zahl in S/m eingeben, 0 oder mehr, etwa 0,005.",
-     "Die Leitfähigkeit σ muss 0 S/m oder mehr sein, nicht %1."},
+     "Die Leitfähigkeit σ muss zwischen 0 und 1000000000 S/m liegen, nicht %1."},
 }};
 constexpr std::array<ValueField, 2> kReceiverFields{{
     {"Gewinn der Empfangsantenne in dBi:", "rxGainEdit", "dBi", "rxGainProblem", -100.0, 100.0,
@@ -97,8 +97,14 @@ LinkValuesDialog::LinkValuesDialog(QWidget* parent, Kind kind, const LinkSetting
     const bool ground = kind == Kind::OwnGround;
     setObjectName(ground ? QStringLiteral("ownGroundDialog") : QStringLiteral("receiverDialog"));
     setWindowTitle(ground ? QStringLiteral("Eigene Werte") : QStringLiteral("Datenblatt (Friis)"));
+    // A ground's constants as the window holds them (the caller gives those it takes now).
+    const GroundConstants mediumDry =
+        std::find_if(kGrounds.begin(), kGrounds.end(), [](const NamedGround& g) {
+            return g.name == GroundName::MediumDry;
+        })->lowFrequency;
     const std::array<double, 2> start =
-        ground ? std::array{current.ground.permittivity, current.ground.conductivitySPerM}
+        ground ? std::array{current.ground.permittivity.value_or(mediumDry.permittivity),
+                            current.ground.conductivitySPerM.value_or(mediumDry.conductivitySPerM)}
                : std::array{current.rxGainDbi, current.rxLossesDb};
     auto* column = new QVBoxLayout(this);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
