@@ -123,6 +123,25 @@ void BM_RenderStartMap(benchmark::State& state) {
     });
 }
 
+// The same redraw over wet ground, whose reflection Fresnel's equations give, and with Friis'
+// receiver: what the ground and the receiver cost beside the model's curve.
+void BM_RenderWetGround(benchmark::State& state) {
+    redrawStartMap(state, [](QImage& image, Scenario scenario) {
+        scenario.groundKind = tamvela::GroundKind::Fresnel;
+        scenario.groundPermittivity = 30;
+        scenario.groundConductivitySPerM = 0.01;
+        tamvela::drawCoverageMap(image, kMetresPerPixel, scenario, 1);
+    });
+}
+
+void BM_RenderFriisReceiver(benchmark::State& state) {
+    redrawStartMap(state, [](QImage& image, Scenario scenario) {
+        scenario.receiverKind = tamvela::ReceiverKind::Friis;
+        scenario.rxGainDbi = 2;
+        tamvela::drawCoverageMap(image, kMetresPerPixel, scenario, 1);
+    });
+}
+
 // The same redraw with its rows shared out among every core, as the window renders.
 void BM_RenderStartMapAllCores(benchmark::State& state) {
     redrawStartMap(state, [](QImage& image, const Scenario& scenario) {
@@ -143,6 +162,8 @@ void BM_WindowRedrawWithReadings(benchmark::State& state) {
 BENCHMARK(BM_PointVoltageStartMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderStartMapAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderStartMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderWetGround)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFriisReceiver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StraightforwardDouble)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRedrawWithReadings)->Unit(benchmark::kMillisecond)->UseRealTime();
 

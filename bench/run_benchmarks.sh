@@ -5,6 +5,7 @@
 #   render on every core                    <= 0.25 x the yardstick (wall time)
 #   evaluating the points one by one        <= 1.5  x the yardstick
 #   render of the start map                 <  16 ms
+#   render over Fresnel's ground, or with Friis' receiver  <= 1.5 x the render of the start map
 # Usage: bench/run_benchmarks.sh [build-dir]   (default: build-bench beside the sources)
 set -eu
 
@@ -47,6 +48,12 @@ awk -F, '
         printf "render every core / straightforward  %5.3f  (wall time, target <= 0.25: %s)\n", every, verdict(every <= 0.25)
         printf "point model / straightforward        %5.3f  (target <= 1.5: %s)\n", eval / plain, verdict(eval / plain <= 1.5)
         printf "render time                       %6.2f ms  (target < 16 ms: %s)\n", render, verdict(render < 16)
+        wet = ms["BM_RenderWetGround"]
+        friis = ms["BM_RenderFriisReceiver"]
+        if (wet != "" && friis != "") {
+            printf "render over wet ground / curve       %5.3f  (Fresnel ground, target <= 1.5: %s)\n", wet / render, verdict(wet / render <= 1.5)
+            printf "render with Friis receiver / model   %5.3f  (target <= 1.5: %s)\n", friis / render, verdict(friis / render <= 1.5)
+        }
         redraw = wall["BM_WindowRedrawWithReadings"]
         if (redraw != "") {
             printf "window redraw with readings       %6.2f ms  (every core, wall time; %5.3f x the render alone)\n", redraw, redraw / cores

@@ -15,6 +15,7 @@
 #include "map/map_render.h"
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
+#include "model/receiver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,13 @@ struct VoltageRow {
     double reflectedAllowance;
     bool isotropic;
     bool groundOn;
+    // Fresnel's ground in place of the curve: εc = permittivity − j·conductivityTerm, the
+    // polarisation, and the roughness as π·σh / λ (0 for a smooth ground).
+    bool fresnel;
+    bool horizontal;
+    double permittivity;
+    double conductivityTerm;
+    double roughnessPerSine;
 };
 
 } // namespace tamvela::detail
@@ -79,7 +87,52 @@ struct Rays {
     V directBare;    // the direct ray without its pattern
     V reflectedBare; // the reflected ray without its pattern and reflection factor
     M doubtful;      // where the grazing angle or the phase leave the choice to pointVoltage
+    // How far the cosine of the phase can lie from pointVoltage's beyond the cosines' own
+    // roundings: there the phase of Fresnel's reflection is added to a rounded phase.
+    V phaseSlack;
 };
+
+// Fresnel's reflection at sines of the grazing angle sinPsi: the reflected ray times |Γ| and
+// the roughness factor, and the cosine of the phase turned by arg Γ, as
+// cos φ·Re Γ/|Γ| − sin φ·Im Γ/|Γ|. εc − cos²ψ is formed as εc − 1 + sin²ψ, whose real part
+// adds two terms of one sign, so that Γ keeps its digits at grazing incidence as well.
+HWY_INLINE void reflectOffFresnelGround(const D d, const detail::VoltageRow& row, const V sinPsi,
+                                        const V phase, V& reflected, V& cosPhase) {
+    const V zero = hn::Zero(d);
+    const V one = hn::Set(d, 1.0);
+    const V half = hn::Set(d, 0.5);
+    const V zReal = hn::Add(hn::Set(d, row.permittivity - 1.0), hn::Mul(sinPsi, sinPsi));
+    const V zImag = hn::Set(d, -row.conductivityTerm);
+    // The principal square root; its real part is positive, as the real part of z is.
+    const V zSize = hn::Sqrt(hn::Add(hn::Mul(zReal, zReal), hn::Mul(zImag, zImag)));
+    const V rootReal = hn::Sqrt(hn::Mul(hn::Add(zSize, zReal), half));
+    const V rootImag = hn::Div(zImag, hn::Add(rootReal, rootReal));
+    const V nearReal = row.horizontal ? sinPsi : hn::Mul(hn::Set(d, row.permittivity), sinPsi);
+    const V nearImag = row.horizontal ? zero : hn::Mul(zImag, sinPsi);
+    const V numReal = hn::Sub(nearReal, rootReal);
+    const V numImag = hn::Sub(nearImag, rootImag);
+    const V denReal = hn::Add(nearReal, rootReal);
+    const V denImag = hn::Add(nearImag, rootImag);
+    const V denSquared = hn::Add(hn::Mul(denReal, denReal), hn::Mul(denImag, denImag));
+    const V gammaReal = hn::Div(hn::Add(hn::Mul(numReal, denReal), hn::Mul(numImag, denImag)),
+                                denSquared);
+    const V gammaImag = hn::Div(hn::Sub(hn::Mul(numImag, denReal), hn::Mul(numReal, denImag)),
+                                denSquared);
+    const V gammaSize =
+        hn::Sqrt(hn::Add(hn::Mul(gammaReal, gammaReal), hn::Mul(gammaImag, gammaImag)));
+    // Where Γ is 0 the reflected ray is too, and its phase does not matter.
+    const auto none = hn::Eq(gammaSize, zero);
+    const V inverseSize = hn::IfThenElse(none, zero, hn::Div(one, gammaSize));
+    const V cosTurn = hn::IfThenElse(none, one, hn::Mul(gammaReal, inverseSize));
+    const V sinTurn = hn::Mul(gammaImag, inverseSize);
+    cosPhase = hn::Sub(hn::Mul(hn::Cos(d, phase), cosTurn), hn::Mul(hn::Sin(d, phase), sinTurn));
+    V factor = gammaSize;
+    if (row.roughnessPerSine > 0) {
+        const V x = hn::Mul(hn::Set(d, row.roughnessPerSine), sinPsi);
+        factor = hn::Mul(factor, hn::Exp(d, hn::Mul(hn::Set(d, -8.0), hn::Mul(x, x))));
+    }
+    reflected = hn::Mul(reflected, factor);
+}
 
 // The reflected ray: its reflection factor from the grazing angle, its pattern and the phase
 // between the rays, with the half turn below 20 degrees.
@@ -97,6 +150,25 @@ HWY_INLINE void reflectRay(const D d, const detail::VoltageRow& row, const V dis
     // Highway's cosine is accurate to this phase.
     const V phaseLimit = hn::Set(d, 39000.0);
 
+    // The phase exactly as pointVoltage forms it, so that only the cosines differ.
+    V phase = hn::Mul(
+        hn::Mul(hn::Div(hn::Sub(directPath, reflectedPath), hn::Set(d, row.wavelength)), two), pi);
+    if (row.fresnel) {
+        V reflected = rays.reflectedBare;
+        reflectOffFresnelGround(d, row, hn::Div(hn::Set(d, row.above), reflectedPath), phase,
+                                reflected, rays.cosPhase);
+        if (!row.isotropic) {
+            const V pattern = hn::Add(hn::Mul(distance, hn::Set(d, row.cosTilt)),
+                                      hn::Set(d, row.above * row.sinTilt));
+            reflected = hn::Mul(hn::Mul(reflected, reflectedInverse), pattern);
+        }
+        rays.reflected = hn::Abs(reflected);
+        // pointVoltage rounds φ + arg Γ, by up to half a unit in the last place of |φ| + π.
+        constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+        rays.phaseSlack = hn::Mul(hn::Add(hn::Abs(phase), hn::Set(d, 4.0)), hn::Set(d, kEpsilon));
+        rays.doubtful = hn::Gt(hn::Abs(phase), phaseLimit);
+        return;
+    }
     // The grazing angle in degrees, as pointVoltage forms it from the arctangent.
     const V grazing = hn::Mul(hn::Abs(hn::Atan(d, hn::Div(hn::Set(d, row.above), distance))),
                               hn::Set(d, 180.0 / kPi));
@@ -114,9 +186,6 @@ HWY_INLINE void reflectRay(const D d, const detail::VoltageRow& row, const V dis
         reflected = hn::Mul(hn::Mul(reflected, reflectedInverse), pattern);
     }
     rays.reflected = hn::Abs(reflected);
-    // The phase exactly as pointVoltage forms it, so that only the cosines differ.
-    V phase = hn::Mul(
-        hn::Mul(hn::Div(hn::Sub(directPath, reflectedPath), hn::Set(d, row.wavelength)), two), pi);
     phase = hn::IfThenElse(shallow, hn::Add(phase, pi), phase);
     rays.cosPhase = hn::Cos(d, phase);
     rays.doubtful = hn::Or(hn::Lt(hn::Abs(hn::Sub(grazing, grazingLimit)), grazingMargin),
@@ -133,7 +202,7 @@ HWY_INLINE Rays raysAt(const D d, const detail::VoltageRow& row, const V distanc
     const V directInverse = hn::Mul(reflectedPath, bothInverse);
     const V reflectedInverse = hn::Mul(directPath, bothInverse);
 
-    Rays rays{zero, zero, zero, zero, zero, hn::Lt(zero, zero)};
+    Rays rays{zero, zero, zero, zero, zero, hn::Lt(zero, zero), zero};
     rays.directBare = hn::Mul(hn::Set(d, row.directFactor), directInverse);
     rays.reflectedBare = hn::Mul(hn::Set(d, row.reflectedFactor), reflectedInverse);
     V direct = rays.directBare;
@@ -177,8 +246,12 @@ HWY_INLINE V classCode(const D d, const detail::VoltageRow& row, const Rays& ray
         hn::Add(hn::Mul(hn::Abs(rays.directBare), hn::Set(d, row.directAllowance)),
                 hn::Mul(hn::Abs(rays.reflectedBare), hn::Set(d, row.reflectedAllowance)));
     const V largest = hn::Add(hn::Add(direct, reflected), rayError);
-    const V sumError = hn::Add(hn::Mul(hn::Mul(two, largest), rayError),
-                               hn::Mul(hn::Mul(largest, largest), sumAllowance));
+    V sumError = hn::Add(hn::Mul(hn::Mul(two, largest), rayError),
+                         hn::Mul(hn::Mul(largest, largest), sumAllowance));
+    if (row.fresnel) {
+        sumError = hn::Add(sumError, hn::Mul(hn::Mul(hn::Mul(two, largest), largest),
+                                             rays.phaseSlack));
+    }
     const V magnitude = hn::Abs(sum);
     // The squares of pointVoltage's voltage lie strictly between these two.
     const V lowest =
@@ -239,16 +312,44 @@ constexpr long double kPiL = std::numbers::pi_v<long double>;
 // Doubles past a row's last pixel that the kernel may write: more than a vector of any target.
 constexpr std::size_t kVectorRoom = 64;
 
+// Whether the vector rows take the scenario's ground: the curve, or a valid Fresnel ground whose
+// εc stays in the double arithmetic of pointVoltage's reflection.
+bool vectorGround(const Scenario& s) {
+    if (s.groundKind == GroundKind::Curve) {
+        return true;
+    }
+    constexpr double kOrdinaryPermittivity = 1e100;
+    const double conductivityTerm = 60.0 * s.groundConductivitySPerM * s.lambda;
+    return s.groundKind == GroundKind::Fresnel && std::isfinite(s.groundPermittivity) &&
+           s.groundPermittivity >= 1.0 && s.groundPermittivity < kOrdinaryPermittivity &&
+           std::isfinite(s.groundConductivitySPerM) && s.groundConductivitySPerM >= 0.0 &&
+           conductivityTerm < kOrdinaryPermittivity && s.lambda > 0 &&
+           (s.polarisation == Polarisation::Vertical ||
+            s.polarisation == Polarisation::Horizontal) &&
+           std::isfinite(s.roughnessM) && s.roughnessM >= 0.0;
+}
+
 // Which settings the vector rows take: those with which pointVoltage can fail nowhere but in the
 // colour rule, and works in double throughout but for the sum of rays outside ordinary
-// magnitudes (which the rows leave to it). The rows know the model's curve and receiver only;
-// Fresnel's ground and Friis' receiver go the point model's way.
-bool vectorScenario(const Scenario& s, double& power) {
-    if (s.groundKind != GroundKind::Curve || s.receiverKind != ReceiverKind::Model ||
-        !finiteScenario(s) || !ordinaryGeometry(s)) {
+// magnitudes (which the rows leave to it). power is what the rays' square roots take, and
+// toVolts the factor after them, for the model's receiver or Friis'.
+bool vectorScenario(const Scenario& s, double& power, double& toVolts) {
+    if (!vectorGround(s) || !finiteScenario(s) || !ordinaryGeometry(s)) {
         return false;
     }
-    power = s.P * s.Gt * s.Z0 / 4 / kPi;
+    if (s.receiverKind == ReceiverKind::Friis) {
+        if (!std::isfinite(s.rxGainDbi) || !std::isfinite(s.rxLossesDb) || s.rxLossesDb < 0 ||
+            std::fabs(s.rxGainDbi - s.rxLossesDb) > 1000) {
+            return false; // pointVoltage raises, or its factor leaves ordinary magnitudes
+        }
+        power = s.P * s.Gt * receiverFactor(s.rxGainDbi, s.rxLossesDb) * kReceiverInputOhm;
+        toVolts = s.lambda / 4 / kPi;
+    } else if (s.receiverKind == ReceiverKind::Model) {
+        power = s.P * s.Gt * s.Z0 / 4 / kPi;
+        toVolts = s.lambda / 2 / kPi / 10;
+    } else {
+        return false;
+    }
     return power > 1 / kOrdinaryPower && power < kOrdinaryPower;
 }
 
@@ -386,9 +487,10 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
         return std::in_range<std::int32_t>(count * metresPerPixel);
     };
     double power = 0;
+    double toVolts = 0;
     if (metresPerPixel <= 0 || rowsBelow < 0 || !fits(width - 1) ||
         !fits(rowsAboveTop - rowBegin) || !fits(rowsAboveTop - (rowEnd - 1)) ||
-        !vectorScenario(scenario, power)) {
+        !vectorScenario(scenario, power, toVolts)) {
         renderRowsByPoint(image, metresPerPixel, scenario, rowBegin, rowEnd, rowsBelow, readings);
         return;
     }
@@ -398,7 +500,7 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
     // What pointVoltage works out once per point and the rows once per map.
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     const double tilt = scenario.tiltDeg * kPi / 180.0;
-    const double amplitude = std::sqrt(power) * (scenario.lambda / 2 / kPi / 10);
+    const double amplitude = std::sqrt(power) * toVolts;
     double reflectedAmplitude = amplitude;
     if (scenario.reflectivityPct != 100) {
         reflectedAmplitude =
@@ -418,6 +520,20 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
     row.reflectedAllowance = patternAllowance + 512 * kEpsilon;
     row.isotropic = scenario.isotropic;
     row.groundOn = scenario.groundOn;
+    row.fresnel = scenario.groundKind == GroundKind::Fresnel;
+    if (row.fresnel) {
+        // As pointVoltage forms εc's imaginary part, in long double.
+        row.conductivityTerm = static_cast<double>(60.0L * scenario.groundConductivitySPerM *
+                                                   static_cast<long double>(scenario.lambda));
+        row.permittivity = scenario.groundPermittivity;
+        row.horizontal = scenario.polarisation == Polarisation::Horizontal;
+        row.roughnessPerSine = kPi * scenario.roughnessM / scenario.lambda;
+        // |Γ| and the roughness factor, both at most 1, differ from pointVoltage's by roundings
+        // of a few units in the last place each: Γ's quotient keeps its digits (see
+        // reflectOffFresnelGround), and the roughness factor's error is at most its exponent's
+        // relative error times q·exp(−q) ≤ 1/e.
+        row.reflectedAllowance = patternAllowance + 1024 * kEpsilon;
+    }
 
     // Whole vectors past the last pixel: the kernel writes them, nobody reads them.
     std::vector<double> codes(static_cast<std::size_t>(width) + kVectorRoom);

@@ -170,29 +170,34 @@ TEST_P(EveryTarget, RandomSettingsHaveThePointModelsColours) {
     }
 }
 
-// Fresnel's grounds and Friis' receiver over random settings: the rows leave them to the point
-// model, whose colours and errors the maps then have.
+// Fresnel's grounds and Friis' receiver over random settings: the vector rows take them, and
+// the maps have the point model's colours and errors, air-like grounds (εr 1, σ 0), steep and
+// rough ones, and settings the model refuses among them.
 TEST_P(EveryTarget, GroundsAndReceiversHaveThePointModelsColours) {
     std::mt19937 random(20402);
     const auto pick = [&](double low, double high) {
         return std::uniform_real_distribution<double>(low, high)(random);
     };
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 160; ++i) {
         Scenario s;
         s.lambda = kBands[static_cast<std::size_t>(pick(0, 0.999) * kBands.size())].wavelengthM;
         s.txHeight = pick(0, 20);
+        s.tiltDeg = static_cast<std::int32_t>(pick(-180, 180));
+        s.P = std::pow(10.0, pick(-4, 3));
         s.isotropic = pick(0, 1) < 0.3;
+        s.echoOnly = pick(0, 1) < 0.05;
         s.reflectivityPct = static_cast<std::int32_t>(pick(0, 101));
         const bool fresnel = pick(0, 1) < 0.7;
         s.groundKind = fresnel ? GroundKind::Fresnel : GroundKind::Curve;
-        s.groundPermittivity = pick(0, 1) < 0.05 ? 0.5 : 1 + pick(0, 80);
-        s.groundConductivitySPerM = std::pow(10.0, pick(-5, 1));
+        const double kind = pick(0, 1);
+        s.groundPermittivity = kind < 0.05 ? 0.5 : kind < 0.15 ? 1.0 : 1 + pick(0, 80);
+        s.groundConductivitySPerM = kind < 0.15 ? 0.0 : std::pow(10.0, pick(-5, 1));
         s.polarisation = pick(0, 1) < 0.5 ? Polarisation::Vertical : Polarisation::Horizontal;
-        s.roughnessM = pick(0, 1) < 0.5 ? 0.0 : pick(0, 0.3);
+        s.roughnessM = pick(0, 1) < 0.5 ? 0.0 : pick(0, 2);
         s.receiverKind = !fresnel || pick(0, 1) < 0.5 ? ReceiverKind::Friis : ReceiverKind::Model;
         s.rxGainDbi = pick(-5, 15);
         s.rxLossesDb = pick(0, 1) < 0.05 ? -1 : pick(0, 6);
-        const QSize size(static_cast<int>(pick(1, 120)), static_cast<int>(pick(1, 80)));
+        const QSize size(static_cast<int>(pick(1, 300)), static_cast<int>(pick(1, 200)));
         const auto metresPerPixel = static_cast<std::int32_t>(pick(1, 60));
         std::ostringstream what;
         what << describe(s, metresPerPixel, size) << " fresnel " << fresnel << " eps "
