@@ -2,6 +2,7 @@
 
 #include "log_statistics.h"
 #include "model/error.h"
+#include "model/interference_period.h"
 #include "model/point_voltage.h"
 #include "model/units.h"
 
@@ -20,7 +21,7 @@ constexpr int kEnvelopeSamples = 12;
 // and from the antenna. None where there are no two rays or the point lies on the antenna.
 std::optional<std::pair<double, double>> pathDifferenceGradient(const Scenario& s, double a,
                                                                 double b) {
-    if (!s.groundOn || s.echoOnly || s.reflectivityPct == 0 || !(s.txHeight > 0)) {
+    if (!raysInterfere(s)) {
         return std::nullopt;
     }
     const double d1 = std::hypot(a, b - s.txHeight);

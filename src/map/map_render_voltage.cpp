@@ -114,10 +114,10 @@ HWY_INLINE void reflectOffFresnelGround(const D d, const detail::VoltageRow& row
     const V denReal = hn::Add(nearReal, rootReal);
     const V denImag = hn::Add(nearImag, rootImag);
     const V denSquared = hn::Add(hn::Mul(denReal, denReal), hn::Mul(denImag, denImag));
-    const V gammaReal = hn::Div(hn::Add(hn::Mul(numReal, denReal), hn::Mul(numImag, denImag)),
-                                denSquared);
-    const V gammaImag = hn::Div(hn::Sub(hn::Mul(numImag, denReal), hn::Mul(numReal, denImag)),
-                                denSquared);
+    const V gammaReal =
+        hn::Div(hn::Add(hn::Mul(numReal, denReal), hn::Mul(numImag, denImag)), denSquared);
+    const V gammaImag =
+        hn::Div(hn::Sub(hn::Mul(numImag, denReal), hn::Mul(numReal, denImag)), denSquared);
     const V gammaSize =
         hn::Sqrt(hn::Add(hn::Mul(gammaReal, gammaReal), hn::Mul(gammaImag, gammaImag)));
     // Where Γ is 0 the reflected ray is too, and its phase does not matter.
@@ -249,8 +249,8 @@ HWY_INLINE V classCode(const D d, const detail::VoltageRow& row, const Rays& ray
     V sumError = hn::Add(hn::Mul(hn::Mul(two, largest), rayError),
                          hn::Mul(hn::Mul(largest, largest), sumAllowance));
     if (row.fresnel) {
-        sumError = hn::Add(sumError, hn::Mul(hn::Mul(hn::Mul(two, largest), largest),
-                                             rays.phaseSlack));
+        sumError =
+            hn::Add(sumError, hn::Mul(hn::Mul(hn::Mul(two, largest), largest), rays.phaseSlack));
     }
     const V magnitude = hn::Abs(sum);
     // The squares of pointVoltage's voltage lie strictly between these two.
@@ -284,7 +284,8 @@ HWY_INLINE V classCode(const D d, const detail::VoltageRow& row, const Rays& ray
 }
 
 // Writes the class code of the pixels [xBegin, xEnd) of one row into codes[xBegin, xEnd); codes
-// must have room for whole vectors past xEnd. xBegin is at least 1: distance 0 is the point model's.
+// must have room for whole vectors past xEnd. xBegin is at least 1: distance 0 is the point
+// model's.
 void classifyVoltageRow(const detail::VoltageRow& row, int xBegin, int xEnd, double* codes) {
     const D d;
     const V metresPerPixel = hn::Set(d, row.metresPerPixel);

@@ -4,11 +4,12 @@
 
 namespace tamvela {
 
+bool raysInterfere(const Scenario& s) {
+    return s.groundOn && !s.echoOnly && s.reflectivityPct != 0 && s.txHeight > 0;
+}
+
 std::optional<double> finestInterferencePeriodM(const Scenario& s, std::int32_t metresPerPixel) {
-    // Two rays meet only with a reflecting ground, the direct ray counting and an antenna
-    // above the ground (on the ground both rays are one).
-    if (metresPerPixel < 1 || !s.groundOn || s.echoOnly || s.reflectivityPct == 0 ||
-        !(s.txHeight > 0)) {
+    if (metresPerPixel < 1 || !raysInterfere(s)) {
         return std::nullopt;
     }
     // The phase follows d1 - d2, whose gradient at a point is the difference of the unit

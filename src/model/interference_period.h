@@ -7,6 +7,10 @@
 
 namespace tamvela {
 
+// Whether the two rays meet and so make an interference pattern at all: a reflecting ground,
+// the direct ray counting, and an antenna above the ground (on the ground both rays are one).
+bool raysInterfere(const Scenario& scenario);
+
 // The shortest period in metres of the interference pattern between the direct and the
 // reflected ray anywhere on a map of metresPerPixel metres per pixel (it is finest next to the
 // antenna). No value when the scenario has no two rays to interfere or metresPerPixel is below 1.

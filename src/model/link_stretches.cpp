@@ -1,5 +1,6 @@
 #include "link_stretches.h"
 
+#include "interference_period.h"
 #include "point_voltage.h"
 #include "voltage_bound.h"
 
@@ -20,12 +21,6 @@ void addSample(Stretches& stretches, bool& inside, double position, bool holds) 
         stretches.back().second = position;
     }
     inside = holds;
-}
-
-// Whether the two rays meet and so make an interference pattern at all: a reflecting ground,
-// the direct ray counting, and an antenna above the ground (on the ground both rays are one).
-bool twoRays(const Scenario& s) {
-    return s.groundOn && !s.echoOnly && s.reflectivityPct != 0 && s.txHeight > 0;
 }
 
 // How fast the phase between the rays turns, in radians per metre, moving along the searched
@@ -54,7 +49,7 @@ LinkSearch search(const Scenario& s, std::int64_t first, double stepM, Holds hol
     LinkSearch result;
     bool inside = false;
     double fastestRate = 0;
-    const bool pattern = twoRays(s) && std::isfinite(s.lambda) && s.lambda != 0;
+    const bool pattern = raysInterfere(s) && std::isfinite(s.lambda) && s.lambda != 0;
     // The samples lie at k·step rounded to the step's own decimals (to 10^-9 m at most), so
     // that they read as the decimals they are: 6.9, not 6.8999999999999995, for 23 · 0.3.
     double scale = 1;

@@ -121,6 +121,13 @@ std::string shortestNumberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
+std::string shortestFixedText(double value) {
+    char buffer[512]; // the longest double in fixed notation, 1.8e308, has 309 digits
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
 std::string significantNumberText(double value, int digits) {
     return charsText(value, std::chars_format::general, digits);
 }

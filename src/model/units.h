@@ -27,6 +27,9 @@ double microvoltsOfDbm(double dbm);
 // locale: 0.1, -1, 0.0025, 1e+300.
 std::string shortestNumberText(double value);
 
+// The same, never with an exponent: "612", "1000000", "12.25".
+std::string shortestFixedText(double value);
+
 // value to this many significant digits, as printf's %.Ng in the C locale: "53.33", "1e+06".
 std::string significantNumberText(double value, int digits);
 

@@ -12,7 +12,8 @@ std::optional<GroundConstants> groundConstantsOf(const GroundChoice& ground, dou
     GroundConstants constants = groundConstantsAtWavelength(ground.name, wavelengthM);
     if (ground.kind == GroundChoice::Kind::Own) {
         constants.permittivity = ground.permittivity.value_or(constants.permittivity);
-        constants.conductivitySPerM = ground.conductivitySPerM.value_or(constants.conductivitySPerM);
+        constants.conductivitySPerM =
+            ground.conductivitySPerM.value_or(constants.conductivitySPerM);
     }
     return constants;
 }
@@ -38,9 +39,9 @@ std::optional<std::string> linkSettingValue(const LinkSettings& settings, std::s
     };
     if (key == "ground") {
         // The user's own constants name the ground the others come from, unless medium dry.
-        const bool named = ground.kind == GroundChoice::Kind::Named ||
-                           (ground.kind == GroundChoice::Kind::Own &&
-                            ground.name != GroundName::MediumDry);
+        const bool named =
+            ground.kind == GroundChoice::Kind::Named ||
+            (ground.kind == GroundChoice::Kind::Own && ground.name != GroundName::MediumDry);
         if (!named) {
             return std::nullopt;
         }

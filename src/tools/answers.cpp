@@ -65,12 +65,15 @@ double frequencyMegahertz(const MapOptions& options) {
 // the ground chosen, with the constants the model takes at this frequency (null for the curve).
 void insertGroundAndReceiver(const LinkSettings& link, const Scenario& s, QJsonObject& settings) {
     const bool fresnel = s.groundKind == GroundKind::Fresnel;
-    const auto constant = [fresnel](double value) { return fresnel ? QJsonValue(value) : QJsonValue(); };
+    const auto constant = [fresnel](double value) {
+        return fresnel ? QJsonValue(value) : QJsonValue();
+    };
     settings.insert(QStringLiteral("ground_kind"), text(std::string(groundKey(link.ground))));
     settings.insert(QStringLiteral("ground_permittivity"), constant(s.groundPermittivity));
     settings.insert(QStringLiteral("ground_conductivity_S_per_m"),
                     constant(s.groundConductivitySPerM));
-    settings.insert(QStringLiteral("polarisation"), text(std::string(polarisationKey(s.polarisation))));
+    settings.insert(QStringLiteral("polarisation"),
+                    text(std::string(polarisationKey(s.polarisation))));
     settings.insert(QStringLiteral("roughness_m"), s.roughnessM);
     settings.insert(QStringLiteral("receiver"), text(std::string(receiverKey(s.receiverKind))));
     settings.insert(QStringLiteral("rx_gain_dBi"), s.rxGainDbi);
@@ -210,12 +213,14 @@ std::string answerFailureMessage(const Answer& answer) {
     case Query::Kind::point:
         return pointFailure(q.distanceM, q.heightM, answer.failure);
     case Query::Kind::range:
-        return "the range at " + metresText(q.heightM) + " m cannot be computed: " + answer.failure;
+        return "the range at " + shortestFixedText(q.heightM) +
+               " m cannot be computed: " + answer.failure;
     case Query::Kind::ceiling:
     case Query::Kind::pointFile:
         break;
     }
-    return "the ceiling at " + metresText(q.distanceM) + " m cannot be computed: " + answer.failure;
+    return "the ceiling at " + shortestFixedText(q.distanceM) +
+           " m cannot be computed: " + answer.failure;
 }
 
 // The document is written as Qt indents it, its members in the order of their names:

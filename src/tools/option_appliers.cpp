@@ -383,8 +383,7 @@ std::string applyRxGain(const std::string& spelled, const std::string& value, Ma
 }
 
 std::string applyLosses(const std::string& spelled, const std::string& value, MapOptions& options) {
-    return setKeyNumber("losses", options.settings.link.rxLossesDb, spelled, value,
-                        "losses in dB");
+    return setKeyNumber("losses", options.settings.link.rxLossesDb, spelled, value, "losses in dB");
 }
 
 std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options) {

@@ -46,15 +46,16 @@ std::string finerPatternNote(double periodM) {
 // read alike.
 std::string stretchesLine(const char* what, double atM, const std::string& threshold,
                           const LinkSearch& search, const char* last) {
-    std::string line =
-        "at " + std::string(what) + " " + metresText(atM) + " m, at least " + threshold + ": ";
+    std::string line = "at " + std::string(what) + " " + shortestFixedText(atM) + " m, at least " +
+                       threshold + ": ";
     if (search.stretches.empty()) {
         line += "none";
     } else {
         for (const auto& [first, end] : search.stretches) {
-            line += metresText(first) + "-" + metresText(end) + " ";
+            line += shortestFixedText(first) + "-" + shortestFixedText(end) + " ";
         }
-        line += "m, " + std::string(last) + " " + metresText(search.stretches.back().second) + " m";
+        line += "m, " + std::string(last) + " " +
+                shortestFixedText(search.stretches.back().second) + " m";
     }
     if (search.reachedCap) {
         line += "; searched only up to " + std::to_string(kLinkSearchCapM / 1000) + " km";
@@ -67,17 +68,10 @@ std::string stretchesLine(const char* what, double atM, const std::string& thres
 
 } // namespace
 
-std::string metresText(double metres) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
-}
-
 std::string pointLine(double a, double b, double u, double thresholdMicrovolts, bool withMargin) {
     // Distance and height as the window's cursor readout writes them, a point between the
     // metres with its decimals.
-    std::string line = "R: " + metresText(a) + "m  h: " + metresText(b) + "m" +
+    std::string line = "R: " + shortestFixedText(a) + "m  h: " + shortestFixedText(b) + "m" +
                        "  U: " + reading(u, asMicrovolts, thresholdMicrovolts) + " uV  ";
     if (u > 0) {
         line += reading(dbuvOfMicrovolts(u), dbuvOfMicrovolts, thresholdMicrovolts) + " dBuV  " +
@@ -92,7 +86,7 @@ std::string pointLine(double a, double b, double u, double thresholdMicrovolts, 
 }
 
 std::string pointFailure(double a, double b, const std::string& cause) {
-    return "at " + metresText(a) + " m, " + metresText(b) + " m: " + cause;
+    return "at " + shortestFixedText(a) + " m, " + shortestFixedText(b) + " m: " + cause;
 }
 
 PointReport pointReport(const Scenario& scenario, double a, double b, double thresholdMicrovolts) {

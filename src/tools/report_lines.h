@@ -8,10 +8,6 @@
 
 namespace tamvela {
 
-// Metres in the fewest digits that read back as them, never with an exponent: "612",
-// "1000000", "12.25".
-std::string metresText(double metres);
-
 // One line of the --at output: distance, height, voltage in uV, dBuV and dBm to four
 // significant digits, more where four would round it onto or across a colour step or the
 // threshold it lies beside (or "no signal" for 0 uV). Where the point cannot be computed, line is

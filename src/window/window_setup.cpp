@@ -233,9 +233,9 @@ bool setLinkSetting(WindowSetup& setup, const SettingEntry& entry, QString& prob
     if (key == "ground") {
         const auto ground = groundChoiceForKey(entry.value);
         if (!ground) {
-            return bad(QStringLiteral("ist kein Boden; das Fenster kennt %1")
-                           .arg(fromStd(row->valueName).replace(QLatin1Char('|'),
-                                                               QStringLiteral(", "))));
+            return bad(
+                QStringLiteral("ist kein Boden; das Fenster kennt %1")
+                    .arg(fromStd(row->valueName).replace(QLatin1Char('|'), QStringLiteral(", "))));
         }
         if (link.ground.kind == GroundChoice::Kind::Own &&
             ground->kind == GroundChoice::Kind::Named) {
@@ -266,8 +266,8 @@ bool setLinkSetting(WindowSetup& setup, const SettingEntry& entry, QString& prob
                 *number;
         } else {
             (key == "roughness" ? link.roughnessM
-                                : key == "rx-gain" ? link.rxGainDbi
-                                                   : link.rxLossesDb) = *number;
+             : key == "rx-gain" ? link.rxGainDbi
+                                : link.rxLossesDb) = *number;
         }
     }
     return true;

@@ -142,9 +142,9 @@ TEST(FigureThreshold, ContourOnlyWhereNeighboursLieOnBothSides) {
     for (int y = 0; y < 300; ++y) {
         for (int x = 0; x < 500; ++x) {
             // An edge pixel holds beside one that does not; the map's own border is none.
-            const bool edge = holds(x, y) &&
-                              ((x > 0 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
-                               (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1)));
+            const bool edge =
+                holds(x, y) && ((x > 0 && !holds(x - 1, y)) || (x < 499 && !holds(x + 1, y)) ||
+                                (y > 0 && !holds(x, y - 1)) || (y < 299 && !holds(x, y + 1)));
             const QRgb original = map.pixel(x, y) & 0xFFFFFFU;
             const bool antenna = original == (kFigureAntennaColour.rgb() & 0xFFFFFFU);
             const QRgb expected = edge && !antenna ? contour : original;

@@ -51,10 +51,11 @@ TEST(SettingKeys, toolNamesAreReadOneWay) {
     EXPECT_EQ(scaleIndexForToolName("25"), std::optional<std::size_t>(2));
     EXPECT_EQ(scaleIndexForToolName("2 5"), std::nullopt);
     EXPECT_EQ(toolNames(kBands, "|", "|"), "27|35|40|433|868|2400");
-    EXPECT_EQ(settingKeyList(), "band, frequency, power, gain, height, tilt, reflectivity, "
-                                "no-ground, echo-only, isotropic, ground, permittivity, conductivity, "
-                                "polarisation, roughness, receiver, rx-gain, losses, scale and "
-                                "threshold");
+    EXPECT_EQ(settingKeyList(),
+              "band, frequency, power, gain, height, tilt, reflectivity, "
+              "no-ground, echo-only, isotropic, ground, permittivity, conductivity, "
+              "polarisation, roughness, receiver, rx-gain, losses, scale and "
+              "threshold");
 }
 
 TEST(SettingKeys, switchesSetTheirScenarioFields) {

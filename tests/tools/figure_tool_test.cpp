@@ -281,7 +281,8 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
     // the curve and the model's receiver add nothing.
     EXPECT_FALSE(text.contains(QStringLiteral("receiver")));
     EXPECT_FALSE(text.contains(QStringLiteral("ground wet")));
-    for (const auto& [settings, shown] : std::vector<std::pair<std::vector<std::string>, const char*>>{
+    for (const auto& [settings, shown] :
+         std::vector<std::pair<std::vector<std::string>, const char*>>{
              {{"--ground", "wet", "--band", "2400", "--roughness", "0.02"},
               "ground wet (εr 21.14, σ 0.4681 S/m), vertical\nroughness 0.02 m"},
              {{"--permittivity", "30", "--conductivity", "0.15", "--polarisation", "horizontal"},

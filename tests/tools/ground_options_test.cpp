@@ -44,21 +44,30 @@ TEST(GroundOptions, SetTheScenariosGroundAndReceiver) {
     };
     const std::vector<Case> cases = {
         {{"--band", "2400", "--permittivity", "30", "--conductivity", "0.15"},
-         GroundKind::Fresnel, 30, 0.15},
+         GroundKind::Fresnel,
+         30,
+         0.15},
         // One constant alone takes the other from medium dry ground at the frequency.
-        {{"--band", "2400", "--permittivity", "30"}, GroundKind::Fresnel, 30,
+        {{"--band", "2400", "--permittivity", "30"},
+         GroundKind::Fresnel,
+         30,
          mediumDry.conductivitySPerM},
-        {{"--conductivity", "0,5", "--band", "2400"}, GroundKind::Fresnel,
-         mediumDry.permittivity, 0.5},
+        {{"--conductivity", "0,5", "--band", "2400"},
+         GroundKind::Fresnel,
+         mediumDry.permittivity,
+         0.5},
         // ... or from the ground named, in either order.
-        {{"--permittivity", "40", "--ground", "wet", "--band", "2400"}, GroundKind::Fresnel, 40,
+        {{"--permittivity", "40", "--ground", "wet", "--band", "2400"},
+         GroundKind::Fresnel,
+         40,
          wet.conductivitySPerM},
         // A named ground follows a band given after it.
-        {{"--ground", "wet", "--band", "2400"}, GroundKind::Fresnel, wet.permittivity,
+        {{"--ground", "wet", "--band", "2400"},
+         GroundKind::Fresnel,
+         wet.permittivity,
          wet.conductivitySPerM},
         {{"--ground", "sea-water", "--band", "35"}, GroundKind::Fresnel, 70, 5},
-        {{"--ground", "wet", "--ground", "curve", "--band", "2400"}, GroundKind::Curve, 15,
-         0.001},
+        {{"--ground", "wet", "--ground", "curve", "--band", "2400"}, GroundKind::Curve, 15, 0.001},
     };
     for (const Case& c : cases) {
         const Scenario s = scenarioOf(c.args);
@@ -84,8 +93,9 @@ TEST(GroundOptions, RefuseNonsenseNamingTheOption) {
         std::string said;
     };
     const std::vector<Case> cases = {
-        {{"--ground", "mud"}, "--ground must be one of curve|very-dry|medium-dry|wet|"
-                              "fresh-water|sea-water, not 'mud'"},
+        {{"--ground", "mud"},
+         "--ground must be one of curve|very-dry|medium-dry|wet|"
+         "fresh-water|sea-water, not 'mud'"},
         {{"--ground", "own"}, "--ground must be one of"},
         {{"--permittivity", "0.5"}, "--permittivity must be a relative permittivity from 1"},
         {{"--permittivity", "nan"}, "--permittivity must be"},
@@ -115,9 +125,9 @@ QJsonObject jsonOf(const std::vector<std::string>& args) {
 // --json reports the ground and receiver, and --at gives the point model's voltage to the last
 // digit for the scenario the options stand for.
 TEST(GroundOptions, JsonReportsThemAndTheVoltageIsThePointModels) {
-    const QJsonObject json = jsonOf({"--permittivity", "30", "--conductivity", "0.15", "--band",
-                                     "2400", "--polarisation", "horizontal", "--at", "800,60",
-                                     "--json"});
+    const QJsonObject json =
+        jsonOf({"--permittivity", "30", "--conductivity", "0.15", "--band", "2400",
+                "--polarisation", "horizontal", "--at", "800,60", "--json"});
     const QJsonObject settings = json["settings"].toObject();
     EXPECT_EQ(settings["ground_kind"].toString(), "own");
     EXPECT_EQ(settings["ground_permittivity"].toDouble(), 30);
@@ -150,8 +160,7 @@ TEST(GroundOptions, EveryNamedGroundReportsItsConstants) {
         const GroundConstants expected = groundConstants(ground.name, 868);
         EXPECT_EQ(settings["ground_kind"].toString().toStdString(), ground.key);
         EXPECT_EQ(settings["ground_permittivity"].toDouble(), expected.permittivity);
-        EXPECT_EQ(settings["ground_conductivity_S_per_m"].toDouble(),
-                  expected.conductivitySPerM);
+        EXPECT_EQ(settings["ground_conductivity_S_per_m"].toDouble(), expected.conductivitySPerM);
     }
 }
 
@@ -172,8 +181,8 @@ TEST(GroundOptions, SettingsFilesAndVersusTakeThem) {
     expected.roughnessM = 0.1;
     EXPECT_EQ(fromFile, expected);
 
-    const ParseResult result = parseMapOptions(
-        {"--figure", "f.png", "--versus", "--ground sea-water --receiver friis"});
+    const ParseResult result =
+        parseMapOptions({"--figure", "f.png", "--versus", "--ground sea-water --receiver friis"});
     ASSERT_TRUE(result.options) << result.error;
     const Scenario versus = versusOptions(*result.options).settings.scenario;
     EXPECT_EQ(versus.groundKind, GroundKind::Fresnel);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-
 namespace tamvela {
 
 namespace {

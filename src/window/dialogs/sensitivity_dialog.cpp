@@ -75,8 +75,8 @@ QString withSensitivitySentence(const QString& text, double microvolts,
     // The words follow the colours and the contour: below kWeakMicrovolts the map shows yellow,
     // which the sentence names, and a level the receiver reaches is never called no link.
     const QString named = sensitivityText(*sensitivity);
-    const QString margin = QString::fromStdString(
-        marginText(microvolts, sensitivity->microvolts, Language::german));
+    const QString margin =
+        QString::fromStdString(marginText(microvolts, sensitivity->microvolts, Language::german));
     QString sentence;
     if (microvolts < sensitivity->microvolts) {
         sentence = QStringLiteral("Unter der Empfindlichkeit von %1: kein Empfang").arg(named);
