@@ -99,29 +99,7 @@ QColor levelColour(double dbm) {
 }
 
 void paintTrack(QPainter& p, const FigurePlan& plan, const FigureInput& input) {
-    const QRect& map = plan.layout.map;
-    const double metresPerPixel = input.metresPerPixel;
-    // Column c stands for distance c x M, row r for height (rows - r) x M.
-    const auto centreOf = [&](const FlightDot& dot) {
-        return QPointF(map.left() + dot.distanceM / metresPerPixel + 0.5,
-                       map.top() + map.height() - dot.heightM / metresPerPixel + 0.5);
-    };
-    p.save();
-    p.setClipRect(map);
-    p.setPen(Qt::NoPen);
-    // Every dot's rim first and then every dot's colour, so that where a dense track's dots
-    // overlap their colours show, and the rims only at the track's edge.
-    p.setBrush(kFigureInkColour);
-    for (const FlightDot& dot : input.flight->track) {
-        p.drawEllipse(centreOf(dot), kTrackDotRadius + 0.7, kTrackDotRadius + 0.7);
-    }
-    for (const FlightDot& dot : input.flight->track) {
-        // A lost link is a ring: no level has a colour of the map's.
-        p.setBrush(dot.measuredDbm ? levelColour(*dot.measuredDbm) : QColor(Qt::white));
-        const double radius = dot.measuredDbm ? kTrackDotRadius : kTrackDotRadius - 1.2;
-        p.drawEllipse(centreOf(dot), radius, radius);
-    }
-    p.restore();
+    paintTrackDots(p, plan.layout.map, input.metresPerPixel, input.flight->track);
 }
 
 void paintAxes(QPainter& p, const FigurePlan& plan, const FigureInput& input,
@@ -224,6 +202,31 @@ void paintLevels(QPainter& p, const FigurePlan& plan, const FigureInput& input) 
 }
 
 } // namespace
+
+void paintTrackDots(QPainter& p, const QRect& map, double metresPerPixel,
+                    const std::vector<FlightDot>& track) {
+    // Column c stands for distance c x M, row r for height (rows - r) x M.
+    const auto centreOf = [&](const FlightDot& dot) {
+        return QPointF(map.left() + dot.distanceM / metresPerPixel + 0.5,
+                       map.top() + map.height() - dot.heightM / metresPerPixel + 0.5);
+    };
+    p.save();
+    p.setClipRect(map);
+    p.setPen(Qt::NoPen);
+    // Every dot's rim first and then every dot's colour, so that where a dense track's dots
+    // overlap their colours show, and the rims only at the track's edge.
+    p.setBrush(kFigureInkColour);
+    for (const FlightDot& dot : track) {
+        p.drawEllipse(centreOf(dot), kTrackDotRadius + 0.7, kTrackDotRadius + 0.7);
+    }
+    for (const FlightDot& dot : track) {
+        // A lost link is a ring: no level has a colour of the map's.
+        p.setBrush(dot.measuredDbm ? levelColour(*dot.measuredDbm) : QColor(Qt::white));
+        const double radius = dot.measuredDbm ? kTrackDotRadius : kTrackDotRadius - 1.2;
+        p.drawEllipse(centreOf(dot), radius, radius);
+    }
+    p.restore();
+}
 
 void placeFlightPlot(FigurePlan& plan, const FigureInput& input) {
     if (!input.flight) {

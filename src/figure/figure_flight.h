@@ -4,6 +4,7 @@
 #include <vector>
 
 class QPainter;
+class QRect;
 
 namespace tamvela {
 
@@ -32,6 +33,11 @@ struct FigureFlight {
     std::vector<FlightSample> levels;
     bool timed = true; // the samples' times are seconds, not rows' numbers
 };
+
+// The track's dots drawn over a map shown in the rectangle map at metresPerPixel, each in the
+// map's colour of its measured level, a ring where the link was lost; as a figure draws them.
+void paintTrackDots(QPainter& p, const QRect& map, double metresPerPixel,
+                    const std::vector<FlightDot>& track);
 
 // Grows the plan's figure by the flight's plot under everything else, where the input has a
 // flight; leaves the plan alone otherwise.

@@ -14,6 +14,7 @@
 #include "window/accessibility.h"
 #include "window/dialogs/error_dialog.h"
 #include "window/dialogs/sensitivity_dialog.h"
+#include "window/flight_view.h"
 #include "window/layout_controls.h"
 #include "window/link_menus.h"
 #include "window/map_readout.h"
@@ -58,6 +59,8 @@ constexpr int kHintDelayMs = 100;
 // Where the note that the map samples its pattern stands: above the map's top left corner,
 // where the window has nothing else.
 constexpr QPoint kSamplingNoteAt(48, 14);
+// How near the readout's point a flight's track point must lie for its levels, in map pixels.
+constexpr double kFlightPointPixels = 3;
 
 } // namespace
 
@@ -82,6 +85,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     menus_ = new WindowMenus(*this, *mapSaving_->menu(), *bandGroup_);
     linkMenus_ =
         new LinkMenus(*this, *mapSaving_->menu(), menus_->sensitivityAction(), *groundGroup_);
+    flightView_ = new FlightView(*this, *mapSaving_->menu(), menus_->helpAction());
     if (start == Start::Started) {
         runGuarded([this] { this->start(); });
     }
@@ -401,6 +405,10 @@ void MainWindow::redrawMap() {
         // The render worked out the mask with the map's own voltages.
         shownMap_ = mapWithThresholdContour(mapImage_, mapReadings_.thresholdHolds);
     }
+    // An open flight is set beside the settings just drawn, its track over the map shown and
+    // saved; the figure's map stays plain, the figure draws the track itself.
+    flightView_->compareWith(scenario);
+    flightView_->drawOnto(shownMap_, metresPerPixel_);
     // Only a finished map reaches the screen.
     mapView_->drawImage(shownMap_);
     mapCurrent_ = true;
@@ -458,7 +466,8 @@ void MainWindow::showSamplingNote() {
                    .arg(undersampledPeriodText(settings))
                    .arg(metresPerPixel_);
     }
-    readout_->setSamplingNote(note);
+    // An open flight's summary stands on the note's line, so that the layout stays as it is.
+    readout_->setSamplingNote(note, flightView_->summaryText());
 }
 
 void MainWindow::refreshReadout() {
@@ -489,7 +498,10 @@ void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
         readout_->showPoint(a, b);
         failEvaluation(error);
     }
-    readout_->showVoltage(a, b, voltage, voltageText, sensitivity_);
+    // A track point within kFlightPointPixels of the point adds what was measured there.
+    const double scale = readoutMetresPerPixel();
+    readout_->showVoltage(a, b, voltage, voltageText, sensitivity_,
+                          flightView_->levelsNear(a, b, kFlightPointPixels * scale));
     // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }

@@ -30,6 +30,7 @@ class QTimer;
 namespace tamvela {
 
 class Error;
+class FlightView;
 class Label;
 class LinkMenus;
 class MapSaving;
@@ -90,6 +91,7 @@ public:
     MapSaving* mapSaving() const { return mapSaving_; }
     WindowMenus* menus() const { return menus_; }
     LinkMenus* linkMenus() const { return linkMenus_; }
+    FlightView* flightView() const { return flightView_; }
 
     // The band computed with: a radio button's, or one chosen from the band menu, which leaves
     // no radio button selected and names the band in the group's caption.
@@ -207,6 +209,7 @@ private:
     MapSaving* mapSaving_ = nullptr;
     WindowMenus* menus_ = nullptr;
     LinkMenus* linkMenus_ = nullptr;
+    FlightView* flightView_ = nullptr;
 
     QSize outerSize_; // frame included; smaller than laid out only on a small screen
     bool frameAdjusted_ = false;

@@ -35,14 +35,18 @@ void MapReadout::showPoint(std::int32_t a, std::int32_t b) {
 
 void MapReadout::showVoltage(std::int32_t a, std::int32_t b, double microvolts,
                              const QString& voltageText,
-                             const std::optional<Threshold>& sensitivity) {
+                             const std::optional<Threshold>& sensitivity,
+                             const QString& flightLevels) {
     voltage_.setCaption(voltageText);
     showPoint(a, b);
     const QString level = voltageLevelText(microvolts);
+    const QString flight = flightLevels.isEmpty() ? QString() : QLatin1Char('\n') + flightLevels;
     voltage_.setToolTip(withSensitivitySentence(voltageHint() + QLatin1Char('\n') + voltageText +
                                                     QStringLiteral(": ") + level,
-                                                microvolts, sensitivity));
-    voltage_.setAccessibleDescription(withSensitivitySentence(level, microvolts, sensitivity));
+                                                microvolts, sensitivity) +
+                        flight);
+    voltage_.setAccessibleDescription(withSensitivitySentence(level, microvolts, sensitivity) +
+                                      flight);
     describeMap();
 }
 
@@ -56,10 +60,14 @@ void MapReadout::showNoVoltage() {
     describeMap();
 }
 
-void MapReadout::setSamplingNote(const QString& note) {
+void MapReadout::setSamplingNote(const QString& note, const QString& flightSummary) {
     samplingNote_ = note;
-    samplingNoteLabel_.setCaption(note);
-    samplingNoteLabel_.setVisible(!note.isEmpty());
+    flightSummary_ = flightSummary;
+    // The line has room for one of them beside the controls to its right.
+    const QString shown = flightSummary.isEmpty() ? note : flightSummary;
+    samplingNoteLabel_.setCaption(shown);
+    samplingNoteLabel_.setToolTip(flightSummary.isEmpty() ? QString() : note);
+    samplingNoteLabel_.setVisible(!shown.isEmpty());
     describeMap();
 }
 
@@ -69,8 +77,10 @@ void MapReadout::describeMap() {
         description.append(distance_.text() + QStringLiteral(", ") + height_.text() +
                            QStringLiteral(", ") + voltage_.text());
     }
-    if (!samplingNote_.isEmpty()) {
-        description.append(samplingNote_);
+    for (const QString* note : {&flightSummary_, &samplingNote_}) {
+        if (!note->isEmpty()) {
+            description.append(*note);
+        }
     }
     map_.setAccessibleDescription(description.join(QLatin1Char('\n')));
 }

@@ -27,14 +27,18 @@ public:
     // Names the point at distance a and height b, keeping the voltage shown.
     void showPoint(std::int32_t a, std::int32_t b);
     // Names the point with its voltage (as voltageText, its readout text), the level and, while
-    // one is set, whether it reaches the sensitivity.
+    // one is set, whether it reaches the sensitivity; flightLevels, where not empty, is what a
+    // flight measured near the point, a line of its own after them.
     void showVoltage(std::int32_t a, std::int32_t b, double microvolts, const QString& voltageText,
-                     const std::optional<Threshold>& sensitivity);
+                     const std::optional<Threshold>& sensitivity,
+                     const QString& flightLevels = QString());
     // No voltage, once a point is named: the settings cannot be evaluated.
     void showNoVoltage();
 
-    // The note above the map; empty: none, the label hidden.
-    void setSamplingNote(const QString& note);
+    // The note above the map; empty: none, the label hidden. An open flight's summary takes
+    // the label's one line in its place, the note then in the label's tooltip; the map's
+    // description tells both.
+    void setSamplingNote(const QString& note, const QString& flightSummary = QString());
 
 private:
     void describeMap();
@@ -46,6 +50,7 @@ private:
     Label& samplingNoteLabel_;
     std::optional<std::pair<std::int32_t, std::int32_t>> point_;
     QString samplingNote_;
+    QString flightSummary_;
 };
 
 } // namespace tamvela

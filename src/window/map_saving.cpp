@@ -7,6 +7,7 @@
 #include "model/system_error_text.h"
 #include "support/output_file.h"
 #include "window/dialogs/error_dialog.h"
+#include "window/flight_view.h"
 #include "window/mainwindow.h"
 #include "window/widgets/mapview.h"
 
@@ -172,6 +173,7 @@ void MapSaving::saveFigure(const QString& path) {
         throw problem.error;
     }
     input->threshold = window_.figureThreshold();
+    window_.flightView()->addToFigure(*input);
     saveThrough(path, [&](const ByteSink& sink) {
         const auto failure = writeFigure(*input, *format, sink);
         if (failure == FigureFailure::ImageNotAllocated) {

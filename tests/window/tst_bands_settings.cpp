@@ -1,16 +1,16 @@
 // What the window offers beyond its controls: every band from the band group's menu, the
 // receiver's sensitivity, settings files that tamvela-map reads too, the help, and Ctrl+Q.
 #include "model/bands.h"
-#include "model/grounds.h"
 #include "model/error.h"
+#include "model/grounds.h"
 #include "settings/settings_file.h"
 #include "tool_run.h"
 #include "window/band_choice.h"
 #include "window/dialogs/frequency_dialog.h"
 #include "window/dialogs/help_window.h"
+#include "window/dialogs/sensitivity_dialog.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
-#include "window/dialogs/sensitivity_dialog.h"
 #include "window/window_menus.h"
 #include "window/window_setup.h"
 #include "window_test_support.h"
@@ -161,14 +161,16 @@ private slots:
 
     void theMapMenuHasTheBandsAndTheNewItems() {
         const QStringList texts = actionTexts(*form_->mapSaving()->menu());
-        QCOMPARE(texts, QStringList({QStringLiteral("Karte speichern…"),
-                                     QStringLiteral("Abbildung speichern…"),
-                                     QStringLiteral("Karte kopieren"), QStringLiteral("Band"),
-                                     QStringLiteral("Boden"), QStringLiteral("Empfänger"),
-                                     QStringLiteral("Empfindlichkeit…"),
-                                     QStringLiteral("Einstellungen speichern…"),
-                                     QStringLiteral("Einstellungen öffnen…"),
-                                     QStringLiteral("Zuletzt geöffnet"), QStringLiteral("Hilfe")}));
+        QCOMPARE(
+            texts,
+            QStringList({QStringLiteral("Karte speichern…"), QStringLiteral("Abbildung speichern…"),
+                         QStringLiteral("Karte kopieren"), QStringLiteral("Band"),
+                         QStringLiteral("Boden"), QStringLiteral("Empfänger"),
+                         QStringLiteral("Empfindlichkeit…"),
+                         QStringLiteral("Einstellungen speichern…"),
+                         QStringLiteral("Einstellungen öffnen…"),
+                         QStringLiteral("Zuletzt geöffnet"), QStringLiteral("Flug öffnen…"),
+                         QStringLiteral("Flug schließen"), QStringLiteral("Hilfe")}));
         const QAction* band = actionNamed(*form_->mapSaving()->menu(), QStringLiteral("Band"));
         QCOMPARE(band->menu(), form_->menus()->bandMenu());
     }
@@ -446,9 +448,8 @@ private slots:
         QTest::newRow("a permittivity below 1")
             << QByteArray("[tamvela]\npermittivity=0,5\n")
             << "permittivity: „0,5“ ist keine Zahl von 1 bis 1000000" << true;
-        QTest::newRow("losses below 0")
-            << QByteArray("[tamvela]\nlosses=-1\n") << "losses: „-1“ ist keine Zahl von 0 bis 100"
-            << true;
+        QTest::newRow("losses below 0") << QByteArray("[tamvela]\nlosses=-1\n")
+                                        << "losses: „-1“ ist keine Zahl von 0 bis 100" << true;
         QTest::newRow("no receiver")
             << QByteArray("[tamvela]\nreceiver=Friis\n") << "ist weder model noch friis" << true;
         QTest::newRow("a height the slider has not")
