@@ -14,6 +14,7 @@ WINDOW_SECTIONS = ("### Keyboard and screen readers", "## Reading the map")
 # The roff escapes the page uses, as the characters they stand for.
 ESCAPES = {r"\(en": "\u2013", r"\[u2026]": "\u2026", r"\(de": "\u00b0", r"\(*m": "\u00b5",
            r"\(bu": "", r"\(:o": "\u00f6", r"\(:a": "\u00e4", r"\[pc]": "\u00b7",
+           r"\(ss": "\u00df", r"\(mi": "\u2212",
            r"\(co": "\u00a9", r"\-": "-", r"\ ": " ", r"\&": ""}
 
 
