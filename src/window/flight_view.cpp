@@ -6,6 +6,7 @@
 #include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
+#include "window/window_layout.h"
 
 #include <QAction>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <algorithm>
@@ -89,8 +91,14 @@ FlightView::FlightView(MainWindow& window, QMenu& mapMenu, QAction* before)
     closeAction_ = new QAction(QStringLiteral("Flug schließen"), this);
     closeAction_->setObjectName(QStringLiteral("closeFlightAction"));
     closeAction_->setEnabled(false);
+    fitAction_ = new QAction(QStringLiteral("Einstellungen an Flug anpassen"), this);
+    fitAction_->setObjectName(QStringLiteral("fitFlightAction"));
+    fitAction_->setCheckable(true);
+    fitAction_->setEnabled(false);
+    connect(fitAction_, &QAction::triggered, this, [this] { toggleFit(); });
     mapMenu.insertAction(before, openAction_);
     mapMenu.insertAction(before, closeAction_);
+    mapMenu.insertAction(before, fitAction_);
     mapMenu.insertSeparator(before);
     connect(openAction_, &QAction::triggered, this, guarded(this, &FlightView::onOpenChosen));
     connect(closeAction_, &QAction::triggered, this,
@@ -112,7 +120,10 @@ void FlightView::openFlight(const QString& path) {
     path_ = path;
     lastFolder_ = QFileInfo(path).absolutePath();
     closeAction_->setEnabled(true);
+    beforeFit_.reset();
     window_.redrawMap();
+    fitAction_->setChecked(false);
+    fitAction_->setEnabled(fittedSettings().has_value());
 }
 
 void FlightView::closeFlight() {
@@ -120,7 +131,68 @@ void FlightView::closeFlight() {
     comparison_ = LogComparison{};
     path_.clear();
     closeAction_->setEnabled(false);
+    beforeFit_.reset();
+    fitAction_->setChecked(false);
+    fitAction_->setEnabled(false);
     window_.redrawMap();
+}
+
+std::optional<FlightView::Fit> FlightView::fittedSettings() const {
+    const LogSummary& summary = comparison_.summary;
+    const double gain = window_.scenario().Gt;
+    if (!log_ || !summary.medianResidualDb || !summary.bestReflectivityPct || !(gain > 0)) {
+        return std::nullopt;
+    }
+    Fit fit{window_.setup(), {}};
+    // The slider's positions count down from 100 %; below its lowest the fit takes that.
+    const auto& range = layout::kReflectivityRange;
+    const int position = std::clamp(100 - *summary.bestReflectivityPct, range.minimum,
+                                    range.maximum);
+    fit.setup.reflectivityPosition = position;
+    const double gainDbi = 10 * std::log10(gain) + *summary.medianResidualDb;
+    const QString gainText =
+        QString::number(gainDbi, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
+        QStringLiteral(" dBi");
+    fit.setup.gainText = gainText;
+    const auto german = [](double value) {
+        return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    fit.text = QStringLiteral("Reflektivität %1 % → %2 %%3\nGewinn %4 → %5 (Median gemessen − "
+                              "vorhergesagt %6 dB)")
+                   .arg(reflectivityPctFromSlider(window_.setup().reflectivityPosition))
+                   .arg(reflectivityPctFromSlider(position))
+                   .arg(reflectivityPctFromSlider(position) != *summary.bestReflectivityPct
+                            ? QStringLiteral(" (der Regler reicht nicht bis %1 %)")
+                                  .arg(*summary.bestReflectivityPct)
+                            : QString())
+                   .arg(window_.setup().gainText, gainText, german(*summary.medianResidualDb));
+    return fit;
+}
+
+void FlightView::toggleFit(bool ask) {
+    if (beforeFit_) {
+        const WindowSetup before = *beforeFit_;
+        beforeFit_.reset();
+        window_.applySetup(before);
+        fitAction_->setChecked(false);
+        return;
+    }
+    const auto fit = fittedSettings();
+    if (!fit) {
+        fitAction_->setChecked(false);
+        return;
+    }
+    if (ask && QMessageBox::question(&window_, QStringLiteral("Einstellungen an Flug anpassen"),
+                                     fit->text + QStringLiteral("\n\nÜbernehmen? Ein zweiter "
+                                                                "Klick nimmt es zurück.")) !=
+                   QMessageBox::Yes) {
+        fitAction_->setChecked(false);
+        return;
+    }
+    const WindowSetup before = window_.setup();
+    window_.applySetup(fit->setup);
+    beforeFit_ = before;
+    fitAction_->setChecked(true);
 }
 
 void FlightView::compareWith(const Scenario& scenario) {

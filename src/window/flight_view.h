@@ -3,6 +3,7 @@
 #include "figure/figure_flight.h"
 #include "flightlog/flight_log.h"
 #include "flightlog/log_comparison.h"
+#include "window/window_setup.h"
 
 #include <QObject>
 #include <QString>
@@ -51,6 +52,19 @@ public:
 
     QAction* openAction() const { return openAction_; }
     QAction* closeAction() const { return closeAction_; }
+    QAction* fitAction() const { return fitAction_; }
+
+    // The settings fitted to the flight: the reflectivity that spreads its residuals least (within
+    // the slider's range) and the gain moved by the median residual, in dBi; nothing without a
+    // comparison to fit to. The text says what changes, for the question before it is applied.
+    struct Fit {
+        WindowSetup setup;
+        QString text;
+    };
+    std::optional<Fit> fittedSettings() const;
+    // Applies the fit, or, while one is applied, gives back the settings before it.
+    void toggleFit(bool ask = true);
+    bool fitApplied() const { return beforeFit_.has_value(); }
 
 private slots:
     void onOpenChosen();
@@ -62,6 +76,8 @@ private:
     MainWindow& window_;
     QAction* openAction_ = nullptr;
     QAction* closeAction_ = nullptr;
+    QAction* fitAction_ = nullptr;
+    std::optional<WindowSetup> beforeFit_; // the settings before the fit, while it is applied
     std::optional<FlightLog> log_;
     LogComparison comparison_;
     QString path_;

@@ -31,7 +31,7 @@ TAMVELA, TAMVELA_MAP, OUT = sys.argv[1:4]
 BAND_GROUP = (616, 96, 73, 89)
 BAND_35 = (616 + 24, 96 + 50)
 # The map's menu, as the Down key reaches its items (separators are skipped).
-SAVE_MAP, SENSITIVITY, SAVE_SETTINGS, OPEN_SETTINGS, HELP = 1, 7, 8, 9, 11
+SAVE_MAP, SENSITIVITY, SAVE_SETTINGS, OPEN_SETTINGS = 1, 7, 8, 9
 check = Checks()
 
 

@@ -170,7 +170,9 @@ private slots:
                          QStringLiteral("Einstellungen speichern…"),
                          QStringLiteral("Einstellungen öffnen…"),
                          QStringLiteral("Zuletzt geöffnet"), QStringLiteral("Flug öffnen…"),
-                         QStringLiteral("Flug schließen"), QStringLiteral("Hilfe")}));
+                         QStringLiteral("Flug schließen"),
+                         QStringLiteral("Einstellungen an Flug anpassen"),
+                         QStringLiteral("Hilfe")}));
         const QAction* band = actionNamed(*form_->mapSaving()->menu(), QStringLiteral("Band"));
         QCOMPARE(band->menu(), form_->menus()->bandMenu());
     }

@@ -145,6 +145,9 @@ private slots:
         QCOMPARE(entries.at(open + 1), flight().closeAction());
         QCOMPARE(flight().closeAction()->text(), QStringLiteral("Flug schließen"));
         QVERIFY(!flight().closeAction()->isEnabled());
+        QCOMPARE(entries.at(open + 2), flight().fitAction());
+        QCOMPARE(flight().fitAction()->text(), QStringLiteral("Einstellungen an Flug anpassen"));
+        QVERIFY(!flight().fitAction()->isEnabled());
     }
 
     void openingDrawsTheTrackAndClosingRestoresThePlainMap() {
@@ -236,6 +239,28 @@ private slots:
             QStringLiteral("Flug: Median gemessen − vorhergesagt 7,0 dB")));
         QVERIFY(!label->isHidden());
         QCOMPARE(label->pos(), at);
+
+        // Fitted to the flight, the gain rises by the 7 dB, the reflectivity takes the best one
+        // the slider has, and the flight's median then lies near 0; a second click undoes it.
+        const WindowSetup before = form_->setup();
+        const double gainBefore = form_->scenario().Gt;
+        QVERIFY(flight().fitAction()->isEnabled());
+        const auto fit = flight().fittedSettings();
+        QVERIFY(fit.has_value());
+        QVERIFY2(fit->text.contains(QStringLiteral("Median gemessen − vorhergesagt 7,0 dB")),
+                 qPrintable(fit->text));
+        flight().toggleFit(false);
+        QVERIFY(flight().fitApplied());
+        QCOMPARE(std::round(10 * std::log10(form_->scenario().Gt / gainBefore)), 7.0);
+        QCOMPARE(form_->setup().reflectivityPosition, fit->setup.reflectivityPosition);
+        // The next redraw compares the flight with the fitted settings.
+        QTRY_VERIFY2_WITH_TIMEOUT(note().contains(QStringLiteral("vorhergesagt 0,0 dB")) ||
+                                      note().contains(QStringLiteral("vorhergesagt -0,0 dB")) ||
+                                      note().contains(QStringLiteral("vorhergesagt −0,0 dB")),
+                                  qPrintable(note()), 5000);
+        flight().toggleFit(false);
+        QVERIFY(!flight().fitApplied());
+        QCOMPARE(form_->setup(), before);
     }
 
     void savedMapsAndFiguresCarryTheTrack() {
