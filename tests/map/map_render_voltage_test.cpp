@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -261,9 +262,10 @@ TEST_P(EveryTarget, RowBlocksOnSeveralThreadsGiveTheSameMapAndError) {
     const QSize size(300, 200);
     const auto blocks = [&](const Scenario& s) {
         return outcomeOf(size, [&](QImage& image) {
-            int done = 0;
+            // Each block's thread tells of its rows, at the same time as the others may.
+            std::atomic<int> done = 0;
             renderVoltageMapInRowBlocks(image, 4, s, 3, [&done](int rows) { done += rows; });
-            EXPECT_EQ(done, image.height());
+            EXPECT_EQ(done.load(), image.height());
         });
     };
     expectSameOutcome(pointByPoint(start, 4, size), blocks(start), "start settings on 3 threads");
