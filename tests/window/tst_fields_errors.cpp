@@ -60,7 +60,10 @@ private slots:
         QCOMPARE(watcher.dialogs().first().text,
                  QStringLiteral("Gleitkommaüberlauf.\nLeistung 1e400: zu groß."));
         QVERIFY(!watcher.dialogs().first().modal);
-        QCOMPARE(watcher.dialogs().first().focusBefore.data(), power);
+        // The offscreen platform activates every window it shows, so that the box leaves the
+        // keyboard alone is checked on a real X server; here: the window's focus stayed in the
+        // field.
+        QCOMPARE(form.focusWidget(), power);
         QTest::keyClick(power, Qt::Key_Backspace);
         QCOMPARE(power->text(), QStringLiteral("1e40"));
         QCOMPARE(form.scenario().P, 1e40);

@@ -35,7 +35,6 @@ void DialogWatcher::poll() {
     }
     SeenDialog seen;
     seen.modal = box->isModal();
-    seen.focusBefore = QApplication::focusWidget();
     seen.text = box->text();
     seen.title = box->windowTitle();
     seen.icon = box->icon();

@@ -61,7 +61,6 @@ struct SeenDialog {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool modal = true;
-    QPointer<QWidget> focusBefore; // where the keyboard was while the box stood
 };
 
 // Watches for message boxes (the error dialog, modal, and a failure announced while typing,
