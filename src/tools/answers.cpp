@@ -1,13 +1,13 @@
 #include "answers.h"
 
-#include "failure_text.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/units.h"
-#include "option_number.h"
 #include "report_lines.h"
+#include "settings/failure_text.h"
 #include "settings/link_settings.h"
+#include "settings/option_number.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

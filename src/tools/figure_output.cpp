@@ -1,13 +1,13 @@
 #include "figure_output.h"
 
 #include "coverage_map.h"
-#include "failure_text.h"
 #include "figure/figure.h"
 #include "log_figure.h"
 #include "model/error.h"
 #include "model/profile.h"
 #include "model/units.h"
-#include "shown_text.h"
+#include "settings/failure_text.h"
+#include "settings/shown_text.h"
 #include "support/output_file.h"
 
 #include <QByteArray>

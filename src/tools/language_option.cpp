@@ -1,6 +1,6 @@
 #include "language_option.h"
 
-#include "shown_text.h"
+#include "settings/shown_text.h"
 
 namespace tamvela {
 

@@ -1,7 +1,7 @@
 #include "log_figure.h"
 
 #include "figure/figure_input.h"
-#include "shown_text.h"
+#include "settings/shown_text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "log_options.h"
 
-#include "option_number.h"
+#include "settings/option_number.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "log_output.h"
 
 #include "model/units.h"
-#include "shown_text.h"
+#include "settings/shown_text.h"
 #include "support/output_file.h"
 
 #include <QJsonArray>

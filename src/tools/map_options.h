@@ -1,7 +1,7 @@
 #pragma once
 
 #include "figure/figure_settings.h"
-#include "option_number.h"
+#include "settings/option_number.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,16 +1,16 @@
 #include "option_appliers.h"
 
 #include "encode/map_image_format.h"
-#include "failure_text.h"
 #include "map_option_table.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
 #include "model/link_stretches.h"
-#include "option_number.h"
+#include "settings/failure_text.h"
 #include "settings/link_settings.h"
+#include "settings/option_number.h"
 #include "settings/settings_file.h"
-#include "shown_text.h"
+#include "settings/shown_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "point_file.h"
 
-#include "shown_text.h"
+#include "settings/shown_text.h"
 #include "support/descriptor_input.h"
 
 #include <cerrno>

@@ -1,11 +1,11 @@
 #include "report_lines.h"
 
-#include "failure_text.h"
 #include "map/colour_rule.h"
 #include "map/label_texts.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/units.h"
+#include "settings/failure_text.h"
 
 #include <QString>
 

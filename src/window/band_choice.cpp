@@ -1,6 +1,6 @@
 #include "window/band_choice.h"
 
-#include "option_number.h"
+#include "settings/option_number.h"
 
 #include "model/units.h"
 

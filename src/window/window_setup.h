@@ -1,7 +1,7 @@
 #pragma once
 
-#include "option_number.h"
 #include "settings/link_settings.h"
+#include "settings/option_number.h"
 #include "settings/settings_file.h"
 #include "window/band_choice.h"
 

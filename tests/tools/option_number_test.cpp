@@ -1,5 +1,5 @@
 #include "map_options.h"
-#include "option_number.h"
+#include "settings/option_number.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // language, a power's caption, values quoted short.
 
 #include "map_options.h"
-#include "shown_text.h"
+#include "settings/shown_text.h"
 #include "tool_run.h"
 
 #include "figure/figure_settings.h"

@@ -4,13 +4,13 @@
 // sentence agreeing with the map's colours.
 #include "map/colour_rule.h"
 #include "model/error.h"
-#include "option_number.h"
+#include "settings/option_number.h"
 #include "window/band_choice.h"
 #include "window/dialogs/frequency_dialog.h"
 #include "window/dialogs/help_window.h"
+#include "window/dialogs/sensitivity_dialog.h"
 #include "window/mainwindow.h"
 #include "window/startup/program.h"
-#include "window/dialogs/sensitivity_dialog.h"
 #include "window/window_layout.h"
 #include "window/window_menus.h"
 #include "window/window_setup.h"
@@ -130,8 +130,8 @@ private slots:
         QTest::newRow("closer below")
             << "1uV" << 0.9999
             << "Unter der Empfindlichkeit von 1 µV: kein Empfang, fehlen < 0,1 dB.";
-        QTest::newRow("a half above") << "10uV" << 10.6
-                                      << "Über der Empfindlichkeit von 10 µV: Empfang, Reserve +0,5 dB.";
+        QTest::newRow("a half above")
+            << "10uV" << 10.6 << "Über der Empfindlichkeit von 10 µV: Empfang, Reserve +0,5 dB.";
     }
 
     void theSensitivitySentenceAgreesWithTheColours() {

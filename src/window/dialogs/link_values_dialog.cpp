@@ -1,6 +1,6 @@
 #include "window/dialogs/link_values_dialog.h"
 
-#include "option_number.h"
+#include "settings/option_number.h"
 
 #include "model/units.h"
 #include "window/dialogs/dialog_problem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "option_number.h"
+#include "settings/option_number.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "failure_text.h"
+#include "settings/failure_text.h"
 
 #include "model/failure_cause.h"
 

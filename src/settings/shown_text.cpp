@@ -1,4 +1,4 @@
-#include "shown_text.h"
+#include "settings/shown_text.h"
 
 #include <cstddef>
 

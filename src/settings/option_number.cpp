@@ -1,10 +1,10 @@
-#include "option_number.h"
+#include "settings/option_number.h"
 
-#include "failure_text.h"
 #include "model/error.h"
 #include "model/text_to_number.h"
 #include "model/units.h"
-#include "shown_text.h"
+#include "settings/failure_text.h"
+#include "settings/shown_text.h"
 
 #include <algorithm>
 #include <cmath>
