@@ -2,6 +2,8 @@
 
 #include "model/text_to_number.h"
 #include "model/units.h"
+#include "settings/option_number.h"
+#include "settings/setting_keys.h"
 
 namespace tamvela {
 
@@ -76,6 +78,60 @@ std::optional<std::string> linkSettingValue(const LinkSettings& settings, std::s
         return nonZero(settings.rxLossesDb);
     }
     return std::nullopt;
+}
+
+LinkValue setLinkSetting(LinkSettings& settings, std::string_view key, std::string_view value) {
+    if (key == "ground") {
+        const auto ground = groundChoiceForKey(value);
+        if (!ground) {
+            return LinkValue::NotAGround;
+        }
+        if (settings.ground.kind == GroundChoice::Kind::Own &&
+            ground->kind == GroundChoice::Kind::Named) {
+            settings.ground.name = ground->name; // the constants not given come from this ground
+        } else {
+            settings.ground = *ground;
+        }
+        return LinkValue::Taken;
+    }
+    if (key == "polarisation") {
+        const auto polarisation = polarisationForKey(value);
+        if (!polarisation) {
+            return LinkValue::NotAPolarisation;
+        }
+        settings.polarisation = *polarisation;
+        return LinkValue::Taken;
+    }
+    if (key == "receiver") {
+        const auto receiver = receiverForKey(value);
+        if (!receiver) {
+            return LinkValue::NotAReceiver;
+        }
+        settings.receiver = *receiver;
+        return LinkValue::Taken;
+    }
+    std::optional<double>* const own = key == "permittivity"   ? &settings.ground.permittivity
+                                       : key == "conductivity" ? &settings.ground.conductivitySPerM
+                                                               : nullptr;
+    double* const plain = key == "roughness" ? &settings.roughnessM
+                          : key == "rx-gain" ? &settings.rxGainDbi
+                          : key == "losses"  ? &settings.rxLossesDb
+                                             : nullptr;
+    if (own == nullptr && plain == nullptr) {
+        return LinkValue::NotLinkKey;
+    }
+    std::string problem;
+    const auto number = readNumber<double>(value, problem);
+    if (!number || !withinLimits(settingKey(key), *number)) {
+        return LinkValue::NotANumberWithin;
+    }
+    if (own != nullptr) {
+        settings.ground.kind = GroundChoice::Kind::Own;
+        *own = *number;
+    } else {
+        *plain = *number;
+    }
+    return LinkValue::Taken;
 }
 
 std::string_view groundKey(const GroundChoice& ground) {

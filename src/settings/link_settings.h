@@ -39,6 +39,22 @@ struct LinkSettings {
 // the scenario's wavelength (so set the wavelength first). Raises as groundConstantsAtWavelength.
 void applyLinkSettings(const LinkSettings& settings, Scenario& scenario);
 
+// What became of a value given for one of the link's settings.
+enum class LinkValue : std::uint8_t {
+    Taken,
+    NotLinkKey,       // the key is none of the ground's or the receiver's
+    NotAGround,       // "ground": none of groundKey's names
+    NotAPolarisation, // "polarisation": neither vertical nor horizontal
+    NotAReceiver,     // "receiver": neither model nor friis
+    NotANumberWithin, // a number key: no number, or one outside the key's limits
+};
+
+// Sets the link's setting key ("ground", "permittivity", ..., "losses") from its value as the
+// tool and a settings file write it, in the order given: a constant of the ground's own makes the
+// ground Fresnel's; a named ground after one only names where the constant not given comes from.
+// Leaves settings as they were unless the value is taken.
+LinkValue setLinkSetting(LinkSettings& settings, std::string_view key, std::string_view value);
+
 // The ground's constants at wavelengthM (m): a named ground's or the user's own, each constant
 // not given taken from the named ground. Nothing for the curve.
 std::optional<GroundConstants> groundConstantsOf(const GroundChoice& ground, double wavelengthM);

@@ -39,7 +39,8 @@ std::vector<MapOption> makeOptionTable() {
                  "after it override them. An INI file whose [tamvela] group has these options' "
                  "names as keys: " +
                  settingKeyList() +
-                 " (the switches true or false, band or frequency, not both). A file that cannot be read or "
+                 " (the switches true or false, band or frequency, not both). A file that cannot "
+                 "be read or "
                  "holds a bad value stops the run (exit status~2)."},
         settingOption("band", applyBand),
         settingOption("frequency", applyFrequency),
@@ -51,14 +52,14 @@ std::vector<MapOption> makeOptionTable() {
         settingOption("no-ground", applySwitch),
         settingOption("echo-only", applySwitch),
         settingOption("isotropic", applySwitch),
-        settingOption("ground", applyGround),
-        settingOption("permittivity", applyPermittivity),
-        settingOption("conductivity", applyConductivity),
-        settingOption("polarisation", applyPolarisation),
-        settingOption("roughness", applyRoughness),
-        settingOption("receiver", applyReceiver),
-        settingOption("rx-gain", applyRxGain),
-        settingOption("losses", applyLosses),
+        settingOption("ground", applyLinkSetting),
+        settingOption("permittivity", applyLinkSetting),
+        settingOption("conductivity", applyLinkSetting),
+        settingOption("polarisation", applyLinkSetting),
+        settingOption("roughness", applyLinkSetting),
+        settingOption("receiver", applyLinkSetting),
+        settingOption("rx-gain", applyLinkSetting),
+        settingOption("losses", applyLinkSetting),
         settingOption("scale", applyScale),
         {.names = {"size"},
          .valueName = "WxH",
@@ -157,7 +158,8 @@ std::vector<MapOption> makeOptionTable() {
                  "more where four would round a reading onto or across a colour step or the "
                  "threshold (repeatable; a negative distance works: --at -100,10; --json and "
                  "--csv have every digit).\n"
-                 "dBm = dBuV - " + shortestNumberText(kDbuvOfOneMilliwatt) +
+                 "dBm = dBuV - " +
+                 shortestNumberText(kDbuvOfOneMilliwatt) +
                  ": the receiver input is taken as 50 ohm.\n"
                  "A point without any voltage (0~uV) says \"no signal\".\n"
                  "Exit status 1 when any point cannot be computed."},

@@ -284,106 +284,63 @@ std::string applyReflectivity(const std::string& spelled, const std::string& val
     return {};
 }
 
-std::string applySwitch(const std::string& spelled, const std::string&, MapOptions& options) {
-    // The option's name is the switch's key: "--no-ground" is "no-ground".
-    const std::size_t start = std::min(spelled.find_first_not_of('-'), spelled.size());
-    const std::string_view key = std::string_view(spelled).substr(start);
-    if (!applySwitchSetting(options.settings.scenario, key, true)) {
-        return spelled + " is no switch";
-    }
-    return {};
+namespace {
+
+// The setting's key of an option as spelled, or of a settings file's line as spelled for
+// messages, which ends in the key: "--no-ground" and "FILE: line 3: no-ground" are "no-ground".
+std::string_view keyOfOption(const std::string& spelled) {
+    const std::size_t blank = spelled.rfind(' ');
+    std::string_view key =
+        std::string_view(spelled).substr(blank == std::string::npos ? 0 : blank + 1);
+    key.remove_prefix(std::min(key.find_first_not_of('-'), key.size()));
+    return key;
 }
 
-std::string applyGround(const std::string& spelled, const std::string& value, MapOptions& options) {
-    const auto ground = groundChoiceForKey(value);
-    if (!ground) {
-        return notValid(spelled, "one of " + settingKey("ground").valueName, value);
-    }
-    GroundChoice& chosen = options.settings.link.ground;
-    if (chosen.kind == GroundChoice::Kind::Own && ground->kind == GroundChoice::Kind::Named) {
-        chosen.name = ground->name; // the constants not given come from this ground
-    } else {
-        chosen = *ground;
+} // namespace
+
+std::string applySwitch(const std::string& spelled, const std::string&, MapOptions& options) {
+    if (!applySwitchSetting(options.settings.scenario, keyOfOption(spelled), true)) {
+        return spelled + " is no switch";
     }
     return {};
 }
 
 namespace {
 
-// The number of a setting's row, within its limits, or what is wrong with the value.
-std::string setKeyNumber(std::string_view name, double& target, const std::string& spelled,
-                         const std::string& value, const std::string& what) {
-    const SettingKey& key = settingKey(name);
-    const auto number = numberIn<double>(value);
-    if (!number || !withinLimits(key, *number)) {
-        return notValid(spelled, what + " " + limitsOf(key), value);
+// What a number of the link's settings is, for the message that rejects another value.
+std::string linkNumberWhat(std::string_view key) {
+    if (key == "permittivity") {
+        return "a relative permittivity";
     }
-    target = *number;
-    return {};
-}
-
-// One of the ground's own constants: the ground becomes Fresnel's, the other constant the
-// named ground's unless given too.
-std::string setOwnGroundConstant(std::string_view name, std::optional<double> GroundChoice::*field,
-                                 const std::string& spelled, const std::string& value,
-                                 const std::string& what, MapOptions& options) {
-    double number = 0;
-    if (std::string problem = setKeyNumber(name, number, spelled, value, what); !problem.empty()) {
-        return problem;
+    if (key == "conductivity") {
+        return "a conductivity in S/m";
     }
-    GroundChoice& ground = options.settings.link.ground;
-    ground.kind = GroundChoice::Kind::Own;
-    ground.*field = number;
-    return {};
+    if (key == "roughness") {
+        return "a number of metres";
+    }
+    return key == "rx-gain" ? "a gain in dBi" : "losses in dB";
 }
 
 } // namespace
 
-std::string applyPermittivity(const std::string& spelled, const std::string& value,
-                              MapOptions& options) {
-    return setOwnGroundConstant("permittivity", &GroundChoice::permittivity, spelled, value,
-                                "a relative permittivity", options);
-}
-
-std::string applyConductivity(const std::string& spelled, const std::string& value,
-                              MapOptions& options) {
-    return setOwnGroundConstant("conductivity", &GroundChoice::conductivitySPerM, spelled, value,
-                                "a conductivity in S/m", options);
-}
-
-std::string applyPolarisation(const std::string& spelled, const std::string& value,
-                              MapOptions& options) {
-    const auto polarisation = polarisationForKey(value);
-    if (!polarisation) {
+std::string applyLinkSetting(const std::string& spelled, const std::string& value,
+                             MapOptions& options) {
+    const std::string_view key = keyOfOption(spelled);
+    switch (setLinkSetting(options.settings.link, key, value)) {
+    case LinkValue::Taken:
+        return {};
+    case LinkValue::NotLinkKey:
+        return spelled + " is no setting of the ground or the receiver";
+    case LinkValue::NotAGround:
+        return notValid(spelled, "one of " + settingKey("ground").valueName, value);
+    case LinkValue::NotAPolarisation:
         return notValid(spelled, "vertical or horizontal", value);
-    }
-    options.settings.link.polarisation = *polarisation;
-    return {};
-}
-
-std::string applyRoughness(const std::string& spelled, const std::string& value,
-                           MapOptions& options) {
-    return setKeyNumber("roughness", options.settings.link.roughnessM, spelled, value,
-                        "a number of metres");
-}
-
-std::string applyReceiver(const std::string& spelled, const std::string& value,
-                          MapOptions& options) {
-    const auto receiver = receiverForKey(value);
-    if (!receiver) {
+    case LinkValue::NotAReceiver:
         return notValid(spelled, "model or friis", value);
+    case LinkValue::NotANumberWithin:
+        return notValid(spelled, linkNumberWhat(key) + " " + limitsOf(settingKey(key)), value);
     }
-    options.settings.link.receiver = *receiver;
     return {};
-}
-
-std::string applyRxGain(const std::string& spelled, const std::string& value, MapOptions& options) {
-    return setKeyNumber("rx-gain", options.settings.link.rxGainDbi, spelled, value,
-                        "a gain in dBi");
-}
-
-std::string applyLosses(const std::string& spelled, const std::string& value, MapOptions& options) {
-    return setKeyNumber("losses", options.settings.link.rxLossesDb, spelled, value, "losses in dB");
 }
 
 std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options) {

@@ -27,20 +27,9 @@ std::string applyReflectivity(const std::string& spelled, const std::string& val
                               MapOptions& options);
 // The switches, each named by its key: "--no-ground" turns the ground off.
 std::string applySwitch(const std::string& spelled, const std::string& value, MapOptions& options);
-// The ground and the receiver.
-std::string applyGround(const std::string& spelled, const std::string& value, MapOptions& options);
-std::string applyPermittivity(const std::string& spelled, const std::string& value,
-                              MapOptions& options);
-std::string applyConductivity(const std::string& spelled, const std::string& value,
-                              MapOptions& options);
-std::string applyPolarisation(const std::string& spelled, const std::string& value,
-                              MapOptions& options);
-std::string applyRoughness(const std::string& spelled, const std::string& value,
-                           MapOptions& options);
-std::string applyReceiver(const std::string& spelled, const std::string& value,
-                          MapOptions& options);
-std::string applyRxGain(const std::string& spelled, const std::string& value, MapOptions& options);
-std::string applyLosses(const std::string& spelled, const std::string& value, MapOptions& options);
+// The ground and the receiver, each named by its key: "--rx-gain" sets "rx-gain".
+std::string applyLinkSetting(const std::string& spelled, const std::string& value,
+                             MapOptions& options);
 std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applySize(const std::string& spelled, const std::string& value, MapOptions& options);
 

@@ -146,26 +146,22 @@ std::optional<FlightView::Fit> FlightView::fittedSettings() const {
     Fit fit{window_.setup(), {}};
     // The slider's positions count down from 100 %; below its lowest the fit takes that.
     const auto& range = layout::kReflectivityRange;
-    const int position = std::clamp(100 - *summary.bestReflectivityPct, range.minimum,
-                                    range.maximum);
+    const int position =
+        std::clamp(100 - *summary.bestReflectivityPct, range.minimum, range.maximum);
     fit.setup.reflectivityPosition = position;
     const double gainDbi = 10 * std::log10(gain) + *summary.medianResidualDb;
-    const QString gainText =
-        QString::number(gainDbi, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
-        QStringLiteral(" dBi");
+    const QString gainText = germanNumber(gainDbi, 1) + QStringLiteral(" dBi");
     fit.setup.gainText = gainText;
-    const auto german = [](double value) {
-        return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
-    };
-    fit.text = QStringLiteral("Reflektivität %1 % → %2 %%3\nGewinn %4 → %5 (Median gemessen − "
-                              "vorhergesagt %6 dB)")
-                   .arg(reflectivityPctFromSlider(window_.setup().reflectivityPosition))
-                   .arg(reflectivityPctFromSlider(position))
-                   .arg(reflectivityPctFromSlider(position) != *summary.bestReflectivityPct
-                            ? QStringLiteral(" (der Regler reicht nicht bis %1 %)")
-                                  .arg(*summary.bestReflectivityPct)
-                            : QString())
-                   .arg(window_.setup().gainText, gainText, german(*summary.medianResidualDb));
+    fit.text =
+        QStringLiteral("Reflektivität %1 % → %2 %%3\nGewinn %4 → %5 (Median gemessen − "
+                       "vorhergesagt %6 dB)")
+            .arg(reflectivityPctFromSlider(window_.setup().reflectivityPosition))
+            .arg(reflectivityPctFromSlider(position))
+            .arg(reflectivityPctFromSlider(position) != *summary.bestReflectivityPct
+                     ? QStringLiteral(" (der Regler reicht nicht bis %1 %)")
+                           .arg(*summary.bestReflectivityPct)
+                     : QString())
+            .arg(window_.setup().gainText, gainText, germanNumber(*summary.medianResidualDb, 1));
     return fit;
 }
 

@@ -1,5 +1,6 @@
 #include "window/window_setup.h"
 
+#include "figure/figure_words.h"
 #include "model/error.h"
 #include "model/field_reading.h"
 #include "settings/setting_keys.h"
@@ -202,74 +203,37 @@ void setChoiceOrText(WindowSetup& setup, const SettingEntry& entry, QString& pro
     }
 }
 
-// A number within key's limits from a settings file's value, or nothing.
-std::optional<double> numberWithin(const SettingKey& key, const std::string& value) {
-    std::string problem;
-    const auto number = readNumber<double>(value, problem);
-    return number && withinLimits(key, *number) ? number : std::nullopt;
-}
-
 // Sets the ground's or the receiver's setting that entry names, or says in problem (German) why
 // not. False for a key that is none of theirs.
 bool setLinkSetting(WindowSetup& setup, const SettingEntry& entry, QString& problem) {
     const std::string& key = entry.key;
-    const SettingKey* row = findSettingKey(key);
-    if (row == nullptr || (key != "ground" && key != "permittivity" && key != "conductivity" &&
-                           key != "polarisation" && key != "roughness" && key != "receiver" &&
-                           key != "rx-gain" && key != "losses")) {
+    const LinkValue taken = tamvela::setLinkSetting(setup.link, key, entry.value);
+    if (taken == LinkValue::NotLinkKey) {
         return false;
     }
-    LinkSettings& link = setup.link;
-    const QString shown = QStringLiteral("„%1“").arg(fromStd(entry.value));
-    const auto german = [](double value) {
-        return fromStd(shortNumber(value)).replace(QLatin1Char('.'), QLatin1Char(','));
-    };
-    const QString limits =
-        QStringLiteral("von %1 bis %2").arg(german(row->lowest), german(row->highest));
-    const auto bad = [&](const QString& what) {
-        problem = QStringLiteral("%1: %2 %3").arg(fromStd(key), shown, what);
+    const SettingKey& row = settingKey(key);
+    QString why;
+    switch (taken) {
+    case LinkValue::Taken:
+    case LinkValue::NotLinkKey:
         return true;
-    };
-    if (key == "ground") {
-        const auto ground = groundChoiceForKey(entry.value);
-        if (!ground) {
-            return bad(
-                QStringLiteral("ist kein Boden; das Fenster kennt %1")
-                    .arg(fromStd(row->valueName).replace(QLatin1Char('|'), QStringLiteral(", "))));
-        }
-        if (link.ground.kind == GroundChoice::Kind::Own &&
-            ground->kind == GroundChoice::Kind::Named) {
-            link.ground.name = ground->name; // the constants not given come from this ground
-        } else {
-            link.ground = *ground;
-        }
-    } else if (key == "polarisation") {
-        const auto polarisation = polarisationForKey(entry.value);
-        if (!polarisation) {
-            return bad(QStringLiteral("ist weder vertical noch horizontal"));
-        }
-        link.polarisation = *polarisation;
-    } else if (key == "receiver") {
-        const auto receiver = receiverForKey(entry.value);
-        if (!receiver) {
-            return bad(QStringLiteral("ist weder model noch friis"));
-        }
-        link.receiver = *receiver;
-    } else {
-        const auto number = numberWithin(*row, entry.value);
-        if (!number) {
-            return bad(QStringLiteral("ist keine Zahl %1").arg(limits));
-        }
-        if (key == "permittivity" || key == "conductivity") {
-            link.ground.kind = GroundChoice::Kind::Own;
-            (key == "permittivity" ? link.ground.permittivity : link.ground.conductivitySPerM) =
-                *number;
-        } else {
-            (key == "roughness" ? link.roughnessM
-             : key == "rx-gain" ? link.rxGainDbi
-                                : link.rxLossesDb) = *number;
-        }
+    case LinkValue::NotAGround:
+        why = QStringLiteral("ist kein Boden; das Fenster kennt %1")
+                  .arg(fromStd(row.valueName).replace(QLatin1Char('|'), QStringLiteral(", ")));
+        break;
+    case LinkValue::NotAPolarisation:
+        why = QStringLiteral("ist weder vertical noch horizontal");
+        break;
+    case LinkValue::NotAReceiver:
+        why = QStringLiteral("ist weder model noch friis");
+        break;
+    case LinkValue::NotANumberWithin:
+        why = QStringLiteral("ist keine Zahl von %1 bis %2")
+                  .arg(withDecimalSign(fromStd(shortNumber(row.lowest)), Language::german),
+                       withDecimalSign(fromStd(shortNumber(row.highest)), Language::german));
+        break;
     }
+    problem = QStringLiteral("%1: „%2“ %3").arg(fromStd(key), fromStd(entry.value), why);
     return true;
 }
 
