@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -44,8 +45,8 @@ public:
 private:
     static std::size_t index(int strip) { return static_cast<std::size_t>(strip); }
 
-    // One thread's part: produces the next strip, unless that would run more than ahead_ strips
-    // past the one to be consumed next, until none is left or the run stops.
+    // One thread's part: produces strips one after another, and waits while the next would be
+    // ahead_ or more past the one to be consumed next, until none is left or the run stops.
     void work() {
         std::unique_lock lock(mutex_);
         for (;;) {

@@ -10,7 +10,7 @@ namespace {
 
 // An error of produce or of consume reaches the caller once every thread has stopped, and no
 // strip after the failed one is consumed.
-TEST(OrderedStrips, TheLowestFailedStripsErrorReachesTheCaller) {
+TEST(OrderedStrips, AnErrorOfProduceOrConsumeReachesTheCaller) {
     struct Case {
         const char* name;
         int produceFails; // the strip whose produce throws; -1 for none
