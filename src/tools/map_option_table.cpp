@@ -7,6 +7,8 @@
 #include "option_appliers.h"
 #include "settings/setting_keys.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace tamvela {
@@ -27,7 +29,8 @@ MapOption settingOption(std::string_view name, ApplyOption apply,
             .help = key.help};
 }
 
-std::vector<MapOption> makeOptionTable() {
+// The settings: a settings file, then the key table's rows in its order, then the map's size.
+std::vector<MapOption> settingOptions() {
     using enum OptionGroup;
     return {
         {.names = {"settings"},
@@ -40,8 +43,7 @@ std::vector<MapOption> makeOptionTable() {
                  "names as keys: " +
                  settingKeyList() +
                  " (the switches true or false, band or frequency, not both). A file that cannot "
-                 "be read or "
-                 "holds a bad value stops the run (exit status~2)."},
+                 "be read or holds a bad value stops the run (exit status~2)."},
         settingOption("band", applyBand),
         settingOption("frequency", applyFrequency),
         settingOption("power", applyPower),
@@ -68,6 +70,13 @@ std::vector<MapOption> makeOptionTable() {
          .defaultText = "500x300",
          .help = "map size in pixels. The map covers W x (metres per pixel) by H x (metres per "
                  "pixel): --scale 1 --size 600x360 has 2~m per pixel and covers 1200~m x 720~m."},
+    };
+}
+
+// How the program runs, and what it tells about itself.
+std::vector<MapOption> programOptions() {
+    using enum OptionGroup;
+    return {
         {.names = {"threads"},
          .valueName = "N",
          .group = program,
@@ -84,6 +93,13 @@ std::vector<MapOption> makeOptionTable() {
          .group = program,
          .apply = applyVersion,
          .help = "the tool's version"},
+    };
+}
+
+// The files of pictures and numbers: the map, the figure and what it shows, the voltage grid.
+std::vector<MapOption> fileOptions() {
+    using enum OptionGroup;
+    return {
         {.names = {"o"},
          .valueName = "FILE",
          .group = output,
@@ -143,6 +159,14 @@ std::vector<MapOption> makeOptionTable() {
          .apply = applyCsvAxes,
          .help = "with --csv, a first row of the columns' distances and a first column of the "
                  "rows' heights, in metres, under the corner cell \"height_m\\distance_m\""},
+    };
+}
+
+// The answers printed: voltages at points, where and how high the link holds, and against
+// which threshold.
+std::vector<MapOption> answerOptions() {
+    using enum OptionGroup;
+    return {
         {.names = {"json"},
          .group = output,
          .apply = applyJson,
@@ -200,15 +224,13 @@ std::vector<MapOption> makeOptionTable() {
                  "answer is finer than two samples, its line says so and names a step that "
                  "samples it"},
         settingOption("threshold", applyThreshold, output, true),
-        {.names = {"versus"},
-         .valueName = "'OPTIONS'",
-         .group = output,
-         .apply = applyVersus,
-         .once = true,
-         .help = "draw into the figure a second map beside the first, on the same axes, with "
-                 "these settings changed (--versus '--tilt 0', --versus '--band 433 --height "
-                 "3'), and its profiles on the same plot (needs --figure). OPTIONS are split into "
-                 "words as a shell splits them: --versus \"--gain '2 dBi'\""},
+    };
+}
+
+// A flight's telemetry log beside the prediction.
+std::vector<MapOption> flightLogOptions() {
+    using enum OptionGroup;
+    return {
         {.names = {"log"},
          .valueName = "FILE",
          .group = output,
@@ -243,6 +265,36 @@ std::vector<MapOption> makeOptionTable() {
          .help = "where the transmitter stood during --log's flight, in degrees (--home "
                  "47.5,-3.25), when it was not where the GPS first had a fix"},
     };
+}
+
+// A second map with some settings changed, drawn beside the first.
+MapOption versusOption() {
+    return {.names = {"versus"},
+            .valueName = "'OPTIONS'",
+            .group = OptionGroup::output,
+            .apply = applyVersus,
+            .once = true,
+            .help =
+                "draw into the figure a second map beside the first, on the same axes, with "
+                "these settings changed (--versus '--tilt 0', --versus '--band 433 --height "
+                "3'), and its profiles on the same plot (needs --figure). OPTIONS are split into "
+                "words as a shell splits them: --versus \"--gain '2 dBi'\""};
+}
+
+// Every option, in the order --help lists them: the settings, how the program runs, then the
+// outputs.
+std::vector<MapOption> makeOptionTable() {
+    std::vector<MapOption> table;
+    const auto add = [&table](std::vector<MapOption> options) {
+        std::move(options.begin(), options.end(), std::back_inserter(table));
+    };
+    add(settingOptions());
+    add(programOptions());
+    add(fileOptions());
+    add(answerOptions());
+    table.push_back(versusOption());
+    add(flightLogOptions());
+    return table;
 }
 
 } // namespace

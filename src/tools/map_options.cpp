@@ -86,11 +86,8 @@ std::string missingValue(const std::vector<std::string>& args) {
     return {};
 }
 
-// Applies the options of args to options in the order given, so that a later one overrides an
-// earlier one; what is wrong with the command line, or an empty text.
-std::string applyArguments(const std::vector<std::string>& args, MapOptions& options,
-                           bool settingsOnly) {
-    QCommandLineParser parser;
+// Declares every option of the table to parser; the table's option of each name.
+std::map<QString, const MapOption*> addTableOptions(QCommandLineParser& parser) {
     // "-band 433" and "-help" mean what they say, rather than a cluster of one-letter options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     std::map<QString, const MapOption*> byName;
@@ -105,6 +102,15 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
                 ? QCommandLineOption(names)
                 : QCommandLineOption(names, QString(), QString::fromStdString(option.valueName)));
     }
+    return byName;
+}
+
+// Applies the options of args to options in the order given, so that a later one overrides an
+// earlier one; what is wrong with the command line, or an empty text.
+std::string applyArguments(const std::vector<std::string>& args, MapOptions& options,
+                           bool settingsOnly) {
+    QCommandLineParser parser;
+    const std::map<QString, const MapOption*> byName = addTableOptions(parser);
     // Every byte stands for one Latin-1 character on the way through the parser, so that
     // values (file names above all) come back byte for byte, whatever their encoding.
     QStringList arguments{QStringLiteral("tamvela-map")};
@@ -169,100 +175,132 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
     return {};
 }
 
-} // namespace
-
-ParseResult parseMapOptions(const std::vector<std::string>& args) {
-    const auto fail = [](std::string message) {
-        return ParseResult{std::nullopt, std::move(message)};
-    };
-
-    MapOptions options;
-    if (std::string problem = applyArguments(args, options, false); !problem.empty()) {
-        return fail(problem);
-    }
-    if (options.help || options.version) {
-        return ParseResult{options, {}};
-    }
+// What --figure, --figure-format and --profile ask of each other: a figure to draw into, and
+// a format that the name and --figure-format agree on.
+std::string figureFileProblem(const MapOptions& options) {
     if (options.figurePath.empty() && !options.settings.profileHeights.empty()) {
-        return fail("--profile draws into a figure: give --figure FILE too");
+        return "--profile draws into a figure: give --figure FILE too";
     }
     if (options.figurePath == "-" && options.figureFormat.empty()) {
-        return fail("--figure - has no extension to name its format: give --figure-format "
-                    "png, svg or pdf too");
+        return "--figure - has no extension to name its format: give --figure-format png, svg "
+               "or pdf too";
     }
     if (options.figurePath.empty() && !options.figureFormat.empty()) {
-        return fail("--figure-format names a figure's format: give --figure FILE too");
+        return "--figure-format names a figure's format: give --figure FILE too";
     }
-    if (!options.figurePath.empty() && options.figurePath != "-") {
-        const auto named = figureFormatForPath(QString::fromLatin1(
-            options.figurePath.data(), static_cast<qsizetype>(options.figurePath.size())));
-        if (!named && options.figureFormat.empty()) {
-            return fail("--figure '" + options.figurePath +
-                        "': a figure is written as .png, .svg or .pdf, as its extension says, or "
-                        "as --figure-format says");
-        }
-        const auto chosen = figureFormatForPath(QString::fromStdString("." + options.figureFormat));
-        if (named && chosen && named != chosen) {
-            const std::string extension =
-                options.figurePath.substr(options.figurePath.rfind('.') + 1);
-            return fail("--figure '" + options.figurePath + "' names a ." + extension +
-                        " file, but --figure-format says " + options.figureFormat +
-                        ": give the file the extension of its format");
-        }
+    if (options.figurePath.empty() || options.figurePath == "-") {
+        return {};
     }
+    const auto named = figureFormatForPath(QString::fromLatin1(
+        options.figurePath.data(), static_cast<qsizetype>(options.figurePath.size())));
+    if (!named && options.figureFormat.empty()) {
+        return "--figure '" + options.figurePath +
+               "': a figure is written as .png, .svg or .pdf, as its extension says, or as "
+               "--figure-format says";
+    }
+    const auto chosen = figureFormatForPath(QString::fromStdString("." + options.figureFormat));
+    if (named && chosen && named != chosen) {
+        const std::string extension = options.figurePath.substr(options.figurePath.rfind('.') + 1);
+        return "--figure '" + options.figurePath + "' names a ." + extension +
+               " file, but --figure-format says " + options.figureFormat +
+               ": give the file the extension of its format";
+    }
+    return {};
+}
+
+// Answers and a file both on standard output would run into each other.
+std::string standardOutputProblem(const MapOptions& options) {
     if ((options.mapPath == "-" || options.figurePath == "-" || options.csvPath == "-") &&
         (!options.queries.empty() || options.json)) {
-        return fail("--at, --at-file, --range, --ceiling and --json print to standard output, "
-                    "which an output of - takes: write that output to a file");
+        return "--at, --at-file, --range, --ceiling and --json print to standard output, which "
+               "an output of - takes: write that output to a file";
     }
-    if (std::string problem = logOptionsProblem(options); !problem.empty()) {
-        return fail(problem);
-    }
+    return {};
+}
+
+// Options that only say how to write another option's output.
+std::string companionProblem(const MapOptions& options) {
     if (options.csvAxes && options.csvPath.empty()) {
-        return fail("--csv-axes writes the grid's axes: give --csv FILE too");
+        return "--csv-axes writes the grid's axes: give --csv FILE too";
     }
     if (options.figurePath.empty() && !options.settings.title.empty()) {
-        return fail("--title names a figure: give --figure FILE too");
+        return "--title names a figure: give --figure FILE too";
     }
-    if (options.figurePath.empty() && !options.versusArgs.empty()) {
-        return fail("--versus draws into a figure: give --figure FILE too");
+    return {};
+}
+
+// --versus needs a figure, and its words must be settings the second map can differ in.
+std::string versusProblem(const MapOptions& options) {
+    if (options.versusArgs.empty()) {
+        return {};
     }
-    if (!options.versusArgs.empty()) {
-        MapOptions versus = options;
-        if (std::string problem = applyArguments(options.versusArgs, versus, true);
-            !problem.empty()) {
-            // A shell has already taken the outer quotes; a value with blanks needs its own.
-            if (problem.rfind("unexpected argument", 0) == 0) {
-                problem = problem.substr(0, problem.find(" (see --help)")) +
-                          " (quote a value that has blanks: --versus \"--power '0.5 W'\")";
-            }
-            return fail("--versus '" + joinWords(options.versusArgs) + "': " + problem);
-        }
+    if (options.figurePath.empty()) {
+        return "--versus draws into a figure: give --figure FILE too";
     }
+    MapOptions versus = options;
+    std::string problem = applyArguments(options.versusArgs, versus, true);
+    if (problem.empty()) {
+        return {};
+    }
+    // A shell has already taken the outer quotes; a value with blanks needs its own.
+    if (problem.rfind("unexpected argument", 0) == 0) {
+        problem = problem.substr(0, problem.find(" (see --help)")) +
+                  " (quote a value that has blanks: --versus \"--power '0.5 W'\")";
+    }
+    return "--versus '" + joinWords(options.versusArgs) + "': " + problem;
+}
+
+std::string nothingToDoProblem(const MapOptions& options) {
     if (options.mapPath.empty() && options.csvPath.empty() && options.queries.empty() &&
         !options.json && options.figurePath.empty() && options.logPath.empty()) {
-        return fail("nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B, "
-                    "--at-file FILE, --range H, --ceiling D, --log FILE or --json (see --help)");
+        return "nothing to do: give -o FILE.png, --figure FILE, --csv FILE, --at A,B, --at-file "
+               "FILE, --range H, --ceiling D, --log FILE or --json (see --help)";
     }
-    if (!options.figurePath.empty() && (options.settings.width < kMinFigureMapWidth ||
-                                        options.settings.height < kMinFigureMapHeight)) {
-        return fail("--figure: a map of " + std::to_string(options.settings.width) + "x" +
-                    std::to_string(options.settings.height) +
-                    " pixels is too small to lay the figure's axes out beside; give --size " +
-                    std::to_string(kMinFigureMapWidth) + "x" + std::to_string(kMinFigureMapHeight) +
-                    " or more");
+    return {};
+}
+
+// A figure needs room for its axes beside the map, and every map at least one metre per pixel.
+std::string mapSizeProblem(const MapOptions& options) {
+    const FigureSettings& settings = options.settings;
+    if (!options.figurePath.empty() &&
+        (settings.width < kMinFigureMapWidth || settings.height < kMinFigureMapHeight)) {
+        return "--figure: a map of " + std::to_string(settings.width) + "x" +
+               std::to_string(settings.height) +
+               " pixels is too small to lay the figure's axes out beside; give --size " +
+               std::to_string(kMinFigureMapWidth) + "x" + std::to_string(kMinFigureMapHeight) +
+               " or more";
     }
     // From twice the map's width in metres on, the scale rule rounds to 0 m per pixel: every
     // column would stand for distance 0 and the antenna line's start could not be worked out.
     const bool mapAsked =
         !options.mapPath.empty() || !options.csvPath.empty() || !options.figurePath.empty();
-    if (mapAsked &&
-        *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width) == 0) {
-        const std::int32_t widthM = *scaleWidthM(options.settings.scaleIndex);
-        return fail("--size: a map " + std::to_string(options.settings.width) + " pixels wide at " +
-                    std::to_string(widthM / 1000) +
-                    " km would have 0 m per pixel; it can be at most " +
-                    std::to_string(2 * widthM - 1) + " pixels wide");
+    if (mapAsked && *metresPerPixelForScale(settings.scaleIndex, settings.width) == 0) {
+        const std::int32_t widthM = *scaleWidthM(settings.scaleIndex);
+        return "--size: a map " + std::to_string(settings.width) + " pixels wide at " +
+               std::to_string(widthM / 1000) + " km would have 0 m per pixel; it can be at most " +
+               std::to_string(2 * widthM - 1) + " pixels wide";
+    }
+    return {};
+}
+
+} // namespace
+
+ParseResult parseMapOptions(const std::vector<std::string>& args) {
+    MapOptions options;
+    if (std::string problem = applyArguments(args, options, false); !problem.empty()) {
+        return ParseResult{std::nullopt, std::move(problem)};
+    }
+    if (options.help || options.version) {
+        return ParseResult{options, {}};
+    }
+    // Where a command line has more than one problem, the first of this list is reported.
+    using Check = std::string (*)(const MapOptions&);
+    for (const Check check :
+         {figureFileProblem, standardOutputProblem, logOptionsProblem, companionProblem,
+          versusProblem, nothingToDoProblem, mapSizeProblem}) {
+        if (std::string problem = check(options); !problem.empty()) {
+            return ParseResult{std::nullopt, std::move(problem)};
+        }
     }
     return ParseResult{options, {}};
 }

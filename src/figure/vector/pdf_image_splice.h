@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,6 +55,12 @@ private:
         QRgb colour = 0;
         const QImage* map = nullptr;
     };
+
+    // finish()'s stages: what it reads in the writer's file, then the file written.
+    struct Layout;
+    Result writeObjects(std::string_view file, Layout& layout);
+    bool writeMapObject(Layout& layout, std::size_t place);
+    Result writeTable(const Layout& layout);
 
     bool pass(std::string_view bytes);
 
