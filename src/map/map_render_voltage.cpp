@@ -343,14 +343,13 @@ bool vectorScenario(const Scenario& s, double& power, double& toVolts) {
             std::fabs(s.rxGainDbi - s.rxLossesDb) > 1000) {
             return false; // pointVoltage raises, or its factor leaves ordinary magnitudes
         }
-        power = s.P * s.Gt * receiverFactor(s.rxGainDbi, s.rxLossesDb) * kReceiverInputOhm;
-        toVolts = s.lambda / 4 / kPi;
+        power = rayPower<double>(s, receiverFactor(s.rxGainDbi, s.rxLossesDb));
     } else if (s.receiverKind == ReceiverKind::Model) {
-        power = s.P * s.Gt * s.Z0 / 4 / kPi;
-        toVolts = s.lambda / 2 / kPi / 10;
+        power = rayPower<double>(s, 1.0);
     } else {
         return false;
     }
+    toVolts = rayVoltsPerRootPower<double>(s);
     return power > 1 / kOrdinaryPower && power < kOrdinaryPower;
 }
 

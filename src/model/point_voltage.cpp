@@ -84,30 +84,26 @@ void geometryExtended(const Scenario& s, double a, double b, Evaluation& e) {
     e.el2 = -std::atan(storeDouble((bL + h) / aL));
 }
 
-// Step 3: the rays' free-space amplitudes u1 and u2. power is P x Gt x Z0 / 4 / pi for the model's
-// receiver, P x Gt x Gr / L x 50 ohm for Friis'. The square root of the direct ray is taken at every
-// evaluation, so a negative power fails whatever echoOnly and groundOn say.
+// Step 3: the rays' free-space amplitudes u1 and u2 from the ray power (rayPower). The square
+// root of the direct ray is taken at every evaluation, so a negative power fails whatever
+// echoOnly and groundOn say.
 void amplitudesInDouble(const Scenario& s, double power, Evaluation& e) {
     if (power < 0) {
         throwInvalidOperation();
     }
-    const double toVolts =
-        s.receiverKind == ReceiverKind::Friis ? s.lambda / 4 / kPi : s.lambda / 2 / kPi / 10;
+    const double toVolts = rayVoltsPerRootPower<double>(s);
     e.u1 = s.echoOnly ? 0.0 : std::sqrt(power / e.d1 / e.d1) * toVolts;
     e.u2 = s.groundOn ? std::sqrt(power / e.d2 / e.d2) * toVolts : 0.0;
 }
 
 void amplitudesExtended(const Scenario& s, long double power, Evaluation& e) {
-    const long double lambda = s.lambda;
+    const long double toVolts = rayVoltsPerRootPower<long double>(s);
     const auto ray = [&](double d) {
         const long double radicand = power / d / d;
         if (radicand < 0) {
             throwInvalidOperation();
         }
-        if (s.receiverKind == ReceiverKind::Friis) {
-            return storeDouble(std::sqrt(radicand) * lambda / 4 / kPiL);
-        }
-        return storeDouble(std::sqrt(radicand) * lambda / 2 / kPiL / 10);
+        return storeDouble(std::sqrt(radicand) * toVolts);
     };
     e.u1 = ray(e.d1);
     if (s.echoOnly) {
@@ -184,15 +180,12 @@ struct RayPower {
     bool exactZero;
 };
 
-RayPower rayPower(const Scenario& s) {
-    if (s.receiverKind == ReceiverKind::Friis) {
-        const double factor = receiverFactor(s.rxGainDbi, s.rxLossesDb);
-        return {s.P * s.Gt * factor * kReceiverInputOhm,
-                static_cast<long double>(s.P) * s.Gt * factor * kReceiverInputOhm,
-                s.P == 0.0 || s.Gt == 0.0 || factor == 0.0};
-    }
-    return {s.P * s.Gt * s.Z0 / 4 / kPi, static_cast<long double>(s.P) * s.Gt * s.Z0 / 4 / kPiL,
-            s.P == 0.0 || s.Gt == 0.0 || s.Z0 == 0.0};
+RayPower powerOfRays(const Scenario& s) {
+    const bool friis = s.receiverKind == ReceiverKind::Friis;
+    const double rxFactor = friis ? receiverFactor(s.rxGainDbi, s.rxLossesDb) : 1.0;
+    const double last = friis ? rxFactor : s.Z0; // the ray power's factor after P and Gt
+    return {rayPower<double>(s, rxFactor), rayPower<long double>(s, rxFactor),
+            s.P == 0.0 || s.Gt == 0.0 || last == 0.0};
 }
 
 } // namespace
@@ -229,7 +222,7 @@ double pointVoltage(const Scenario& s, double a, double b) {
     }
     // In double the product can overflow or vanish; then it is taken in long double, where the
     // product of three or four finite doubles always fits.
-    const RayPower power = rayPower(s);
+    const RayPower power = powerOfRays(s);
     const double magnitude = std::fabs(power.inDouble);
     if (ordinary && ((magnitude > 1 / kOrdinaryPower && magnitude < kOrdinaryPower) ||
                      (magnitude == 0.0 && power.exactZero))) {

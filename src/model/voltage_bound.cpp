@@ -1,8 +1,9 @@
 #include "voltage_bound.h"
 
+#include "receiver.h"
+
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace tamvela {
 
@@ -15,20 +16,12 @@ constexpr long double kRoundingMargin = 1 + 1e-9L;
 // The sum of the two rays' free-space amplitudes in uV for the shortest direct and reflected
 // paths d1 and d2 (m) that the points in question can have.
 double raySumMicrovolts(const Scenario& s, long double d1, long double d2) {
-    constexpr long double kPiL = std::numbers::pi_v<long double>;
-    const long double lambda = std::fabs(static_cast<long double>(s.lambda));
-    long double toMicrovolts = 0.0L;
-    if (s.receiverKind == ReceiverKind::Friis) {
-        // Friis' receiver: P x Gt x Gr / L at 50 ohm, lambda / (4 pi) in place of the whip. Gain
-        // and losses the model would refuse leave no bound (infinity) rather than raise.
-        const long double factor =
-            std::pow(10.0L, (static_cast<long double>(s.rxGainDbi) - s.rxLossesDb) / 10);
-        const long double power = std::fabs(static_cast<long double>(s.P) * s.Gt) * factor * 50;
-        toMicrovolts = std::sqrt(power) * lambda / 4 / kPiL * 1'000'000;
-    } else {
-        const long double power = std::fabs(static_cast<long double>(s.P) * s.Gt * s.Z0) / 4 / kPiL;
-        toMicrovolts = std::sqrt(power) * lambda / 2 / kPiL / 10 * 1'000'000;
-    }
+    // Gain and losses the model would refuse leave no bound (infinity) rather than raise.
+    const long double rxFactor =
+        std::pow(10.0L, (static_cast<long double>(s.rxGainDbi) - s.rxLossesDb) / 10);
+    const long double power = std::fabs(rayPower<long double>(s, rxFactor));
+    const long double toMicrovolts =
+        std::sqrt(power) * std::fabs(rayVoltsPerRootPower<long double>(s)) * 1'000'000;
     // A path of length 0 (the antenna itself, at distance 0) leaves no bound.
     if ((d1 == 0 && !s.echoOnly) || (d2 == 0 && s.groundOn)) {
         return std::numeric_limits<double>::infinity();
