@@ -228,6 +228,41 @@ private slots:
         QCOMPARE(form_->scenario().groundConductivitySPerM, 0.02);
     }
 
+    void aNumberBeyondTheLimitsIsRefusedNamingThem() {
+        struct Case {
+            LinkValuesDialog::Kind kind;
+            int field;
+            QString typed;
+            const char* problem;
+            QString says;
+        };
+        const auto ground = LinkValuesDialog::Kind::OwnGround;
+        const auto receiver = LinkValuesDialog::Kind::Receiver;
+        const Case cases[] = {
+            {ground, 0, QStringLiteral("2e6"), "permittivityProblem",
+             QStringLiteral("Die relative Permittivität εr muss zwischen 1 und 1000000 liegen, "
+                            "nicht 2e6.")},
+            {ground, 1, QStringLiteral("-1 S/m"), "conductivityProblem",
+             QStringLiteral("Die Leitfähigkeit σ muss zwischen 0 und 1000000000 S/m liegen, "
+                            "nicht -1.")},
+            {receiver, 0, QStringLiteral("101"), "rxGainProblem",
+             QStringLiteral("Der Gewinn muss zwischen -100 und 100 dBi liegen, nicht 101.")},
+            {receiver, 1, QStringLiteral("100,5"), "rxLossesProblem",
+             QStringLiteral("Die Verluste müssen zwischen 0 und 100 dB liegen, nicht 100,5.")},
+        };
+        for (const Case& c : cases) {
+            LinkValuesDialog dialog(form_.get(), c.kind, LinkSettings{});
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.findChildren<QLineEdit*>().at(c.field)->setText(c.typed);
+            dialog.accept();
+            const auto* problem = dialog.findChild<QLabel*>(QLatin1String(c.problem));
+            QVERIFY(problem != nullptr);
+            QCOMPARE(problem->text(), c.says);
+            QVERIFY(dialog.isVisible());
+        }
+    }
+
     void theDialogsTakeOnlyWhatTheModelTakes_data() {
         QTest::addColumn<LinkValuesDialog::Kind>("kind");
         QTest::addColumn<QString>("first");

@@ -1,6 +1,7 @@
 #include "window/dialogs/link_values_dialog.h"
 
 #include "settings/option_number.h"
+#include "settings/setting_keys.h"
 
 #include "model/units.h"
 #include "window/dialogs/dialog_problem.h"
@@ -20,38 +21,35 @@ namespace {
 // One number the dialog asks for, with the texts that say why a text is not taken.
 struct ValueField {
     const char* prompt;
-    const char* name;    // the field's object name
-    const char* unit;    // the field's text may end in it
-    const char* problem; // the field's object name for its reason
-    double minimum;
-    double maximum;
+    const char* name;       // the field's object name
+    const char* unit;       // the field's text may end in it
+    const char* problem;    // the field's object name for its reason
+    const char* key;        // the setting's key, whose limits the dialog holds the number to
     const char* empty;      // the reason for an empty field
     const char* notNumber;  // %1: the text
-    const char* outOfRange; // %1: the number as typed
+    const char* outOfRange; // %1: the number as typed, %2 and %3: the limits
 };
 
-// Gain and losses are held to what any antenna and cable have, far inside what the model
-// computes with, so that a slip of the finger does not end in a map that cannot be drawn; the
-// ground's constants to what Fresnel's equations take in doubles. The map tool takes the same.
+// The limits are the settings' own, which the map tool and a settings file take too.
 constexpr std::array<ValueField, 2> kGroundFields{{
-    {"Relative Permittivität εr (1 oder mehr):", "permittivityEdit", "", "permittivityProblem", 1.0,
-     1e6, "Bitte die relative Permittivität εr eingeben: 1 oder mehr, etwa 15.",
+    {"Relative Permittivität εr (1 oder mehr):", "permittivityEdit", "", "permittivityProblem",
+     "permittivity", "Bitte die relative Permittivität εr eingeben: 1 oder mehr, etwa 15.",
      "„%1“ ist keine Zahl: bitte die relative Permittivität εr eingeben, 1 oder mehr, etwa 15.",
-     "Die relative Permittivität εr muss zwischen 1 und 1000000 liegen, nicht %1."},
-    {"Leitfähigkeit σ in S/m (0 oder mehr):", "conductivityEdit", "S/m", "conductivityProblem", 0.0,
-     1e9, "Bitte die Leitfähigkeit σ in S/m eingeben: 0 oder mehr, etwa 0,005.",
+     "Die relative Permittivität εr muss zwischen %2 und %3 liegen, nicht %1."},
+    {"Leitfähigkeit σ in S/m (0 oder mehr):", "conductivityEdit", "S/m", "conductivityProblem",
+     "conductivity", "Bitte die Leitfähigkeit σ in S/m eingeben: 0 oder mehr, etwa 0,005.",
      "„%1“ ist keine Leitfähigkeit: bitte eine Zahl in S/m eingeben, 0 oder mehr, etwa 0,005.",
-     "Die Leitfähigkeit σ muss zwischen 0 und 1000000000 S/m liegen, nicht %1."},
+     "Die Leitfähigkeit σ muss zwischen %2 und %3 S/m liegen, nicht %1."},
 }};
 constexpr std::array<ValueField, 2> kReceiverFields{{
-    {"Gewinn der Empfangsantenne in dBi:", "rxGainEdit", "dBi", "rxGainProblem", -100.0, 100.0,
+    {"Gewinn der Empfangsantenne in dBi:", "rxGainEdit", "dBi", "rxGainProblem", "rx-gain",
      "Bitte den Gewinn der Empfangsantenne in dBi eingeben, etwa 2.",
      "„%1“ ist kein Gewinn: bitte eine Zahl in dBi eingeben, etwa 2 oder -3,5.",
-     "Der Gewinn muss zwischen -100 und 100 dBi liegen, nicht %1."},
+     "Der Gewinn muss zwischen %2 und %3 dBi liegen, nicht %1."},
     {"Verluste vor dem Empfängereingang (Kabel, Stecker) in dB:", "rxLossesEdit", "dB",
-     "rxLossesProblem", 0.0, 100.0, "Bitte die Verluste in dB eingeben: 0 bis 100, etwa 1,5.",
+     "rxLossesProblem", "losses", "Bitte die Verluste in dB eingeben: 0 bis 100, etwa 1,5.",
      "„%1“ sind keine Verluste: bitte eine Zahl in dB eingeben, 0 bis 100, etwa 1,5.",
-     "Die Verluste müssen zwischen 0 und 100 dB liegen, nicht %1."},
+     "Die Verluste müssen zwischen %2 und %3 dB liegen, nicht %1."},
 }};
 
 const std::array<ValueField, 2>& fieldsOf(LinkValuesDialog::Kind kind) {
@@ -82,8 +80,15 @@ std::optional<double> readValue(const ValueField& field, const QString& text, QS
         problem = QString::fromUtf8(field.notNumber).arg(text.trimmed());
         return std::nullopt;
     }
-    if (!(*value >= field.minimum && *value <= field.maximum)) {
-        problem = QString::fromUtf8(field.outOfRange).arg(number);
+    const SettingKey& key = settingKey(field.key);
+    if (!withinLimits(key, *value)) {
+        // The limits in full, as the settings file's messages give them: "1000000".
+        const auto limit = [](double bound) {
+            return QString::fromStdString(shortNumber(bound))
+                .replace(QLatin1Char('.'), QLatin1Char(','));
+        };
+        problem =
+            QString::fromUtf8(field.outOfRange).arg(number, limit(key.lowest), limit(key.highest));
         return std::nullopt;
     }
     return value;
