@@ -117,6 +117,7 @@ void FlightView::openFlight(const QString& path) {
     LogComparison comparison = compareLog(*read.log, window_.scenario());
     log_ = std::move(*read.log);
     comparison_ = std::move(comparison);
+    comparedWith_ = window_.scenario();
     path_ = path;
     lastFolder_ = QFileInfo(path).absolutePath();
     closeAction_->setEnabled(true);
@@ -129,6 +130,7 @@ void FlightView::openFlight(const QString& path) {
 void FlightView::closeFlight() {
     log_.reset();
     comparison_ = LogComparison{};
+    comparedWith_.reset();
     path_.clear();
     closeAction_->setEnabled(false);
     beforeFit_.reset();
@@ -192,11 +194,13 @@ void FlightView::toggleFit(bool ask) {
 }
 
 void FlightView::compareWith(const Scenario& scenario) {
-    if (!log_) {
+    // A redraw for the same settings (a resize, the scale) leaves the flight's levels as they are.
+    if (!log_ || comparedWith_ == scenario) {
         return;
     }
     try {
         comparison_ = compareLog(*log_, scenario);
+        comparedWith_ = scenario;
     } catch (const Error&) {
         // Settings the model cannot evaluate keep the comparison of the map still shown.
     }

@@ -80,6 +80,7 @@ private:
     std::optional<WindowSetup> beforeFit_; // the settings before the fit, while it is applied
     std::optional<FlightLog> log_;
     LogComparison comparison_;
+    std::optional<Scenario> comparedWith_; // the settings comparison_ holds the model's levels of
     QString path_;
     QString lastFolder_;
 };
