@@ -60,6 +60,27 @@ neutral() { xdotool mousemove $NEUTRAL_X $NEUTRAL_Y; }
 at() { echo $((WX + $1)) $((WY + $2)); }
 click() { xdotool mousemove $(at "$1" "$2"); sleep 0.2; xdotool click 1; sleep 0.2; }
 key() { xdotool key --delay 150 "$@"; }
+# Presses OK on the error box (titled with the program file's name), as the end-to-end tests
+# do, and waits until it has gone; the window then has the keyboard again.
+close_box() {
+    local box='' _
+    for _ in $(seq 100); do
+        box=$(xdotool search --onlyvisible --name '^tamvela$' 2>/dev/null | head -n 1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    if [ -z "$box" ]; then
+        echo "no error box to close"
+        return
+    fi
+    xdotool windowfocus --sync "$box"
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 100); do
+        [ -z "$(xdotool search --onlyvisible --name '^tamvela$' 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    xdotool windowfocus --sync "$WID"
+}
 type_text() { xdotool type --delay 150 -- "$1"; }
 
 # Controls (client-area coordinates).
@@ -108,10 +129,11 @@ for point in "100 100" "250 40" "420 280" "5 295"; do
     shot "readout_$1_$2"
 done
 
-# A refused power raises the error box; Return closes it.
-# The box is modal: Return closes it, then Tab Tab leaves the edit as above.
+# A refused power raises the error box. The window shows it without giving it the keyboard,
+# so the box takes the focus first, as a click on it would give it, and then Return presses
+# its OK; then Tab Tab leaves the edit as above.
 click $POWER_X $POWER_Y; key ctrl+a; type_text -1; neutral; shot error_box
-key Return; sleep 0.5; key Tab Tab; shot error_closed
+close_box; key Tab Tab; shot error_closed
 
 # SIGTERM, as a session's end does.
 kill -TERM "$PID"

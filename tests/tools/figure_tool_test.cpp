@@ -2,6 +2,7 @@
 // figure itself is drawn is the display module's and tested there.
 
 #include "coverage_map.h"
+#include "figure_options.h"
 #include "figure_output.h"
 #include "map_options.h"
 #include "tool_run.h"
@@ -27,13 +28,6 @@
 using namespace tamvela;
 
 namespace {
-
-MapOptions optionsFor(std::vector<std::string> args) {
-    args.insert(args.end(), {"--figure", "x.png"});
-    auto parsed = parseMapOptions(args);
-    EXPECT_TRUE(parsed.options) << parsed.error;
-    return parsed.options.value_or(MapOptions{});
-}
 
 // What the figure code is given for these options and this map, but for a threshold.
 FigureInput figureInputFor(const MapOptions& o, const QImage& map) {
@@ -84,7 +78,7 @@ TEST(FigureTool, TheMapInsideAPngFigureIsTheMapOfMinusO) {
         ASSERT_FALSE(expected.isNull());
         ASSERT_FALSE(written.isNull());
 
-        const QRect rect = figureMapRect(figureInputFor(optionsFor(s), expected));
+        const QRect rect = figureMapRect(figureInputFor(figureOptionsFor(s), expected));
         ASSERT_EQ(rect.size(), expected.size());
         EXPECT_EQ(written.copy(rect), expected) << s.size() << " settings";
     }
@@ -111,7 +105,7 @@ TEST(FigureTool, WithAThresholdTheMapGainsItsContourAndNothingElse) {
     // Without --threshold the figure is another: its map has no contour.
     EXPECT_NE(QImage(plain).convertToFormat(QImage::Format_RGB32), written);
 
-    const MapOptions o = optionsFor({"--band", "433", "--height", "3", "--profile", "10"});
+    const MapOptions o = figureOptionsFor({"--band", "433", "--height", "3", "--profile", "10"});
     const double threshold = std::pow(10.0, 12.0 / 20); // -95 dBm
     const auto holds = [&](int x, int y) {
         return pointVoltage(o.settings.scenario, x * 2, (300 - y) * 2) >= threshold;
@@ -156,13 +150,13 @@ TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
     const QImage written = QImage(figure).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(written.isNull());
 
-    const MapOptions o = optionsFor(settings);
+    const MapOptions o = figureOptionsFor(settings);
     FigureInput input = figureInputFor(o, firstMap);
     FigureVersus versus;
     versus.map = secondMap;
     versus.txHeightM = 3;
-    const MapOptions secondOptions =
-        optionsFor({"--size", "300x180", "--band", "433", "--height", "3", "--profile", "10"});
+    const MapOptions secondOptions = figureOptionsFor(
+        {"--size", "300x180", "--band", "433", "--height", "3", "--profile", "10"});
     versus.profiles = figureInputFor(secondOptions, secondMap).profiles;
     const VersusCaption caption = versusCaption(o.settings, secondOptions.settings);
     versus.firstName = caption.firstName;
@@ -190,7 +184,8 @@ TEST(FigureTool, VersusDrawsBothSettingsMapsBesideEachOther) {
         caption.caption.filter(QStringLiteral("interference pattern")),
         QStringList{QStringLiteral("right map: ") + figureCaption(secondOptions.settings).back()});
     const VersusCaption tilt = versusCaption(
-        o.settings, optionsFor({"--size", "300x180", "--profile", "10", "--tilt", "0"}).settings);
+        o.settings,
+        figureOptionsFor({"--size", "300x180", "--profile", "10", "--tilt", "0"}).settings);
     EXPECT_EQ(tilt.firstName, QString::fromUtf8("tilt 30°"));
     EXPECT_EQ(tilt.secondName, QString::fromUtf8("tilt 0°"));
 }
@@ -250,7 +245,7 @@ TEST(FigureTool, RefusesWhatItCannotDraw) {
 }
 
 TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
-    const QStringList start = figureCaption(optionsFor({}).settings);
+    const QStringList start = figureCaption(figureOptionsFor({}).settings);
     const QString text = start.join(QLatin1Char('\n'));
     for (const char* expected :
          {"band 35 MHz (wavelength 8.57 m)", "power 0.1 W", "gain 0.3", "antenna height 1 m",
@@ -260,11 +255,11 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
                                                                 << text.toStdString();
     }
     const QString changed =
-        figureCaption(
-            optionsFor({"--frequency", "915.5", "--power", "2.5e-3", "--gain", "3", "--height",
-                        "4.6", "--tilt", "-100", "--reflectivity", "50", "--no-ground",
-                        "--echo-only", "--isotropic", "--scale", "25", "--size", "1000x60"})
-                .settings)
+        figureCaption(figureOptionsFor({"--frequency", "915.5", "--power", "2.5e-3", "--gain", "3",
+                                        "--height", "4.6", "--tilt", "-100", "--reflectivity", "50",
+                                        "--no-ground", "--echo-only", "--isotropic", "--scale",
+                                        "25", "--size", "1000x60"})
+                          .settings)
             .join(QLatin1Char('\n'));
     for (const char* expected :
          {"frequency 915.5 MHz (wavelength 0.327463 m)", "power 0.0025 W", "gain 3",
@@ -291,7 +286,7 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
               "Boden Meerwasser (εr 70, σ 5 S/m), vertikal"},
              {{"--receiver", "friis", "--rx-gain", "2", "--losses", "1.5"},
               "receiver Friis, 2 dBi, losses 1.5 dB"}}) {
-        const QString caption = figureCaption(optionsFor(settings).settings).join('\n');
+        const QString caption = figureCaption(figureOptionsFor(settings).settings).join('\n');
         EXPECT_TRUE(caption.contains(QString::fromUtf8(shown))) << caption.toStdString();
     }
 
@@ -301,11 +296,11 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
                                                           {" 2.15 dBi ", "gain 2.15 dBi (1.641)"},
                                                           {"-3dBi", "gain -3 dBi (0.5012)"},
                                                           {"0,5", "gain 0.5"}}) {
-        const QStringList caption = figureCaption(optionsFor({"--gain", given}).settings);
+        const QStringList caption = figureCaption(figureOptionsFor({"--gain", given}).settings);
         EXPECT_TRUE(caption.contains(QString::fromUtf8(shown)))
             << given << ": " << caption.join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_TRUE(figureCaption(optionsFor({"--tilt", "-100"}).settings)
+    EXPECT_TRUE(figureCaption(figureOptionsFor({"--tilt", "-100"}).settings)
                     .contains(QString::fromUtf8("tilt -100°")));
 
     // The note appears exactly where a period spans fewer than two pixels.
@@ -327,7 +322,7 @@ TEST(FigureTool, CaptionNamesEverySettingAndWhereTheMapSamplesThePattern) {
         {{"--band", "40", "--height", "3000", "--tilt", "0", "--isotropic"}, true},
     };
     for (const Case& c : cases) {
-        const bool note = figureCaption(optionsFor(c.settings).settings)
+        const bool note = figureCaption(figureOptionsFor(c.settings).settings)
                               .join(QLatin1Char('\n'))
                               .contains(QLatin1String("samples it at its"));
         EXPECT_EQ(note, c.note) << (c.settings.empty() ? "start" : c.settings[1]);

@@ -1,6 +1,7 @@
 // The tool's words and numbers: readings that keep the side of every limit, the figure's
 // language, a power's caption, values quoted short.
 
+#include "figure_options.h"
 #include "map_options.h"
 #include "settings/shown_text.h"
 #include "tool_run.h"
@@ -19,13 +20,6 @@
 using namespace tamvela;
 
 namespace {
-
-MapOptions optionsFor(std::vector<std::string> args) {
-    args.insert(args.end(), {"--figure", "x.png"});
-    auto parsed = parseMapOptions(args);
-    EXPECT_TRUE(parsed.options) << parsed.error;
-    return parsed.options.value_or(MapOptions{});
-}
 
 // The voltage's number in an --at line.
 double lineMicrovolts(const std::string& out) {
@@ -85,7 +79,8 @@ TEST(ToolWords, CaptionInEitherLanguage) {
          {"Interferenzmuster feiner als zwei Bildpunkte nahe am Sender (Perioden ab 0,24 m)"}},
     };
     for (const Case& c : cases) {
-        const QString caption = figureCaption(optionsFor(c.args).settings).join(QLatin1Char('\n'));
+        const QString caption =
+            figureCaption(figureOptionsFor(c.args).settings).join(QLatin1Char('\n'));
         for (const char* expected : c.expected) {
             EXPECT_TRUE(caption.contains(QString::fromUtf8(expected))) << expected << " in\n"
                                                                        << caption.toStdString();

@@ -1,5 +1,6 @@
 // What the window offers beyond its controls: every band from the band group's menu, the
-// receiver's sensitivity, settings files that tamvela-map reads too, the help, and Ctrl+Q.
+// receiver's sensitivity, settings files that tamvela-map reads too, and Ctrl+Q. The help has
+// tests of its own.
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/grounds.h"
@@ -7,7 +8,6 @@
 #include "tool_run.h"
 #include "window/band_choice.h"
 #include "window/dialogs/frequency_dialog.h"
-#include "window/dialogs/help_window.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/mainwindow.h"
 #include "window/map_saving.h"
@@ -25,8 +25,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextBrowser>
-#include <QTextDocument>
 #include <QWindow>
 
 #include <memory>
@@ -163,73 +161,53 @@ private slots:
         const QStringList texts = actionTexts(*form_->mapSaving()->menu());
         QCOMPARE(
             texts,
-            QStringList({QStringLiteral("Karte speichern…"), QStringLiteral("Abbildung speichern…"),
-                         QStringLiteral("Karte kopieren"), QStringLiteral("Band"),
-                         QStringLiteral("Boden"), QStringLiteral("Empfänger"),
-                         QStringLiteral("Empfindlichkeit…"),
-                         QStringLiteral("Einstellungen speichern…"),
-                         QStringLiteral("Einstellungen öffnen…"),
-                         QStringLiteral("Zuletzt geöffnet"), QStringLiteral("Flug öffnen…"),
-                         QStringLiteral("Flug schließen"),
-                         QStringLiteral("Einstellungen an Flug anpassen"),
-                         QStringLiteral("Hilfe")}));
+            QStringList(
+                {QStringLiteral("Karte speichern…"), QStringLiteral("Abbildung speichern…"),
+                 QStringLiteral("Karte kopieren"), QStringLiteral("Band"), QStringLiteral("Boden"),
+                 QStringLiteral("Empfänger"), QStringLiteral("Empfindlichkeit…"),
+                 QStringLiteral("Einstellungen speichern…"),
+                 QStringLiteral("Einstellungen öffnen…"), QStringLiteral("Zuletzt geöffnet"),
+                 QStringLiteral("Flug öffnen…"), QStringLiteral("Flug schließen"),
+                 QStringLiteral("Einstellungen an Flug anpassen"), QStringLiteral("Hilfe")}));
         const QAction* band = actionNamed(*form_->mapSaving()->menu(), QStringLiteral("Band"));
         QCOMPARE(band->menu(), form_->menus()->bandMenu());
     }
 
-    void megahertzAreReadAsTheToolReadsThem_data() {
+    // The dialog reads plain MHz as the tool's --frequency does, and beyond that a frequency
+    // as a pilot writes it, with its unit, which the tool refuses.
+    void aFrequencyIsReadAsTheToolReadsItOrWithItsUnit_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<double>("megahertz");
-        QTest::newRow("a decimal comma") << "144,5" << true << 144.5;
-        QTest::newRow("a decimal point, blanks around") << " 144.5 " << true << 144.5;
-        QTest::newRow("an exponent") << "2.4e3" << true << 2400.0;
-        QTest::newRow("the lowest, 1 MHz") << "1" << true << 1.0;
-        QTest::newRow("the highest, 100 GHz") << "100000" << true << 100000.0;
-        QTest::newRow("below 1 MHz") << "0,5" << false << 0.0;
-        QTest::newRow("above 100 GHz") << "100001" << false << 0.0;
-        QTest::newRow("zero") << "0" << false << 0.0;
-        QTest::newRow("below zero") << "-5" << false << 0.0;
-        QTest::newRow("nothing") << "" << false << 0.0;
-        QTest::newRow("beyond any number") << "1e400" << false << 0.0;
+        QTest::addColumn<bool>("toolTakes");
+        QTest::newRow("a decimal comma") << "144,5" << true << 144.5 << true;
+        QTest::newRow("a decimal point, blanks around") << " 144.5 " << true << 144.5 << true;
+        QTest::newRow("an exponent") << "2.4e3" << true << 2400.0 << true;
+        QTest::newRow("the lowest, 1 MHz") << "1" << true << 1.0 << true;
+        QTest::newRow("the highest, 100 GHz") << "100000" << true << 100000.0 << true;
+        QTest::newRow("below 1 MHz") << "0,5" << false << 0.0 << false;
+        QTest::newRow("above 100 GHz") << "100001" << false << 0.0 << false;
+        QTest::newRow("zero") << "0" << false << 0.0 << false;
+        QTest::newRow("below zero") << "-5" << false << 0.0 << false;
+        QTest::newRow("nothing") << "" << false << 0.0 << false;
+        QTest::newRow("beyond any number") << "1e400" << false << 0.0 << false;
+        QTest::newRow("915 MHz") << "915 MHz" << true << 915.0 << false;
+        QTest::newRow("the unit close up") << "868MHz" << true << 868.0 << false;
+        QTest::newRow("2,4 GHz") << "2,4 GHz" << true << 2400.0 << false;
+        QTest::newRow("5.8GHz") << "5.8GHz" << true << 5800.0 << false;
+        QTest::newRow("100 GHz, the highest") << "100 GHz" << true << 100000.0 << false;
+        QTest::newRow("beyond 100 GHz") << "101 GHz" << false << 0.0 << false;
+        QTest::newRow("a unit alone") << "GHz" << false << 0.0 << false;
+        QTest::newRow("a unit not known") << "915 kHz" << false << 0.0 << false;
+        QTest::newRow("milli, not mega") << "915 mHz" << false << 0.0 << false;
+        QTest::newRow("two units") << "2 GHz MHz" << false << 0.0 << false;
     }
 
-    void megahertzAreReadAsTheToolReadsThem() {
+    void aFrequencyIsReadAsTheToolReadsItOrWithItsUnit() {
         QFETCH(QString, text);
         QFETCH(bool, taken);
         QFETCH(double, megahertz);
-        QString problem;
-        const auto read = readMegahertz(text, problem);
-        QCOMPARE(read.has_value(), taken);
-        QCOMPARE(problem.isEmpty(), taken);
-        if (taken) {
-            QCOMPARE(*read, megahertz);
-        }
-        const ToolRun run = runTool({"--frequency", text.toStdString(), "--at", "100,10"});
-        QCOMPARE(run.status == 0, taken);
-    }
-
-    // Beyond the tool's plain MHz, the dialog takes a frequency as a pilot writes it.
-    void aFrequencyMayCarryItsUnit_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("taken");
-        QTest::addColumn<double>("megahertz");
-        QTest::newRow("915 MHz") << "915 MHz" << true << 915.0;
-        QTest::newRow("the unit close up") << "868MHz" << true << 868.0;
-        QTest::newRow("2,4 GHz") << "2,4 GHz" << true << 2400.0;
-        QTest::newRow("5.8GHz") << "5.8GHz" << true << 5800.0;
-        QTest::newRow("100 GHz, the highest") << "100 GHz" << true << 100000.0;
-        QTest::newRow("beyond 100 GHz") << "101 GHz" << false << 0.0;
-        QTest::newRow("a unit alone") << "GHz" << false << 0.0;
-        QTest::newRow("a unit not known") << "915 kHz" << false << 0.0;
-        QTest::newRow("milli, not mega") << "915 mHz" << false << 0.0;
-        QTest::newRow("two units") << "2 GHz MHz" << false << 0.0;
-    }
-
-    void aFrequencyMayCarryItsUnit() {
-        QFETCH(QString, text);
-        QFETCH(bool, taken);
-        QFETCH(double, megahertz);
+        QFETCH(bool, toolTakes);
         QString problem;
         const auto read = readMegahertz(text, problem);
         QCOMPARE(read.has_value(), taken);
@@ -239,6 +217,8 @@ private slots:
         } else {
             QVERIFY2(problem.contains(text.trimmed()), qPrintable(problem));
         }
+        const ToolRun run = runTool({"--frequency", text.toStdString(), "--at", "100,10"});
+        QCOMPARE(run.status == 0, toolTakes);
     }
 
     void theFrequencyDialogKeepsABadTextAndTakesAGoodOne() {
@@ -555,63 +535,6 @@ private slots:
                           "--settings " + path.toStdString()})
                      .status,
                  2);
-    }
-
-    void f1OpensTheHelpWithTheColourKey() {
-        QTest::keyClick(form_->windowHandle(), Qt::Key_F1);
-        HelpWindow* help = form_->menus()->helpWindow();
-        QVERIFY(help != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(help->isVisible(), kPatienceMs);
-        QCOMPARE(help->windowTitle(), QStringLiteral("Tamvela – Hilfe"));
-        QVERIFY(!help->testAttribute(Qt::WA_QuitOnClose));
-        const QVariant key = help->browser()->document()->resource(
-            QTextDocument::ImageResource, QUrl(QStringLiteral("tamvela:farbschluessel")));
-        const QImage image = key.value<QImage>();
-        QVERIFY(image.width() > 100 && image.height() > 100);
-        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("Die Karte lesen")));
-    }
-
-    void theHelpAndTheReadmeSayTheSame_data() {
-        QTest::addColumn<QString>("help");
-        QTest::addColumn<QString>("readme");
-        const auto row = [](const char* name, const char* help, const char* readme) {
-            QTest::newRow(name) << QString::fromUtf8(help) << QString::fromUtf8(readme);
-        };
-        row("yellow", "<b>gelb</b>: unter 2 µV", "yellow: below 2 µV");
-        row("white", "<b>weiß</b>: 2 bis 10 µV", "white: 2 to 10 µV");
-        row("bands", "Vielfachen von 100 µV", "multiple of 100 µV");
-        row("power", "<code>100mW</code>", "`100mW`");
-        row("gain", "<code>2.15 dBi</code>", "`2.15 dBi`");
-        row("Tab", "<b>Tab</b>", "Tab");
-        row("arrows", "<b>Pfeiltasten</b>", "arrow keys");
-        row("Shift", "(Shift)", "Shift");
-        row("Ctrl+S", "(Ctrl+S)", "Ctrl+S");
-        row("Menu key", "(Menu key)", "Menu key");
-        row("F1", "<b>F1</b>", "F1");
-        row("Ctrl+Q", "(Ctrl+Q)", "Ctrl+Q");
-        for (const char* item :
-             {"Karte speichern…", "Abbildung speichern…", "Karte kopieren", "Empfindlichkeit…",
-              "Einstellungen speichern…", "Einstellungen öffnen…", "868 MHz", "2,4 GHz",
-              "Andere Frequenz…", "Hilfe"}) {
-            QTest::newRow(item) << QStringLiteral("„%1“").arg(QString::fromUtf8(item))
-                                << QStringLiteral("\"%1\"").arg(QString::fromUtf8(item));
-        }
-        row("sensitivity units", "<code>-95 dBm</code>", "-95 dBm");
-        row("settings", "<code>tamvela-map --settings", "tamvela-map --settings");
-    }
-
-    void theHelpAndTheReadmeSayTheSame() {
-        QFETCH(QString, help);
-        QFETCH(QString, readme);
-        const QString readmeText = QString::fromUtf8(contentsOf(QStringLiteral(TAMVELA_README)));
-        const qsizetype start = readmeText.indexOf(QStringLiteral("\n## Reading the map"));
-        const qsizetype end = readmeText.indexOf(QStringLiteral("\n## "), start + 1);
-        QVERIFY(start >= 0 && end > start);
-        // Line breaks fall where they fall in either text.
-        const QString section = readmeText.mid(start, end - start).simplified();
-        const QString helpText = HelpWindow::helpHtml().simplified();
-        QVERIFY2(helpText.contains(help), qPrintable(help));
-        QVERIFY2(section.contains(readme), qPrintable(readme));
     }
 
     void ctrlQClosesTheWindow() {

@@ -22,7 +22,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 
 #include <functional>
 #include <memory>
@@ -30,6 +29,7 @@
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
+using tamvela::testing::showNewWindow;
 
 Q_DECLARE_METATYPE(tamvela::BandChoice)
 Q_DECLARE_METATYPE(tamvela::LinkSettings)
@@ -99,15 +99,7 @@ class TestLinkMenus : public QObject {
     }
 
 private slots:
-    void init() {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tamvela"),
-                  QStringLiteral("tamvela"))
-            .clear();
-        dialogs_ = std::make_unique<DialogWatcher>();
-        form_ = std::make_unique<MainWindow>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    }
+    void init() { QVERIFY(showNewWindow(dialogs_, form_)); }
     void cleanup() {
         QCOMPARE(dialogs_->count(), 0); // no choice of these menus ends in an error box
         form_.reset();

@@ -1,13 +1,12 @@
 // The window's menus, dialogs and words as a user meets them: the band menu's mark, recent
-// settings files, a settings file named on the command line, the help's keys and colour key,
-// dialogs that show their texts whole, fields that show their start, and the sensitivity's
-// sentence agreeing with the map's colours.
+// settings files, a settings file named on the command line, dialogs that show their texts
+// whole, fields that show their start, and the sensitivity's sentence agreeing with the map's
+// colours. The help has tests of its own.
 #include "map/colour_rule.h"
 #include "model/error.h"
 #include "settings/option_number.h"
 #include "window/band_choice.h"
 #include "window/dialogs/frequency_dialog.h"
-#include "window/dialogs/help_window.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/mainwindow.h"
 #include "window/startup/program.h"
@@ -21,17 +20,15 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextBrowser>
-#include <QTextDocument>
 
 #include <memory>
 
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
+using tamvela::testing::showNewWindow;
 
 Q_DECLARE_METATYPE(tamvela::BandChoice)
 
@@ -62,17 +59,6 @@ bool shownWhole(const QWidget& child, const QWidget& window) {
     return window.rect().contains(place) && child.height() >= needed;
 }
 
-// Whether the bottom row of image is one colour: nothing drawn is cut there.
-bool bottomRowIsPlain(const QImage& image) {
-    const int y = image.height() - 1;
-    for (int x = 1; x < image.width(); ++x) {
-        if (image.pixel(x, y) != image.pixel(0, y)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 class TestMenusDialogs : public QObject {
@@ -87,13 +73,7 @@ class TestMenusDialogs : public QObject {
 private slots:
     void init() {
         QVERIFY(folder_.isValid());
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tamvela"),
-                  QStringLiteral("tamvela"))
-            .clear();
-        dialogs_ = std::make_unique<DialogWatcher>();
-        form_ = std::make_unique<MainWindow>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(showNewWindow(dialogs_, form_));
     }
     void cleanup() {
         form_.reset();
@@ -330,36 +310,6 @@ private slots:
         } else {
             QVERIFY(problem.startsWith(QStringLiteral("tamvela: ")));
         }
-    }
-
-    void theHelpClosesWithItsKeys_data() {
-        QTest::addColumn<QKeySequence>("keys");
-        QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
-        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
-    }
-
-    void theHelpClosesWithItsKeys() {
-        QFETCH(QKeySequence, keys);
-        form_->menus()->showHelp();
-        HelpWindow* const help = form_->menus()->helpWindow();
-        QVERIFY(QTest::qWaitForWindowActive(help));
-        QTest::keySequence(help->windowHandle(), keys);
-        QTRY_VERIFY_WITH_TIMEOUT(!help->isVisible(), kPatienceMs);
-        QVERIFY(form_->isVisible());
-    }
-
-    void theHelpsColourKeyIsWholeWithASensitivity() {
-        form_->setSensitivity(thresholdOf("10uV"));
-        form_->menus()->showHelp();
-        HelpWindow* const help = form_->menus()->helpWindow();
-        const QImage key = help->browser()
-                               ->document()
-                               ->resource(QTextDocument::ImageResource,
-                                          QUrl(QStringLiteral("tamvela:farbschluessel")))
-                               .value<QImage>();
-        // The legend's rows run below the map (300 points high); none is cut off.
-        QVERIFY(key.height() > controls(*form_).map->height());
-        QVERIFY(bottomRowIsPlain(key));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "window_test_support.h"
 
+#include "window/mainwindow.h"
 #include "window/widgets/label.h"
 #include "window/widgets/mapview.h"
 #include "window/widgets/radiogroup.h"
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
 #include <QWidget>
 
 namespace tamvela::testing {
@@ -87,6 +89,17 @@ Controls controls(const QWidget& window) {
         found<QCheckBox>(window, "echoOnlyCheckBox"),
         found<QTimer>(window, "redrawTimer"),
     };
+}
+
+bool showNewWindow(std::unique_ptr<DialogWatcher>& dialogs, std::unique_ptr<MainWindow>& form) {
+    // The store the window keeps its recent settings files in.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tamvela"),
+              QStringLiteral("tamvela"))
+        .clear();
+    dialogs = std::make_unique<DialogWatcher>();
+    form = std::make_unique<MainWindow>();
+    form->show();
+    return QTest::qWaitForWindowExposed(form.get());
 }
 
 QWidget* controlNamed(const QWidget& window, const QString& name) {

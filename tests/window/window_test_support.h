@@ -19,7 +19,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 class QWidget;
+
+namespace tamvela {
+class MainWindow;
+}
 
 namespace tamvela::testing {
 
@@ -80,6 +86,12 @@ private:
     QTimer timer_;
     QList<SeenDialog> dialogs_;
 };
+
+// Starts a test's window afresh: forgets the recent settings files an earlier test stored, then
+// puts a new watcher for error boxes into dialogs and a new, shown main window into form.
+// False when the window never became exposed.
+[[nodiscard]] bool showNewWindow(std::unique_ptr<DialogWatcher>& dialogs,
+                                 std::unique_ptr<MainWindow>& form);
 
 // The window's control of this object name, or the window itself for "mainWindow"; nullptr
 // where it has none.
