@@ -23,13 +23,14 @@ namespace tamvela {
 struct FigureSettings {
     Scenario scenario;
     LinkSettings link; // the ground and receiver as chosen, which the scenario's fields follow
-    std::string bandText = "35 MHz"; // the band or frequency as the caption names it
-    bool frequencyGiven = false;     // bandText is a frequency rather than a band
-    std::string gainText;  // the gain with its unit as given ("2 dBi"); empty: a bare factor
-    std::string powerText; // the power with its unit as given ("14 dBm"); empty: in watts
-    int scaleIndex = 0;    // in kMapScales
-    int width = 500;       // the map's size in pixels
-    int height = 300;
+    // the band or frequency as the caption names it
+    std::string bandText = std::string(kBands[kStartBandIndex].label);
+    bool frequencyGiven = false; // bandText is a frequency rather than a band
+    std::string gainText;        // the gain with its unit as given ("2 dBi"); empty: a bare factor
+    std::string powerText;       // the power with its unit as given ("14 dBm"); empty: in watts
+    int scaleIndex = 0;          // in kMapScales
+    int width = kMapWidthPx;     // the map's size in pixels
+    int height = kMapHeightPx;
     std::string title;                        // empty: no title
     std::vector<std::int32_t> profileHeights; // whole metres
     Language language = Language::english;    // of every text the figure writes

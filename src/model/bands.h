@@ -73,4 +73,8 @@ inline constexpr std::array<MapScale, 3> kMapScales{{
 // Index in kMapScales of the scale selected at start ("1 km").
 inline constexpr int kStartScaleIndex = 0;
 
+// The map's size in pixels: the window's map, and the tool's and a figure's unless told.
+inline constexpr std::int32_t kMapWidthPx = 500;
+inline constexpr std::int32_t kMapHeightPx = 300;
+
 } // namespace tamvela

@@ -34,20 +34,21 @@ struct Scenario {
     // The ground and the receiver (docs/model.md). With the curve the four ground fields after
     // groundKind are not read, with the model's receiver the two after receiverKind.
     GroundKind groundKind = GroundKind::Curve;
-    double groundPermittivity = 15.0;         // relative permittivity of the ground, medium dry
-    double groundConductivitySPerM = 0.001;   // conductivity of the ground, S/m, medium dry
+    double groundPermittivity = 15.0;       // relative permittivity of the ground, medium dry
+    double groundConductivitySPerM = 0.001; // conductivity of the ground, S/m, medium dry
     Polarisation polarisation = Polarisation::Vertical;
-    double roughnessM = 0.0;                  // standard deviation of the ground's height, m
+    double roughnessM = 0.0; // standard deviation of the ground's height, m
     ReceiverKind receiverKind = ReceiverKind::Model;
-    double rxGainDbi = 0.0;                   // receiving antenna gain, dBi
-    double rxLossesDb = 0.0;                  // cables and connectors before the input, dB
+    double rxGainDbi = 0.0;  // receiving antenna gain, dBi
+    double rxLossesDb = 0.0; // cables and connectors before the input, dB
 
     bool operator==(const Scenario&) const = default;
 };
 
-// Start value of the map scale, whole metres per pixel (kMapScales' start scale across the
-// window's 500 pixels).
-inline constexpr std::int32_t kStartMetresPerPixel = 2;
+// Start value of the map scale, whole metres per pixel: kMapScales' start scale across the
+// map's width.
+inline constexpr std::int32_t kStartMetresPerPixel =
+    kMapScales[kStartScaleIndex].widthM / kMapWidthPx;
 
 // Antenna height in metres from the height slider: (maximum - position) / 5, the double
 // nearest the quotient. Position 0 (the top end) is the highest antenna.

@@ -3,6 +3,8 @@
 #include "model/bands.h"
 #include "model/grounds.h"
 #include "model/text_to_number.h"
+#include "model/units.h"
+#include "settings/link_settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +14,10 @@
 namespace tamvela {
 
 namespace {
+
+// The start settings, whose values --help names as the defaults.
+constexpr Scenario kStart{};
+constexpr LinkSettings kStartLink{};
 
 // The model is meant for an antenna near the ground; far higher ones also give figures with
 // numbers hundreds of digits long.
@@ -88,7 +94,7 @@ std::vector<SettingKey> signalKeys() {
         {.name = "power",
          .grammar = power,
          .valueName = "W",
-         .defaultText = "0.1",
+         .defaultText = shortestNumberText(kStart.P),
          .help = "transmitter power in W, 0 or more, or in mW or dBm with \"mW\" or \"dBm\" after "
                  "it, as the window's field reads it: 0.1, 0,5, 2.5e-3, 100mW, \"0.5~W\", "
                  "\"20~dBm\" (0.1~W); anything else is refused.",
@@ -97,7 +103,7 @@ std::vector<SettingKey> signalKeys() {
         {.name = "gain",
          .grammar = gain,
          .valueName = "G",
-         .defaultText = "0.3",
+         .defaultText = shortestNumberText(kStart.Gt),
          .help = "antenna gain as a linear factor, 0 or more, or in dBi with \"dBi\" or \"dB\" "
                  "after it, or in dBd with \"dBd\" (2.15~dB more in dBi): 0.3, 0,3, \"2.15~dBi\" "
                  "(a factor of 1.64), \"3~dB\", \"0~dBd\".",
@@ -115,7 +121,7 @@ std::vector<SettingKey> placeAndReceiverKeys() {
          .lowest = 0,
          .highest = kMaxAntennaHeightM,
          .valueName = "M",
-         .defaultText = "1.0",
+         .defaultText = decimalsNumberText(kStart.txHeight, 1),
          .help = "antenna height in m, 0 to " + shortNumber(kMaxAntennaHeightM) + ".",
          .germanLabel = "Antennenhöhe"},
         {.name = "tilt",
@@ -123,7 +129,7 @@ std::vector<SettingKey> placeAndReceiverKeys() {
          .lowest = -kMaxTiltDeg,
          .highest = kMaxTiltDeg,
          .valueName = "DEG",
-         .defaultText = "30",
+         .defaultText = std::to_string(kStart.tiltDeg),
          .help = "antenna tilt in whole degrees, " + shortNumber(-kMaxTiltDeg) + " to " +
                  shortNumber(kMaxTiltDeg) + "; a positive tilt turns the beam down.",
          .germanLabel = "Antennenwinkel"},
@@ -132,7 +138,7 @@ std::vector<SettingKey> placeAndReceiverKeys() {
          .lowest = 0,
          .highest = 100,
          .valueName = "PCT",
-         .defaultText = "100",
+         .defaultText = std::to_string(kStart.reflectivityPct),
          .help = "ground reflectivity, 0 to 100 percent.",
          .germanLabel = "Reflektivität"},
         {.name = "no-ground",
@@ -180,7 +186,7 @@ std::vector<SettingKey> groundAndReceiverKeys() {
         {.name = "ground",
          .grammar = choice,
          .valueName = grounds,
-         .defaultText = "curve",
+         .defaultText = std::string(groundKey(kStartLink.ground)),
          .help = "what the ground is: the model's fixed curve of the grazing angle, or a ground "
                  "whose reflection Fresnel's equations give from its permittivity and "
                  "conductivity at the frequency (ITU-R P.527, P.2040). The reflectivity then "
@@ -205,7 +211,7 @@ std::vector<SettingKey> groundAndReceiverKeys() {
         {.name = "polarisation",
          .grammar = choice,
          .valueName = "vertical|horizontal",
-         .defaultText = "vertical",
+         .defaultText = std::string(polarisationKey(kStartLink.polarisation)),
          .help = "the plane of the field, for a ground other than the curve.",
          .germanLabel = "Polarisation"},
         {.name = "roughness",
@@ -213,14 +219,14 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .lowest = 0,
          .highest = kMaxRoughnessM,
          .valueName = "M",
-         .defaultText = "0",
+         .defaultText = shortestNumberText(kStartLink.roughnessM),
          .help = "the ground's roughness, the standard deviation of its height in m, for a ground "
                  "other than the curve: it reflects less the steeper the ray, grazing rays whole.",
          .germanLabel = "Rauigkeit"},
         {.name = "receiver",
          .grammar = choice,
          .valueName = "model|friis",
-         .defaultText = "model",
+         .defaultText = std::string(receiverKey(kStartLink.receiver)),
          .help = "what the receiver voltage is: the model's (a quarter-wave whip less a tenth), "
                  "or Friis' received power at a 50~ohm input, with --rx-gain and --losses; at "
                  "0~dBi and no losses Friis' level is 16.2~dB above the model's.",
@@ -230,7 +236,7 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .lowest = -kMaxReceiverDb,
          .highest = kMaxReceiverDb,
          .valueName = "DBI",
-         .defaultText = "0",
+         .defaultText = shortestNumberText(kStartLink.rxGainDbi),
          .help = "the receiving antenna's gain in dBi, with --receiver friis.",
          .germanLabel = "Antennengewinn"},
         {.name = "losses",
@@ -238,7 +244,7 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .lowest = 0,
          .highest = kMaxReceiverDb,
          .valueName = "DB",
-         .defaultText = "0",
+         .defaultText = shortestNumberText(kStartLink.rxLossesDb),
          .help = "the losses in dB between the receiving antenna and the input (cables, "
                  "connectors), with --receiver friis.",
          .germanLabel = "Verluste"},

@@ -67,7 +67,7 @@ std::vector<MapOption> settingOptions() {
          .valueName = "WxH",
          .group = setting,
          .apply = applySize,
-         .defaultText = "500x300",
+         .defaultText = std::to_string(kMapWidthPx) + "x" + std::to_string(kMapHeightPx),
          .help = "map size in pixels. The map covers W x (metres per pixel) by H x (metres per "
                  "pixel): --scale 1 --size 600x360 has 2~m per pixel and covers 1200~m x 720~m."},
     };

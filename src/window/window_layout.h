@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/bands.h"
+
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -35,7 +37,7 @@ struct Control {
 
 // clang-format off: one control a line reads best
 inline constexpr auto kControls = std::to_array<Control>({
-    {"map", "", {48, 32, 500, 300}, "", ""},
+    {"map", "", {48, 32, kMapWidthPx, kMapHeightPx}, "", ""},
     {"heightLabel", "", {8, 152, 0, 0}, "xLabel", ""},
     {"powerLabel", "", {664, 32, 0, 0}, "P[W]", ""},
     {"gainLabel", "", {664, 64, 0, 0}, "Gain", ""},

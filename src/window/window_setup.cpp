@@ -3,6 +3,7 @@
 #include "figure/figure_words.h"
 #include "model/error.h"
 #include "model/field_reading.h"
+#include "model/units.h"
 #include "settings/setting_keys.h"
 #include "window/window_layout.h"
 
@@ -238,6 +239,10 @@ bool setLinkSetting(WindowSetup& setup, const SettingEntry& entry, QString& prob
 }
 
 } // namespace
+
+QString startFieldText(double Scenario::*field) {
+    return QString::fromStdString(shortestNumberText(Scenario{}.*field));
+}
 
 SettingEntries settingEntriesFor(const WindowSetup& setup) {
     if (!fieldTakenByTool(readPowerField, setup.powerText)) {

@@ -4,6 +4,7 @@
 #include "settings/option_number.h"
 #include "settings/settings_file.h"
 #include "window/band_choice.h"
+#include "window/window_layout.h"
 
 #include <QString>
 
@@ -11,14 +12,17 @@
 
 namespace tamvela {
 
+// The start text of the power or the gain field: the model's start value as --help names it.
+QString startFieldText(double Scenario::*field);
+
 // Every setting of the window, as its controls hold it: what a settings file keeps.
 struct WindowSetup {
     BandChoice band;
-    QString powerText = QStringLiteral("0.1"); // as typed
-    QString gainText = QStringLiteral("0.3");
-    int heightPosition = 20; // the sliders' positions
-    int tiltPosition = 3;
-    int reflectivityPosition = 0;
+    QString powerText = startFieldText(&Scenario::P); // as typed
+    QString gainText = startFieldText(&Scenario::Gt);
+    int heightPosition = layout::kHeightRange.startPosition; // the sliders' positions
+    int tiltPosition = layout::kTiltRange.startPosition;
+    int reflectivityPosition = layout::kReflectivityRange.startPosition;
     bool groundOn = true;
     bool echoOnly = false;
     bool isotropic = false;
