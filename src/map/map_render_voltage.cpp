@@ -13,6 +13,7 @@
 #include "map/map_geometry.h"
 #include "map/map_readings.h"
 #include "map/map_render.h"
+#include "map/voltage_row.h"
 #include "model/checked_math.h"
 #include "model/point_voltage.h"
 #include "model/receiver.h"
@@ -25,50 +26,6 @@
 #include <numbers>
 #include <utility>
 #include <vector>
-
-#ifndef TAMVELA_MAP_RENDER_VOLTAGE_ROW
-#define TAMVELA_MAP_RENDER_VOLTAGE_ROW
-
-namespace tamvela::detail {
-
-// What the class of a pixel is written as while its row is worked out: the colour value for a
-// band pixel, these two for the other classes, NaN where pointVoltage must decide.
-inline constexpr double kYellowCode = -2.0;
-inline constexpr double kWhiteCode = -1.0;
-
-// Everything one row's evaluation needs that does not change along it. The amplitude factor is
-// the ray's voltage times its path length, sqrt(P Gt Z0 / 4 / pi) x lambda / 2 / pi / 10, and
-// the pattern of a ray leaving at atan(y / a) is cos(tilt + atan(y / a)) =
-// (a cos tilt - y sin tilt) / sqrt(a^2 + y^2), so neither needs a square root of its own nor an
-// angle. The allowances bound, relative to a ray's voltage without its pattern, how far this
-// row's rays and those of pointVoltage can lie apart.
-struct VoltageRow {
-    double metresPerPixel;
-    double below;        // height of the row minus the antenna's height
-    double above;        // height of the row plus the antenna's height
-    double belowSquared; // as pointVoltage forms the squares of the path lengths
-    double aboveSquared;
-    double wavelength;
-    double cosTilt;
-    double sinTilt;
-    double directFactor;    // amplitude factor of the direct ray, 0 when only the echo counts
-    double reflectedFactor; // the same for the reflected ray, with the reflectivity in it
-    double directAllowance;
-    double reflectedAllowance;
-    bool isotropic;
-    bool groundOn;
-    // Fresnel's ground in place of the curve: εc = permittivity − j·conductivityTerm, the
-    // polarisation, and the roughness as π·σh / λ (0 for a smooth ground).
-    bool fresnel;
-    bool horizontal;
-    double permittivity;
-    double conductivityTerm;
-    double roughnessPerSine;
-};
-
-} // namespace tamvela::detail
-
-#endif
 
 HWY_BEFORE_NAMESPACE();
 namespace tamvela::HWY_NAMESPACE {
@@ -469,35 +426,10 @@ void renderRowsByPoint(QImage& image, std::int32_t metresPerPixel, const Scenari
     }
 }
 
-} // namespace
-
-void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scenario& scenario,
-                          int rowBegin, int rowEnd, int rowsBelow, MapReadings* readings) {
-    const int width = image.width();
-    const int height = image.height();
-    rowBegin = std::clamp(rowBegin, 0, height);
-    rowEnd = std::clamp(rowEnd, rowBegin, height);
-    if (rowBegin == rowEnd || width <= 0) {
-        return;
-    }
-    const std::int64_t rowsAboveTop = static_cast<std::int64_t>(height) + rowsBelow;
-    // Heights fall from the top row of the range to its bottom row, distances grow to the right:
-    // where the ends fit, every point does.
-    const auto fits = [metresPerPixel](std::int64_t count) {
-        return std::in_range<std::int32_t>(count * metresPerPixel);
-    };
-    double power = 0;
-    double toVolts = 0;
-    if (metresPerPixel <= 0 || rowsBelow < 0 || !fits(width - 1) ||
-        !fits(rowsAboveTop - rowBegin) || !fits(rowsAboveTop - (rowEnd - 1)) ||
-        !vectorScenario(scenario, power, toVolts)) {
-        renderRowsByPoint(image, metresPerPixel, scenario, rowBegin, rowEnd, rowsBelow, readings);
-        return;
-    }
-    QRgb* const pixels = detail::mapPixels(image);
-    const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
-
-    // What pointVoltage works out once per point and the rows once per map.
+// What pointVoltage works out once per point and the rows once per map: everything of a row
+// but its height, from the ray power and the factor after its root (vectorScenario).
+detail::VoltageRow voltageRowFor(const Scenario& scenario, std::int32_t metresPerPixel,
+                                 double power, double toVolts) {
     constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
     const double tilt = scenario.tiltDeg * kPi / 180.0;
     const double amplitude = std::sqrt(power) * toVolts;
@@ -534,6 +466,68 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
         // relative error times q·exp(−q) ≤ 1/e.
         row.reflectedAllowance = patternAllowance + 1024 * kEpsilon;
     }
+    return row;
+}
+
+// The pixels the vector rows left, from pointVoltage in the render's order, so that the first to
+// fail is the one that fails first there; then the threshold of those whose colour was settled
+// but not whether they reach it.
+void evaluateByPoint(QImage& image, std::int32_t metresPerPixel, const Scenario& scenario,
+                     std::int64_t rowsAboveTop, std::vector<std::pair<int, int>>& undecided,
+                     const std::vector<std::pair<int, int>>& thresholdUndecided,
+                     MapReadings* readings) {
+    QRgb* const pixels = detail::mapPixels(image);
+    const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
+    const int width = image.width();
+    std::sort(undecided.begin(), undecided.end(), [](const auto& p, const auto& q) {
+        return p.first != q.first ? p.first < q.first : p.second > q.second;
+    });
+    detail::clearUpperVectorState();
+    for (const auto& [x, y] : undecided) {
+        const auto a = static_cast<std::int32_t>(static_cast<std::int64_t>(x) * metresPerPixel);
+        const auto b = static_cast<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
+        pixels[static_cast<std::ptrdiff_t>(y) * stride + x] =
+            readPixel(pointVoltage(scenario, a, b), x, y, width, readings);
+    }
+    // These points cannot fail: the colours of all of them are settled.
+    for (const auto& [x, y] : thresholdUndecided) {
+        const auto a = static_cast<std::int32_t>(static_cast<std::int64_t>(x) * metresPerPixel);
+        const auto b = static_cast<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
+        readings->thresholdHolds[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)] =
+            pointVoltage(scenario, a, b) >= *readings->thresholdMicrovolts ? 1 : 0;
+    }
+}
+
+} // namespace
+
+void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scenario& scenario,
+                          int rowBegin, int rowEnd, int rowsBelow, MapReadings* readings) {
+    const int width = image.width();
+    const int height = image.height();
+    rowBegin = std::clamp(rowBegin, 0, height);
+    rowEnd = std::clamp(rowEnd, rowBegin, height);
+    if (rowBegin == rowEnd || width <= 0) {
+        return;
+    }
+    const std::int64_t rowsAboveTop = static_cast<std::int64_t>(height) + rowsBelow;
+    // Heights fall from the top row of the range to its bottom row, distances grow to the right:
+    // where the ends fit, every point does.
+    const auto fits = [metresPerPixel](std::int64_t count) {
+        return std::in_range<std::int32_t>(count * metresPerPixel);
+    };
+    double power = 0;
+    double toVolts = 0;
+    if (metresPerPixel <= 0 || rowsBelow < 0 || !fits(width - 1) ||
+        !fits(rowsAboveTop - rowBegin) || !fits(rowsAboveTop - (rowEnd - 1)) ||
+        !vectorScenario(scenario, power, toVolts)) {
+        renderRowsByPoint(image, metresPerPixel, scenario, rowBegin, rowEnd, rowsBelow, readings);
+        return;
+    }
+    QRgb* const pixels = detail::mapPixels(image);
+    const auto stride = static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4);
+
+    detail::VoltageRow row = voltageRowFor(scenario, metresPerPixel, power, toVolts);
 
     // Whole vectors past the last pixel: the kernel writes them, nobody reads them.
     std::vector<double> codes(static_cast<std::size_t>(width) + kVectorRoom);
@@ -570,24 +564,8 @@ void renderVoltageMapRows(QImage& image, std::int32_t metresPerPixel, const Scen
     if (undecided.empty() && thresholdUndecided.empty()) {
         return;
     }
-    std::sort(undecided.begin(), undecided.end(), [](const auto& p, const auto& q) {
-        return p.first != q.first ? p.first < q.first : p.second > q.second;
-    });
-    detail::clearUpperVectorState();
-    for (const auto& [x, y] : undecided) {
-        const auto a = static_cast<std::int32_t>(static_cast<std::int64_t>(x) * metresPerPixel);
-        const auto b = static_cast<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
-        pixels[static_cast<std::ptrdiff_t>(y) * stride + x] =
-            readPixel(pointVoltage(scenario, a, b), x, y, width, readings);
-    }
-    // These points cannot fail: the colours of all of them are settled.
-    for (const auto& [x, y] : thresholdUndecided) {
-        const auto a = static_cast<std::int32_t>(static_cast<std::int64_t>(x) * metresPerPixel);
-        const auto b = static_cast<std::int32_t>((rowsAboveTop - y) * metresPerPixel);
-        readings->thresholdHolds[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                 static_cast<std::size_t>(x)] =
-            pointVoltage(scenario, a, b) >= *readings->thresholdMicrovolts ? 1 : 0;
-    }
+    evaluateByPoint(image, metresPerPixel, scenario, rowsAboveTop, undecided, thresholdUndecided,
+                    readings);
 }
 
 void renderVoltageMapInRowBlocks(QImage& image, std::int32_t metresPerPixel,

@@ -28,6 +28,41 @@ MapReadings figureReadings(const MapOptions& options) {
     return readings;
 }
 
+namespace {
+
+// The map of --versus beside the first, its profiles and the caption naming both; false, with
+// the reason written to err, when its map or a profile cannot be computed.
+bool addVersusMap(const MapOptions& options, FigureInput& input, std::ostream& err) {
+    const std::int32_t widthM =
+        options.settings.width *
+        *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
+    const MapOptions second = versusOptions(options);
+    FigureVersus versus;
+    MapReadings versusReadings = figureReadings(second);
+    try {
+        versus.map = renderCoverageMap(second, options.threads, nullptr, &versusReadings);
+        for (const std::int32_t h : options.settings.profileHeights) {
+            versus.profiles.push_back({h, profileMicrovolts(second.settings.scenario, h, widthM)});
+        }
+    } catch (const Error& e) {
+        err << "tamvela-map: the map of --versus cannot be computed: "
+            << failureText(e, second.settings.scenario) << '\n';
+        return false;
+    }
+    versus.thresholdHolds = std::move(versusReadings.thresholdHolds);
+    versus.highestBand = highestBand(versusReadings);
+    versus.txHeightM = second.settings.scenario.txHeight;
+    versus.isotropic = second.settings.scenario.isotropic;
+    VersusCaption caption = versusCaption(options.settings, second.settings);
+    versus.firstName = caption.firstName;
+    versus.secondName = caption.secondName;
+    input.caption = caption.caption;
+    input.versus = versus;
+    return true;
+}
+
+} // namespace
+
 bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings& readings,
                  OutputFile& file, std::ostream& err, WorkProgress* progress,
                  const Flight* flight) {
@@ -39,33 +74,8 @@ bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings
             << failureText(profileProblem.error, options.settings.scenario) << '\n';
         return false;
     }
-    const std::int32_t widthM =
-        options.settings.width *
-        *metresPerPixelForScale(options.settings.scaleIndex, options.settings.width);
-    if (!options.versusArgs.empty()) {
-        const MapOptions second = versusOptions(options);
-        FigureVersus versus;
-        MapReadings versusReadings = figureReadings(second);
-        try {
-            versus.map = renderCoverageMap(second, options.threads, nullptr, &versusReadings);
-            for (const std::int32_t h : options.settings.profileHeights) {
-                versus.profiles.push_back(
-                    {h, profileMicrovolts(second.settings.scenario, h, widthM)});
-            }
-        } catch (const Error& e) {
-            err << "tamvela-map: the map of --versus cannot be computed: "
-                << failureText(e, second.settings.scenario) << '\n';
-            return false;
-        }
-        versus.thresholdHolds = std::move(versusReadings.thresholdHolds);
-        versus.highestBand = highestBand(versusReadings);
-        versus.txHeightM = second.settings.scenario.txHeight;
-        versus.isotropic = second.settings.scenario.isotropic;
-        VersusCaption caption = versusCaption(options.settings, second.settings);
-        versus.firstName = caption.firstName;
-        versus.secondName = caption.secondName;
-        input->caption = caption.caption;
-        input->versus = versus;
+    if (!options.versusArgs.empty() && !addVersusMap(options, *input, err)) {
+        return false;
     }
     if (options.thresholdGiven) {
         input->threshold = FigureThreshold{
