@@ -1,4 +1,4 @@
-#include "map_tool.h"
+#include "tools/map_tool.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

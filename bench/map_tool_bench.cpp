@@ -1,6 +1,6 @@
-#include "coverage_map.h"
 #include "model/link_stretches.h"
 #include "support/output_file.h"
+#include "tools/coverage_map.h"
 
 #include "model/point_voltage.h"
 

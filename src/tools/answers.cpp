@@ -1,13 +1,13 @@
-#include "answers.h"
+#include "tools/answers.h"
 
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/units.h"
-#include "report_lines.h"
 #include "settings/failure_text.h"
 #include "settings/link_settings.h"
 #include "settings/option_number.h"
+#include "tools/report_lines.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "map_options.h"
 #include "model/link_stretches.h"
+#include "tools/map_options.h"
 
 #include <string>
 #include <vector>

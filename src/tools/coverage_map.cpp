@@ -1,4 +1,4 @@
-#include "coverage_map.h"
+#include "tools/coverage_map.h"
 
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
@@ -9,8 +9,8 @@
 #include "model/error.h"
 #include "model/point_voltage.h"
 #include "model/voltage_bound.h"
-#include "progress_line.h"
 #include "support/output_file.h"
+#include "tools/progress_line.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -107,8 +107,8 @@ std::optional<QColor> thresholdColourBeforeRender(const MapOptions& options) {
         } catch (const Error&) {
             return std::nullopt; // the render fails there too, and says why
         }
-        highest = std::max(highest, voltageBoundBeyond(scenario, b,
-                                                       static_cast<double>(metresPerPixel)));
+        highest =
+            std::max(highest, voltageBoundBeyond(scenario, b, static_cast<double>(metresPerPixel)));
     }
     return thresholdColourBelow(highest);
 }

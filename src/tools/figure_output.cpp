@@ -1,14 +1,14 @@
-#include "figure_output.h"
+#include "tools/figure_output.h"
 
-#include "coverage_map.h"
 #include "figure/figure.h"
-#include "log_figure.h"
 #include "model/error.h"
 #include "model/profile.h"
 #include "model/units.h"
 #include "settings/failure_text.h"
 #include "settings/shown_text.h"
 #include "support/output_file.h"
+#include "tools/coverage_map.h"
+#include "tools/log_figure.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "figure/figure_settings.h"
-#include "log_output.h"
-#include "map_options.h"
+#include "tools/log_output.h"
+#include "tools/map_options.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "language_option.h"
+#include "tools/language_option.h"
 
 #include "settings/shown_text.h"
 

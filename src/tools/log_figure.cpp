@@ -1,4 +1,4 @@
-#include "log_figure.h"
+#include "tools/log_figure.h"
 
 #include "figure/figure_input.h"
 #include "settings/shown_text.h"

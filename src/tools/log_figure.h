@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log_output.h"
+#include "tools/log_output.h"
 
 namespace tamvela {
 

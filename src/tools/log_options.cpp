@@ -1,4 +1,4 @@
-#include "log_options.h"
+#include "tools/log_options.h"
 
 #include "settings/option_number.h"
 

@@ -1,4 +1,4 @@
-#include "log_output.h"
+#include "tools/log_output.h"
 
 #include "model/units.h"
 #include "settings/shown_text.h"

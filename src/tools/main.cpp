@@ -1,6 +1,6 @@
-#include "map_tool.h"
 #include "support/descriptor_input.h"
 #include "support/output_file.h"
+#include "tools/map_tool.h"
 
 #include <QGuiApplication>
 #include <QHashFunctions>

@@ -1,11 +1,11 @@
-#include "map_option_table.h"
+#include "tools/map_option_table.h"
 
-#include "language_option.h"
-#include "log_options.h"
 #include "model/bands.h"
 #include "model/units.h"
-#include "option_appliers.h"
 #include "settings/setting_keys.h"
+#include "tools/language_option.h"
+#include "tools/log_options.h"
+#include "tools/option_appliers.h"
 
 #include <algorithm>
 #include <iterator>

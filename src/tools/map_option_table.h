@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map_options.h"
+#include "tools/map_options.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "map_options.h"
+#include "tools/map_options.h"
 
 #include "figure/figure.h"
-#include "log_options.h"
-#include "map_option_table.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "settings/failure_text.h"
 #include "settings/link_settings.h"
 #include "settings/shown_text.h"
+#include "tools/log_options.h"
+#include "tools/map_option_table.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "number_format.h"
+#include "tools/number_format.h"
 
 #include <charconv>
 

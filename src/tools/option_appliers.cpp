@@ -1,7 +1,6 @@
-#include "option_appliers.h"
+#include "tools/option_appliers.h"
 
 #include "encode/map_image_format.h"
-#include "map_option_table.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
@@ -11,6 +10,7 @@
 #include "settings/option_number.h"
 #include "settings/settings_file.h"
 #include "settings/shown_text.h"
+#include "tools/map_option_table.h"
 
 #include <algorithm>
 #include <cstdint>

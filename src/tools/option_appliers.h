@@ -1,7 +1,7 @@
 #pragma once
 
-#include "map_options.h"
 #include "settings/setting_keys.h"
+#include "tools/map_options.h"
 
 #include <cstddef>
 #include <string>

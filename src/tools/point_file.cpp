@@ -1,4 +1,4 @@
-#include "point_file.h"
+#include "tools/point_file.h"
 
 #include "settings/shown_text.h"
 #include "support/descriptor_input.h"

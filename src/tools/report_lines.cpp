@@ -1,4 +1,4 @@
-#include "report_lines.h"
+#include "tools/report_lines.h"
 
 #include "map/colour_rule.h"
 #include "map/label_texts.h"

@@ -1,11 +1,11 @@
-#include "voltage_csv.h"
+#include "tools/voltage_csv.h"
 
 #include "map/map_geometry.h"
 #include "model/point_voltage.h"
-#include "number_format.h"
-#include "progress_line.h"
 #include "support/output_file.h"
 #include "support/row_blocks.h"
+#include "tools/number_format.h"
+#include "tools/progress_line.h"
 
 #include <algorithm>
 #include <vector>

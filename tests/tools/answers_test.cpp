@@ -1,5 +1,5 @@
-#include "map_tool.h"
 #include "tool_run.h"
+#include "tools/map_tool.h"
 
 #include "map/map_geometry.h"
 #include "model/link_stretches.h"
@@ -184,9 +184,11 @@ TEST(Answers, ABadPointLineIsNamedByItsNumberBeforeAnythingIsComputed) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {"100,10\n100\n", "line 2: '100' is not DISTANCE,HEIGHT in metres (\".\" as the decimal point)"},
+        {"100,10\n100\n",
+         "line 2: '100' is not DISTANCE,HEIGHT in metres (\".\" as the decimal point)"},
         {"# first\n\n1,5,2\n", "line 3: '1,5,2' is not DISTANCE,HEIGHT"},
-        {"100,-5\n", "line 1: '100,-5' is not DISTANCE,HEIGHT in metres (\".\" as the decimal point), the distance "
+        {"100,-5\n", "line 1: '100,-5' is not DISTANCE,HEIGHT in metres (\".\" as the decimal "
+                     "point), the distance "
                      "from -2147483648 to 2147483647, the height from 0 to 2147483647"},
         {"2147483648,1\n", "line 1: '2147483648,1'"},
         {"1,1\n100 10\nabc\n",
@@ -311,10 +313,12 @@ TEST(Answers, AtGivesTheMarginOverTheThreshold) {
     const double u = pointVoltage(Scenario{}, 100, 10);
     const double margin = 20 * std::log10(u / 3.9810717055349722);
     ASSERT_GT(std::fabs(margin), 1);
-    const std::string words = margin > 0 ? "  margin +" + std::to_string(std::lround(margin)) + " dB"
-                                         : "  " + std::to_string(std::lround(-margin)) + " dB short";
+    const std::string words = margin > 0
+                                  ? "  margin +" + std::to_string(std::lround(margin)) + " dB"
+                                  : "  " + std::to_string(std::lround(-margin)) + " dB short";
     EXPECT_NE(given.out.find(words + "\n"), std::string::npos) << given.out;
-    EXPECT_NE(given.out.find("no signal\n"), std::string::npos) << given.out; // the antenna itself: no margin
+    EXPECT_NE(given.out.find("no signal\n"), std::string::npos)
+        << given.out; // the antenna itself: no margin
 
     const ToolRun plain = runTool({"--at", "100,10"});
     EXPECT_EQ(plain.out.find("margin"), std::string::npos) << plain.out;

@@ -1,8 +1,8 @@
 // Answers between the metres: --at takes real distances and heights, --step refines the
 // searches, and a search whose samples are coarser than the pattern says so.
 
-#include "report_lines.h"
 #include "tool_run.h"
+#include "tools/report_lines.h"
 
 #include "model/bands.h"
 #include "model/link_stretches.h"

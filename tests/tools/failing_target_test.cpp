@@ -2,8 +2,8 @@
 // write. Whatever fails, the old file stays byte for byte, no temporary file is left, and the
 // tool says why with the path and exits 1.
 
-#include "map_tool.h"
 #include "support/output_file.h"
+#include "tools/map_tool.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,11 +1,11 @@
 // --figure: the tool's part of a figure (the map, the caption, the profiles, the file). How the
 // figure itself is drawn is the display module's and tested there.
 
-#include "coverage_map.h"
 #include "figure_options.h"
-#include "figure_output.h"
-#include "map_options.h"
 #include "tool_run.h"
+#include "tools/coverage_map.h"
+#include "tools/figure_output.h"
+#include "tools/map_options.h"
 
 #include "figure/figure.h"
 #include "figure/figure_layout.h"

@@ -1,11 +1,11 @@
 // tamvela-map --log: a flight's telemetry log beside the prediction, in its text, JSON and CSV
 // outputs, and the logs and options it refuses.
 
-#include "map_tool.h"
 #include "model/bands.h"
 #include "model/point_voltage.h"
 #include "model/units.h"
 #include "tool_run.h"
+#include "tools/map_tool.h"
 
 #include <QByteArray>
 #include <QImage>

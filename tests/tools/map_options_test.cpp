@@ -1,6 +1,6 @@
-#include "map_option_table.h"
-#include "map_options.h"
 #include "settings/setting_keys.h"
+#include "tools/map_option_table.h"
+#include "tools/map_options.h"
 
 #include "model/bands.h"
 #include "model/scenario.h"
@@ -562,9 +562,8 @@ TEST(MapOptions, TheSettingsHelpNamesEveryKeyASettingsFileTakes) {
 TEST(MapOptions, EverySettingOfTheKeyTableIsAnOption) {
     const auto& table = tamvela::mapOptionTable();
     for (const tamvela::SettingKey& key : tamvela::settingKeys()) {
-        const auto option = std::find_if(table.begin(), table.end(), [&](const auto& o) {
-            return o.names.front() == key.name;
-        });
+        const auto option = std::find_if(
+            table.begin(), table.end(), [&](const auto& o) { return o.names.front() == key.name; });
         ASSERT_NE(option, table.end()) << key.name;
         EXPECT_EQ(option->valueName, key.valueName) << key.name;
         EXPECT_EQ(option->defaultText, key.defaultText) << key.name;

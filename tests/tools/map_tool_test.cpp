@@ -1,8 +1,8 @@
-#include "coverage_map.h"
 #include "encode/map_image_format.h"
-#include "map_tool.h"
-#include "report_lines.h"
 #include "tool_run.h"
+#include "tools/coverage_map.h"
+#include "tools/map_tool.h"
+#include "tools/report_lines.h"
 
 #include "map/antenna_line.h"
 #include "map/map_render.h"

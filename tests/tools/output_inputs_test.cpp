@@ -2,9 +2,9 @@
 // empty file, and running out of memory while reading says so. Runs tamvela-map itself where
 // standard input and memory limits belong to a process of its own.
 
-#include "map_tool.h"
 #include "output_folder.h"
 #include "program_run.h"
+#include "tools/map_tool.h"
 
 #include <gtest/gtest.h>
 

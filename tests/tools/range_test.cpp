@@ -1,6 +1,6 @@
-#include "map_tool.h"
-#include "report_lines.h"
 #include "tool_run.h"
+#include "tools/map_tool.h"
+#include "tools/report_lines.h"
 
 #include "model/link_stretches.h"
 #include "model/point_voltage.h"

@@ -2,10 +2,10 @@
 #include "figure/figure_layout.h"
 #include "figure/threshold_contour.h"
 #include "map/antenna_line.h"
-#include "map_options.h"
 #include "model/point_voltage.h"
 #include "program_run.h"
 #include "tool_run.h"
+#include "tools/map_options.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map_tool.h"
+#include "tools/map_tool.h"
 
 #include <sstream>
 #include <string>

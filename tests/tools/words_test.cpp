@@ -2,9 +2,9 @@
 // language, a power's caption, values quoted short.
 
 #include "figure_options.h"
-#include "map_options.h"
 #include "settings/shown_text.h"
 #include "tool_run.h"
+#include "tools/map_options.h"
 
 #include "figure/figure_settings.h"
 #include "model/point_voltage.h"
