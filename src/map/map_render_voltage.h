@@ -10,8 +10,8 @@
 
 namespace tamvela {
 
-// The map of the point signal model: the pixels, and the first error, that renderMapRows gives
-// with pointVoltage(scenario, a, b) as its evaluation, at a fraction of the cost. Most pixels are
+// The map of the point signal model: the pixels, and the first error, that evaluating
+// pointVoltage(scenario, a, b) at every pixel gives, at a fraction of the cost. Most pixels are
 // worked out several at a time on the processor's vector units, from closed forms of the model
 // with a bound on how far they can stray from it; a pixel whose colour that bound leaves in
 // doubt, and every pixel of settings that need the model's extended arithmetic, is evaluated by

@@ -1,4 +1,5 @@
 #include "map/map_render.h"
+#include "map_render_reference.h"
 
 #include "map/antenna_line.h"
 #include "model/error.h"

@@ -5,6 +5,7 @@
 #include "map/colour_rule.h"
 #include "map/map_readings.h"
 #include "map/map_render.h"
+#include "map_render_reference.h"
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/point_voltage.h"
@@ -14,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <iostream>

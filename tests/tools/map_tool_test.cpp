@@ -6,6 +6,7 @@
 
 #include "map/antenna_line.h"
 #include "map/map_render.h"
+#include "../map/map_render_reference.h"
 #include "model/point_voltage.h"
 
 #include <QDir>
