@@ -45,7 +45,6 @@ public:
 
     QAction* saveMapAction() const { return saveMapAction_; }
     QAction* saveFigureAction() const { return saveFigureAction_; }
-    QAction* copyMapAction() const { return copyMapAction_; }
     QMenu* menu() const { return menu_; }
 
 private slots:

@@ -27,10 +27,8 @@ public:
     WindowMenus(MainWindow& window, QMenu& mapMenu, RadioGroup& bandGroup);
 
     QMenu* bandMenu() const { return bandMenu_; }
-    QAction* otherFrequencyAction() const { return otherFrequencyAction_; }
     QAction* sensitivityAction() const { return sensitivityAction_; }
     QAction* helpAction() const { return helpAction_; }
-    QAction* quitAction() const { return quitAction_; }
     HelpWindow* helpWindow() const { return helpWindow_; }
 
     // Writes the window's settings to path / applies those of the file at path; raise
