@@ -14,11 +14,12 @@
 #include "window/accessibility.h"
 #include "window/dialogs/error_dialog.h"
 #include "window/dialogs/sensitivity_dialog.h"
-#include "window/flight_view.h"
 #include "window/layout_controls.h"
-#include "window/link_menus.h"
 #include "window/map_readout.h"
-#include "window/map_saving.h"
+#include "window/menus/flight_view.h"
+#include "window/menus/link_menus.h"
+#include "window/menus/map_saving.h"
+#include "window/menus/window_menus.h"
 #include "window/widgets/app_icon.h"
 #include "window/widgets/field_marking.h"
 #include "window/widgets/label.h"
@@ -29,7 +30,6 @@
 #include "window/widgets/trackbar_accessible.h"
 #include "window/widgets/window_font.h"
 #include "window/window_layout.h"
-#include "window/window_menus.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
-#include "window/window_menus.h"
+#include "window/menus/window_menus.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "window/map_saving.h"
+#include "window/menus/map_saving.h"
 
 #include "encode/image_file.h"
 #include "encode/map_image_format.h"
@@ -7,8 +7,8 @@
 #include "model/system_error_text.h"
 #include "support/output_file.h"
 #include "window/dialogs/error_dialog.h"
-#include "window/flight_view.h"
 #include "window/mainwindow.h"
+#include "window/menus/flight_view.h"
 #include "window/widgets/mapview.h"
 
 #include <QAction>

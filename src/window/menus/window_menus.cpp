@@ -1,4 +1,4 @@
-#include "window/window_menus.h"
+#include "window/menus/window_menus.h"
 
 #include "figure/figure.h"
 #include "figure/figure_layout.h"
@@ -11,7 +11,7 @@
 #include "window/dialogs/help_window.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/mainwindow.h"
-#include "window/map_saving.h"
+#include "window/menus/map_saving.h"
 #include "window/widgets/radiogroup.h"
 #include "window/window_setup.h"
 

@@ -1,4 +1,4 @@
-#include "window/link_menus.h"
+#include "window/menus/link_menus.h"
 
 #include "model/grounds.h"
 #include "settings/link_settings.h"

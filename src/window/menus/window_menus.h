@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/recent_files.h"
+#include "window/menus/recent_files.h"
 
 #include <QObject>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "window/flight_view.h"
+#include "window/menus/flight_view.h"
 
 #include "figure/figure_input.h"
 #include "figure/figure_words.h"
 #include "model/error.h"
 #include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
-#include "window/map_saving.h"
+#include "window/menus/map_saving.h"
 #include "window/window_layout.h"
 
 #include <QAction>

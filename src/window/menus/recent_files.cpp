@@ -1,4 +1,4 @@
-#include "window/recent_files.h"
+#include "window/menus/recent_files.h"
 
 #include <QFileInfo>
 #include <QSettings>
