@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/link_stretches.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <string>
 #include <vector>

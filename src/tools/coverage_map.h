@@ -1,7 +1,7 @@
 #pragma once
 
 #include "map/map_readings.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <QColor>
 #include <QImage>

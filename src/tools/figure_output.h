@@ -2,7 +2,7 @@
 
 #include "figure/figure_settings.h"
 #include "tools/log_output.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 
 #include "flightlog/flight_log.h"
 #include "flightlog/log_comparison.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <iosfwd>
 #include <optional>

@@ -12,7 +12,7 @@
 #include "tools/coverage_map.h"
 #include "tools/figure_output.h"
 #include "tools/log_output.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 #include "tools/point_file.h"
 #include "tools/progress_line.h"
 #include "tools/voltage_csv.h"

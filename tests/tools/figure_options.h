@@ -1,7 +1,7 @@
 #pragma once
 // The options of a --figure run, for the tests of what the tool hands the figure.
 
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "tool_run.h"
 #include "tools/coverage_map.h"
 #include "tools/figure_output.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include "figure/figure.h"
 #include "figure/figure_layout.h"

@@ -1,7 +1,7 @@
 // The ground's and the receiver's options: what they set, what they refuse, and that a settings
 // file and --versus take them as the command line does.
 #include "tool_run.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include "model/grounds.h"
 #include "model/point_voltage.h"

@@ -1,6 +1,6 @@
 #include "settings/setting_keys.h"
-#include "tools/map_option_table.h"
-#include "tools/map_options.h"
+#include "tools/options/map_option_table.h"
+#include "tools/options/map_options.h"
 
 #include "model/bands.h"
 #include "model/scenario.h"

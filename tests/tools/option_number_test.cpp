@@ -1,5 +1,5 @@
 #include "settings/option_number.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "model/point_voltage.h"
 #include "program_run.h"
 #include "tool_run.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <QFile>
 #include <QImage>

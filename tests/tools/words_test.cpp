@@ -4,7 +4,7 @@
 #include "figure_options.h"
 #include "settings/shown_text.h"
 #include "tool_run.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include "figure/figure_settings.h"
 #include "model/point_voltage.h"

@@ -10,8 +10,8 @@
 #include "window/dialogs/frequency_dialog.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/mainwindow.h"
-#include "window/map_saving.h"
-#include "window/window_menus.h"
+#include "window/menus/map_saving.h"
+#include "window/menus/window_menus.h"
 #include "window/window_setup.h"
 #include "window_test_support.h"
 

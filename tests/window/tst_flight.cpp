@@ -7,9 +7,9 @@
 #include "flightlog/log_comparison.h"
 #include "model/error.h"
 #include "window/dialogs/error_dialog.h"
-#include "window/flight_view.h"
 #include "window/mainwindow.h"
-#include "window/map_saving.h"
+#include "window/menus/flight_view.h"
+#include "window/menus/map_saving.h"
 #include "window_test_support.h"
 
 #include <QAction>

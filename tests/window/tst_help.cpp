@@ -3,7 +3,7 @@
 #include "settings/option_number.h"
 #include "window/dialogs/help_window.h"
 #include "window/mainwindow.h"
-#include "window/window_menus.h"
+#include "window/menus/window_menus.h"
 #include "window_test_support.h"
 
 #include <QFile>

@@ -12,10 +12,10 @@
 #include "window/band_choice.h"
 #include "window/dialogs/help_window.h"
 #include "window/dialogs/link_values_dialog.h"
-#include "window/link_menus.h"
 #include "window/mainwindow.h"
-#include "window/map_saving.h"
-#include "window/window_menus.h"
+#include "window/menus/link_menus.h"
+#include "window/menus/map_saving.h"
+#include "window/menus/window_menus.h"
 #include "window_test_support.h"
 
 #include <QAction>

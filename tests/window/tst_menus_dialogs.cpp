@@ -9,9 +9,9 @@
 #include "window/dialogs/frequency_dialog.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/mainwindow.h"
+#include "window/menus/window_menus.h"
 #include "window/startup/program.h"
 #include "window/window_layout.h"
-#include "window/window_menus.h"
 #include "window/window_setup.h"
 #include "window_test_support.h"
 

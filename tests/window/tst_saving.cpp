@@ -3,7 +3,7 @@
 #include "model/error.h"
 #include "tool_run.h"
 #include "window/mainwindow.h"
-#include "window/map_saving.h"
+#include "window/menus/map_saving.h"
 #include "window/startup/program.h"
 #include "window_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include "figure/figure.h"
 #include "model/bands.h"
@@ -6,8 +6,8 @@
 #include "settings/failure_text.h"
 #include "settings/link_settings.h"
 #include "settings/shown_text.h"
-#include "tools/log_options.h"
-#include "tools/map_option_table.h"
+#include "tools/options/log_options.h"
+#include "tools/options/map_option_table.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

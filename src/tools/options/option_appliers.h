@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/setting_keys.h"
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <cstddef>
 #include <string>

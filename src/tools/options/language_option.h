@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/map_options.h"
+#include "tools/options/map_options.h"
 
 #include <string>
 

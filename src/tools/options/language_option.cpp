@@ -1,4 +1,4 @@
-#include "tools/language_option.h"
+#include "tools/options/language_option.h"
 
 #include "settings/shown_text.h"
 

@@ -1,4 +1,4 @@
-#include "tools/option_appliers.h"
+#include "tools/options/option_appliers.h"
 
 #include "encode/map_image_format.h"
 #include "model/bands.h"
@@ -10,7 +10,7 @@
 #include "settings/option_number.h"
 #include "settings/settings_file.h"
 #include "settings/shown_text.h"
-#include "tools/map_option_table.h"
+#include "tools/options/map_option_table.h"
 
 #include <algorithm>
 #include <cstdint>

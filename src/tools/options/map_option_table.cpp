@@ -1,11 +1,11 @@
-#include "tools/map_option_table.h"
+#include "tools/options/map_option_table.h"
 
 #include "model/bands.h"
 #include "model/units.h"
 #include "settings/setting_keys.h"
-#include "tools/language_option.h"
-#include "tools/log_options.h"
-#include "tools/option_appliers.h"
+#include "tools/options/language_option.h"
+#include "tools/options/log_options.h"
+#include "tools/options/option_appliers.h"
 
 #include <algorithm>
 #include <iterator>

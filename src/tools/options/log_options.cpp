@@ -1,4 +1,4 @@
-#include "tools/log_options.h"
+#include "tools/options/log_options.h"
 
 #include "settings/option_number.h"
 

@@ -1,5 +1,5 @@
-#include "tools/map_option_table.h"
-#include "tools/map_options.h"
+#include "tools/options/map_option_table.h"
+#include "tools/options/map_options.h"
 
 #include "map/colour_rule.h"
 
