@@ -1,9 +1,9 @@
 #include "figure.h"
 
+#include "figure/geometry/threshold_contour.h"
 #include "figure_file.h"
 #include "figure_painter.h"
 #include "safe_text.h"
-#include "threshold_contour.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #include "figure_flight.h"
 
-#include "axis_ticks.h"
+#include "figure/geometry/axis_ticks.h"
 #include "figure_input.h"
 #include "figure_layout.h"
 #include "figure_style.h"

@@ -1,10 +1,10 @@
 #include "figure_layout.h"
 
+#include "figure/geometry/profile_geometry.h"
+#include "figure/geometry/threshold_contour.h"
 #include "figure_flight.h"
 #include "figure_words.h"
-#include "profile_geometry.h"
 #include "map/colour_rule.h"
-#include "threshold_contour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "axis_ticks.h"
+#include "figure/geometry/axis_ticks.h"
 #include "figure_input.h"
 #include "figure_style.h"
 

@@ -1,11 +1,11 @@
 #include "figure_painter.h"
 
+#include "figure/geometry/profile_geometry.h"
 #include "figure_flight.h"
 #include "figure_layout.h"
 #include "figure_style.h"
 #include "figure_words.h"
 #include "map/colour_rule.h"
-#include "profile_geometry.h"
 
 #include <QFontMetricsF>
 #include <QImage>

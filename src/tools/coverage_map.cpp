@@ -2,7 +2,7 @@
 
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
-#include "figure/threshold_contour.h"
+#include "figure/geometry/threshold_contour.h"
 #include "map/antenna_line.h"
 #include "map/coverage_drawing.h"
 #include "map/map_render_voltage.h"

@@ -2,7 +2,7 @@
 
 #include "encode/image_file.h"
 #include "encode/strip_image_writer.h"
-#include "figure/threshold_contour.h"
+#include "figure/geometry/threshold_contour.h"
 #include "model/error.h"
 #include "settings/failure_text.h"
 #include "settings/shown_text.h"

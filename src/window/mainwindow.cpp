@@ -2,7 +2,7 @@
 
 #include "encode/image_file.h"
 #include "figure/figure_settings.h"
-#include "figure/threshold_contour.h"
+#include "figure/geometry/threshold_contour.h"
 #include "map/coverage_drawing.h"
 #include "map/label_texts.h"
 #include "map/map_geometry.h"

@@ -4,11 +4,11 @@
 
 #include "figure/figure.h"
 #include "figure/figure_painter.h"
-#include "figure/threshold_contour.h"
+#include "figure/geometry/threshold_contour.h"
 
 #include "figure/figure_file.h"
 #include "figure/figure_layout.h"
-#include "figure/profile_geometry.h"
+#include "figure/geometry/profile_geometry.h"
 #include "figure/vector/pdf_image_splice.h"
 #include "map/antenna_line.h"
 #include "map/colour_rule.h"

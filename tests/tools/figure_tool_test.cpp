@@ -9,7 +9,7 @@
 
 #include "figure/figure.h"
 #include "figure/figure_layout.h"
-#include "figure/threshold_contour.h"
+#include "figure/geometry/threshold_contour.h"
 #include "map/map_geometry.h"
 #include "model/point_voltage.h"
 #include "model/profile.h"

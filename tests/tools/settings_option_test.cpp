@@ -1,6 +1,6 @@
 // tamvela-map --settings FILE, and the contour a threshold draws into the map of -o.
 #include "figure/figure_layout.h"
-#include "figure/threshold_contour.h"
+#include "figure/geometry/threshold_contour.h"
 #include "map/antenna_line.h"
 #include "model/point_voltage.h"
 #include "program_run.h"

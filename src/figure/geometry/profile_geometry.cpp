@@ -1,8 +1,8 @@
-#include "profile_geometry.h"
+#include "figure/geometry/profile_geometry.h"
 
-#include "figure_layout.h"
-#include "figure_style.h"
-#include "figure_words.h"
+#include "figure/figure_layout.h"
+#include "figure/figure_style.h"
+#include "figure/figure_words.h"
 #include "map/colour_rule.h"
 
 #include <QFontMetricsF>

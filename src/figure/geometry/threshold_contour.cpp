@@ -1,6 +1,6 @@
-#include "threshold_contour.h"
+#include "figure/geometry/threshold_contour.h"
 
-#include "figure_style.h"
+#include "figure/figure_style.h"
 
 #include <algorithm>
 #include <new>

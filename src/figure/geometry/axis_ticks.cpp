@@ -1,4 +1,4 @@
-#include "axis_ticks.h"
+#include "figure/geometry/axis_ticks.h"
 
 #include <cmath>
 #include <limits>
