@@ -29,6 +29,18 @@ MapOption settingOption(std::string_view name, ApplyOption apply,
             .help = key.help};
 }
 
+// The option of a setting whose applier takes the setting's key, as the switches and the
+// ground's and receiver's settings share one each.
+MapOption keyedSettingOption(std::string_view name,
+                             std::string (*apply)(std::string_view key, const std::string& spelled,
+                                                  const std::string& value, MapOptions& options)) {
+    return settingOption(name, [apply, key = std::string(name)](const std::string& spelled,
+                                                                const std::string& value,
+                                                                MapOptions& options) {
+        return apply(key, spelled, value, options);
+    });
+}
+
 // The settings: a settings file, then the key table's rows in its order, then the map's size.
 std::vector<MapOption> settingOptions() {
     using enum OptionGroup;
@@ -51,17 +63,17 @@ std::vector<MapOption> settingOptions() {
         settingOption("height", applyHeight),
         settingOption("tilt", applyTilt),
         settingOption("reflectivity", applyReflectivity),
-        settingOption("no-ground", applySwitch),
-        settingOption("echo-only", applySwitch),
-        settingOption("isotropic", applySwitch),
-        settingOption("ground", applyLinkSetting),
-        settingOption("permittivity", applyLinkSetting),
-        settingOption("conductivity", applyLinkSetting),
-        settingOption("polarisation", applyLinkSetting),
-        settingOption("roughness", applyLinkSetting),
-        settingOption("receiver", applyLinkSetting),
-        settingOption("rx-gain", applyLinkSetting),
-        settingOption("losses", applyLinkSetting),
+        keyedSettingOption("no-ground", applySwitch),
+        keyedSettingOption("echo-only", applySwitch),
+        keyedSettingOption("isotropic", applySwitch),
+        keyedSettingOption("ground", applyLinkSetting),
+        keyedSettingOption("permittivity", applyLinkSetting),
+        keyedSettingOption("conductivity", applyLinkSetting),
+        keyedSettingOption("polarisation", applyLinkSetting),
+        keyedSettingOption("roughness", applyLinkSetting),
+        keyedSettingOption("receiver", applyLinkSetting),
+        keyedSettingOption("rx-gain", applyLinkSetting),
+        keyedSettingOption("losses", applyLinkSetting),
         settingOption("scale", applyScale),
         {.names = {"size"},
          .valueName = "WxH",

@@ -2,6 +2,7 @@
 
 #include "tools/options/map_options.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@ enum class OptionGroup { setting, program, output };
 
 // Applies the value (empty for a switch) given to an option as the user spelled it ("-o",
 // "--band"); returns what is wrong with the value, or an empty text.
-using ApplyOption = std::string (*)(const std::string& spelled, const std::string& value,
-                                    MapOptions& options);
+using ApplyOption = std::function<std::string(const std::string& spelled, const std::string& value,
+                                              MapOptions& options)>;
 
 // One command-line option, declared once: the parser, --help and so the man page are made
 // from it.
@@ -21,7 +22,7 @@ struct MapOption {
     std::vector<std::string> names; // "h", "help": one letter for "-h", more for "--help"
     std::string valueName = {};     // "W" as in "--power W"; empty for a switch
     OptionGroup group = OptionGroup::output;
-    ApplyOption apply = nullptr;
+    ApplyOption apply;
     std::string defaultText = {}; // closes the description as "Default: ...", unless empty
     // Given at most once: a second value would silently take the place of the first.
     bool once = false;

@@ -162,7 +162,7 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
         const std::string value = option.valueName.empty()
                                       ? std::string()
                                       : bytesOf(parser.values(name).at(used[name]++));
-        if (std::string problem = (*option.apply)(written, value, options); !problem.empty()) {
+        if (std::string problem = option.apply(written, value, options); !problem.empty()) {
             return problem;
         }
     }

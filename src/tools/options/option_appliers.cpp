@@ -192,7 +192,7 @@ std::string applySettingsFile(const std::string& spelled, const std::string& pat
         }
         const std::string spelledKey =
             where + ": line " + std::to_string(entry.line) + ": " + entry.key;
-        if (std::string problem = (*option->apply)(spelledKey, entry.value, options);
+        if (std::string problem = option->apply(spelledKey, entry.value, options);
             !problem.empty()) {
             return problem;
         }
@@ -284,22 +284,9 @@ std::string applyReflectivity(const std::string& spelled, const std::string& val
     return {};
 }
 
-namespace {
-
-// The setting's key of an option as spelled, or of a settings file's line as spelled for
-// messages, which ends in the key: "--no-ground" and "FILE: line 3: no-ground" are "no-ground".
-std::string_view keyOfOption(const std::string& spelled) {
-    const std::size_t blank = spelled.rfind(' ');
-    std::string_view key =
-        std::string_view(spelled).substr(blank == std::string::npos ? 0 : blank + 1);
-    key.remove_prefix(std::min(key.find_first_not_of('-'), key.size()));
-    return key;
-}
-
-} // namespace
-
-std::string applySwitch(const std::string& spelled, const std::string&, MapOptions& options) {
-    if (!applySwitchSetting(options.settings.scenario, keyOfOption(spelled), true)) {
+std::string applySwitch(std::string_view key, const std::string& spelled, const std::string&,
+                        MapOptions& options) {
+    if (!applySwitchSetting(options.settings.scenario, key, true)) {
         return spelled + " is no switch";
     }
     return {};
@@ -323,9 +310,8 @@ std::string linkNumberWhat(std::string_view key) {
 
 } // namespace
 
-std::string applyLinkSetting(const std::string& spelled, const std::string& value,
-                             MapOptions& options) {
-    const std::string_view key = keyOfOption(spelled);
+std::string applyLinkSetting(std::string_view key, const std::string& spelled,
+                             const std::string& value, MapOptions& options) {
     switch (setLinkSetting(options.settings.link, key, value)) {
     case LinkValue::Taken:
         return {};

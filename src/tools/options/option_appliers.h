@@ -25,11 +25,12 @@ std::string applyHeight(const std::string& spelled, const std::string& value, Ma
 std::string applyTilt(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyReflectivity(const std::string& spelled, const std::string& value,
                               MapOptions& options);
-// The switches, each named by its key: "--no-ground" turns the ground off.
-std::string applySwitch(const std::string& spelled, const std::string& value, MapOptions& options);
-// The ground and the receiver, each named by its key: "--rx-gain" sets "rx-gain".
-std::string applyLinkSetting(const std::string& spelled, const std::string& value,
-                             MapOptions& options);
+// The switches, each named by its key: "no-ground" turns the ground off.
+std::string applySwitch(std::string_view key, const std::string& spelled, const std::string& value,
+                        MapOptions& options);
+// The ground and the receiver, each named by its key: "rx-gain" sets the receiver's gain.
+std::string applyLinkSetting(std::string_view key, const std::string& spelled,
+                             const std::string& value, MapOptions& options);
 std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applySize(const std::string& spelled, const std::string& value, MapOptions& options);
 
