@@ -34,11 +34,28 @@ void applyLinkSettings(const LinkSettings& settings, Scenario& scenario) {
     scenario.rxLossesDb = settings.rxLossesDb;
 }
 
+namespace {
+
+// The field of a number key that the user gives plainly ("roughness", "rx-gain", "losses"), or
+// nullptr; Settings is LinkSettings, const or not.
+template <class Settings> auto* plainNumberField(Settings& settings, std::string_view key) {
+    return key == "roughness" ? &settings.roughnessM
+           : key == "rx-gain" ? &settings.rxGainDbi
+           : key == "losses"  ? &settings.rxLossesDb
+                              : nullptr;
+}
+
+// The field of one of the ground's own constants ("permittivity", "conductivity"), or nullptr.
+template <class Ground> auto* ownConstantField(Ground& ground, std::string_view key) {
+    return key == "permittivity"   ? &ground.permittivity
+           : key == "conductivity" ? &ground.conductivitySPerM
+                                   : nullptr;
+}
+
+} // namespace
+
 std::optional<std::string> linkSettingValue(const LinkSettings& settings, std::string_view key) {
     const GroundChoice& ground = settings.ground;
-    const auto nonZero = [](double value) -> std::optional<std::string> {
-        return value == 0 ? std::nullopt : std::optional(shortestNumberText(value));
-    };
     if (key == "ground") {
         // The user's own constants name the ground the others come from, unless medium dry.
         const bool named =
@@ -51,12 +68,11 @@ std::optional<std::string> linkSettingValue(const LinkSettings& settings, std::s
         base.kind = GroundChoice::Kind::Named;
         return std::string(groundKey(base));
     }
-    if (key == "permittivity" || key == "conductivity") {
-        const auto& value = key == "permittivity" ? ground.permittivity : ground.conductivitySPerM;
-        if (ground.kind != GroundChoice::Kind::Own || !value) {
+    if (const auto* own = ownConstantField(ground, key)) {
+        if (ground.kind != GroundChoice::Kind::Own || !*own) {
             return std::nullopt;
         }
-        return shortestNumberText(*value);
+        return shortestNumberText(**own);
     }
     if (key == "polarisation") {
         return settings.polarisation == Polarisation::Vertical
@@ -68,14 +84,9 @@ std::optional<std::string> linkSettingValue(const LinkSettings& settings, std::s
                    ? std::nullopt
                    : std::optional(std::string(receiverKey(settings.receiver)));
     }
-    if (key == "roughness") {
-        return nonZero(settings.roughnessM);
-    }
-    if (key == "rx-gain") {
-        return nonZero(settings.rxGainDbi);
-    }
-    if (key == "losses") {
-        return nonZero(settings.rxLossesDb);
+    if (const double* plain = plainNumberField(settings, key)) {
+        // A number at its start value, 0, is left out.
+        return *plain == 0 ? std::nullopt : std::optional(shortestNumberText(*plain));
     }
     return std::nullopt;
 }
@@ -110,13 +121,8 @@ LinkValue setLinkSetting(LinkSettings& settings, std::string_view key, std::stri
         settings.receiver = *receiver;
         return LinkValue::Taken;
     }
-    std::optional<double>* const own = key == "permittivity"   ? &settings.ground.permittivity
-                                       : key == "conductivity" ? &settings.ground.conductivitySPerM
-                                                               : nullptr;
-    double* const plain = key == "roughness" ? &settings.roughnessM
-                          : key == "rx-gain" ? &settings.rxGainDbi
-                          : key == "losses"  ? &settings.rxLossesDb
-                                             : nullptr;
+    std::optional<double>* const own = ownConstantField(settings.ground, key);
+    double* const plain = plainNumberField(settings, key);
     if (own == nullptr && plain == nullptr) {
         return LinkValue::NotLinkKey;
     }
