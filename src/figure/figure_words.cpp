@@ -2,6 +2,7 @@
 
 #include "map/colour_rule.h"
 #include "model/units.h"
+#include "settings/setting_keys.h"
 
 #include <array>
 #include <cstddef>
@@ -91,6 +92,10 @@ QString withDecimalSign(const QString& text, Language language) {
     }
     QString result = text;
     return result.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString limitText(double value, Language language) {
+    return withDecimalSign(QString::fromStdString(shortNumber(value)), language);
 }
 
 } // namespace tamvela

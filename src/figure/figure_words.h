@@ -70,4 +70,8 @@ QString legendLevelText(double microvolts, Language language);
 // A number's text ("0.25", "2.4 GHz") with language's decimal sign: "0,25" in German.
 QString withDecimalSign(const QString& text, Language language);
 
+// A setting's limit as messages name it, every digit written out, with language's decimal
+// sign: "1000000", "0,5".
+QString limitText(double value, Language language);
+
 } // namespace tamvela

@@ -230,8 +230,8 @@ bool setLinkSetting(WindowSetup& setup, const SettingEntry& entry, QString& prob
         break;
     case LinkValue::NotANumberWithin:
         why = QStringLiteral("ist keine Zahl von %1 bis %2")
-                  .arg(withDecimalSign(fromStd(shortNumber(row.lowest)), Language::german),
-                       withDecimalSign(fromStd(shortNumber(row.highest)), Language::german));
+                  .arg(limitText(row.lowest, Language::german),
+                       limitText(row.highest, Language::german));
         break;
     }
     problem = QStringLiteral("%1: „%2“ %3").arg(fromStd(key), fromStd(entry.value), why);

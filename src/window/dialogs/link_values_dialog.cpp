@@ -1,9 +1,9 @@
 #include "window/dialogs/link_values_dialog.h"
 
+#include "figure/figure_words.h"
+#include "model/units.h"
 #include "settings/option_number.h"
 #include "settings/setting_keys.h"
-
-#include "model/units.h"
 #include "window/dialogs/dialog_problem.h"
 #include "window/widgets/field_marking.h"
 
@@ -58,8 +58,7 @@ const std::array<ValueField, 2>& fieldsOf(LinkValuesDialog::Kind kind) {
 
 // The number as the dialog shows it: its shortest text, with a German decimal comma.
 QString germanNumber(double value) {
-    return QString::fromStdString(shortestNumberText(value))
-        .replace(QLatin1Char('.'), QLatin1Char(','));
+    return withDecimalSign(QString::fromStdString(shortestNumberText(value)), Language::german);
 }
 
 // The field's number, or why its text is none the dialog takes.
@@ -82,13 +81,9 @@ std::optional<double> readValue(const ValueField& field, const QString& text, QS
     }
     const SettingKey& key = settingKey(field.key);
     if (!withinLimits(key, *value)) {
-        // The limits in full, as the settings file's messages give them: "1000000".
-        const auto limit = [](double bound) {
-            return QString::fromStdString(shortNumber(bound))
-                .replace(QLatin1Char('.'), QLatin1Char(','));
-        };
-        problem =
-            QString::fromUtf8(field.outOfRange).arg(number, limit(key.lowest), limit(key.highest));
+        problem = QString::fromUtf8(field.outOfRange)
+                      .arg(number, limitText(key.lowest, Language::german),
+                           limitText(key.highest, Language::german));
         return std::nullopt;
     }
     return value;
