@@ -21,7 +21,6 @@ QString shortNumber(double value) {
     return QString::fromStdString(shortestNumberText(value));
 }
 
-// Every setting, one item each, in the settings' language.
 // The ground and the receiver where they are other than the model's curve and receiver: the
 // ground by name with the constants the map was drawn with.
 QStringList linkItems(const FigureSettings& options) {
@@ -55,6 +54,7 @@ QStringList linkItems(const FigureSettings& options) {
     return items;
 }
 
+// Every setting, one item each, in the settings' language.
 QStringList settingItems(const FigureSettings& options) {
     const Scenario& s = options.scenario;
     const Language language = options.language;

@@ -78,6 +78,11 @@ QString fileProblem(const QString& path) {
     return {};
 }
 
+// Whether a row's point stands on the map: placed, and not below the ground.
+bool onMap(const RowComparison& row) {
+    return row.distanceM && row.heightM && *row.heightM >= 0;
+}
+
 Error refusal(const QString& path, const QString& why) {
     return Error(QStringLiteral("Der Flug %1 bleibt ungeöffnet: %2").arg(path, why).toStdString());
 }
@@ -209,7 +214,7 @@ void FlightView::compareWith(const Scenario& scenario) {
 std::vector<FlightDot> FlightView::trackDots() const {
     std::vector<FlightDot> dots;
     for (const RowComparison& row : comparison_.rows) {
-        if (row.distanceM && row.heightM && *row.heightM >= 0) {
+        if (onMap(row)) {
             dots.push_back({*row.distanceM, *row.heightM, row.measuredDbm});
         }
     }
@@ -271,7 +276,7 @@ QString FlightView::levelsNear(double a, double b, double maxMetres) const {
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < comparison_.rows.size(); ++i) {
         const RowComparison& row = comparison_.rows[i];
-        if (!row.distanceM || !row.heightM || *row.heightM < 0) {
+        if (!onMap(row)) {
             continue;
         }
         const double off = std::hypot(*row.distanceM - a, *row.heightM - b);
