@@ -18,7 +18,9 @@ constexpr long double kRoundingMargin = 1 + 1e-9L;
 double raySumMicrovolts(const Scenario& s, long double d1, long double d2) {
     // Gain and losses the model would refuse leave no bound (infinity) rather than raise.
     const long double rxFactor =
-        std::pow(10.0L, (static_cast<long double>(s.rxGainDbi) - s.rxLossesDb) / 10);
+        s.receiverKind == ReceiverKind::Friis
+            ? std::pow(10.0L, (static_cast<long double>(s.rxGainDbi) - s.rxLossesDb) / 10)
+            : 1.0L;
     const long double power = std::fabs(rayPower<long double>(s, rxFactor));
     const long double toMicrovolts =
         std::sqrt(power) * std::fabs(rayVoltsPerRootPower<long double>(s)) * 1'000'000;
