@@ -22,8 +22,6 @@
 
 namespace tamvela::testing {
 
-inline constexpr int kPatienceMs = 20000; // generous: the machine may be loaded
-
 // A started, shown and active window with a spy on its redraw timer's ticks.
 struct Program {
     Program() {

@@ -34,12 +34,11 @@
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
+using tamvela::testing::kPatienceMs;
 
 Q_DECLARE_METATYPE(tamvela::WindowSetup)
 
 namespace {
-
-constexpr int kPatienceMs = 20000;
 
 QByteArray contentsOf(const QString& path) {
     QFile file(path);

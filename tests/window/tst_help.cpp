@@ -19,11 +19,10 @@
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
+using tamvela::testing::kPatienceMs;
 using tamvela::testing::showNewWindow;
 
 namespace {
-
-constexpr int kPatienceMs = 20000;
 
 // Whether the bottom row of image is one colour: nothing drawn is cut there.
 bool bottomRowIsPlain(const QImage& image) {

@@ -29,6 +29,7 @@
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
+using tamvela::testing::kPatienceMs;
 using tamvela::testing::showNewWindow;
 
 Q_DECLARE_METATYPE(tamvela::BandChoice)
@@ -36,8 +37,6 @@ Q_DECLARE_METATYPE(tamvela::LinkSettings)
 Q_DECLARE_METATYPE(tamvela::LinkValuesDialog::Kind)
 
 namespace {
-
-constexpr int kPatienceMs = 20000;
 
 QStringList checkedTexts(const QMenu& menu) {
     QStringList texts;

@@ -28,13 +28,12 @@
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
+using tamvela::testing::kPatienceMs;
 using tamvela::testing::showNewWindow;
 
 Q_DECLARE_METATYPE(tamvela::BandChoice)
 
 namespace {
-
-constexpr int kPatienceMs = 20000;
 
 Threshold thresholdOf(const char* text) {
     std::string problem;

@@ -35,10 +35,9 @@
 using namespace tamvela;
 using tamvela::testing::controls;
 using tamvela::testing::DialogWatcher;
+using tamvela::testing::kPatienceMs;
 
 namespace {
-
-constexpr int kPatienceMs = 20000;
 
 QByteArray contentsOf(const QString& path) {
     QFile file(path);

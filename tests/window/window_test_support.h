@@ -29,6 +29,10 @@ class MainWindow;
 
 namespace tamvela::testing {
 
+// How long a test waits for what the window does in its own time: generous, as the machine may
+// be loaded.
+inline constexpr int kPatienceMs = 20000;
+
 // The main window's controls, found by the object names its layout gives them; a control that
 // is missing ends the test program with its name.
 struct Controls {
