@@ -81,8 +81,16 @@ class DialogWatcher : public QObject {
 public:
     DialogWatcher();
 
-    const QList<SeenDialog>& dialogs() const { return dialogs_; }
-    qsizetype count() const { return dialogs_.size(); }
+    // The boxes seen so far, a box standing now among them: a box the window showed in the
+    // last event is counted before the next poll would find it.
+    const QList<SeenDialog>& dialogs() {
+        poll();
+        return dialogs_;
+    }
+    qsizetype count() {
+        poll();
+        return dialogs_.size();
+    }
 
 private:
     void poll();
