@@ -36,13 +36,11 @@ void applyLinkSettings(const LinkSettings& settings, Scenario& scenario) {
 
 namespace {
 
-// The field of a number key that the user gives plainly ("roughness", "rx-gain", "losses"), or
-// nullptr; Settings is LinkSettings, const or not.
+// The field of a number key that the user gives plainly ("roughness", "rx-gain", "losses"), as
+// the key table names it, or nullptr; Settings is LinkSettings, const or not.
 template <class Settings> auto* plainNumberField(Settings& settings, std::string_view key) {
-    return key == "roughness" ? &settings.roughnessM
-           : key == "rx-gain" ? &settings.rxGainDbi
-           : key == "losses"  ? &settings.rxLossesDb
-                              : nullptr;
+    const SettingKey* row = findSettingKey(key);
+    return row != nullptr && row->linkNumber != nullptr ? &(settings.*row->linkNumber) : nullptr;
 }
 
 // The field of one of the ground's own constants ("permittivity", "conductivity"), or nullptr.

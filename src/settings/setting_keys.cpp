@@ -144,15 +144,25 @@ std::vector<SettingKey> placeAndReceiverKeys() {
         {.name = "no-ground",
          .grammar = onOff,
          .help = "the ground does not reflect",
-         .germanLabel = "Erde an"},
+         .germanLabel = "Erde an",
+         .home = SettingHome::scenario,
+         .flag = &Scenario::groundOn,
+         .inverted = true,
+         .jsonName = "ground"},
         {.name = "echo-only",
          .grammar = onOff,
          .help = "only the reflected ray counts (\"nur Echo\")",
-         .germanLabel = "nur Echo"},
+         .germanLabel = "nur Echo",
+         .home = SettingHome::scenario,
+         .flag = &Scenario::echoOnly,
+         .jsonName = "echo_only"},
         {.name = "isotropic",
          .grammar = onOff,
          .help = "the antenna radiates equally in all directions (\"Kugelstrahler\")",
-         .germanLabel = "Kugelstrahler"},
+         .germanLabel = "Kugelstrahler",
+         .home = SettingHome::scenario,
+         .flag = &Scenario::isotropic,
+         .jsonName = "isotropic"},
         {.name = "scale",
          .grammar = scaleName,
          .valueName = toolNames(kMapScales, "|", "|"),
@@ -191,7 +201,8 @@ std::vector<SettingKey> groundAndReceiverKeys() {
                  "whose reflection Fresnel's equations give from its permittivity and "
                  "conductivity at the frequency (ITU-R P.527, P.2040). The reflectivity then "
                  "weakens that reflection further (100: the ground's own).",
-         .germanLabel = "Boden"},
+         .germanLabel = "Boden",
+         .home = SettingHome::link},
         {.name = "permittivity",
          .grammar = number,
          .lowest = 1,
@@ -199,7 +210,9 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .valueName = "EPS",
          .help = "the ground's relative permittivity, 1 or more; alone, with the conductivity of "
                  "--ground's ground (medium dry unless named).",
-         .germanLabel = "Permittivität"},
+         .germanLabel = "Permittivität",
+         .home = SettingHome::link,
+         .valueWhat = "a relative permittivity"},
         {.name = "conductivity",
          .grammar = number,
          .lowest = 0,
@@ -207,13 +220,16 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .valueName = "S",
          .help = "the ground's conductivity in S/m, 0 or more; alone, with the permittivity of "
                  "--ground's ground (medium dry unless named).",
-         .germanLabel = "Leitfähigkeit"},
+         .germanLabel = "Leitfähigkeit",
+         .home = SettingHome::link,
+         .valueWhat = "a conductivity in S/m"},
         {.name = "polarisation",
          .grammar = choice,
          .valueName = "vertical|horizontal",
          .defaultText = std::string(polarisationKey(kStartLink.polarisation)),
          .help = "the plane of the field, for a ground other than the curve.",
-         .germanLabel = "Polarisation"},
+         .germanLabel = "Polarisation",
+         .home = SettingHome::link},
         {.name = "roughness",
          .grammar = metres,
          .lowest = 0,
@@ -222,7 +238,11 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .defaultText = shortestNumberText(kStartLink.roughnessM),
          .help = "the ground's roughness, the standard deviation of its height in m, for a ground "
                  "other than the curve: it reflects less the steeper the ray, grazing rays whole.",
-         .germanLabel = "Rauigkeit"},
+         .germanLabel = "Rauigkeit",
+         .home = SettingHome::link,
+         .linkNumber = &LinkSettings::roughnessM,
+         .valueWhat = "a number of metres",
+         .jsonName = "roughness_m"},
         {.name = "receiver",
          .grammar = choice,
          .valueName = "model|friis",
@@ -230,7 +250,8 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .help = "what the receiver voltage is: the model's (a quarter-wave whip less a tenth), "
                  "or Friis' received power at a 50~ohm input, with --rx-gain and --losses; at "
                  "0~dBi and no losses Friis' level is 16.2~dB above the model's.",
-         .germanLabel = "Empfänger"},
+         .germanLabel = "Empfänger",
+         .home = SettingHome::link},
         {.name = "rx-gain",
          .grammar = number,
          .lowest = -kMaxReceiverDb,
@@ -238,7 +259,11 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .valueName = "DBI",
          .defaultText = shortestNumberText(kStartLink.rxGainDbi),
          .help = "the receiving antenna's gain in dBi, with --receiver friis.",
-         .germanLabel = "Antennengewinn"},
+         .germanLabel = "Antennengewinn",
+         .home = SettingHome::link,
+         .linkNumber = &LinkSettings::rxGainDbi,
+         .valueWhat = "a gain in dBi",
+         .jsonName = "rx_gain_dBi"},
         {.name = "losses",
          .grammar = number,
          .lowest = 0,
@@ -247,7 +272,11 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .defaultText = shortestNumberText(kStartLink.rxLossesDb),
          .help = "the losses in dB between the receiving antenna and the input (cables, "
                  "connectors), with --receiver friis.",
-         .germanLabel = "Verluste"},
+         .germanLabel = "Verluste",
+         .home = SettingHome::link,
+         .linkNumber = &LinkSettings::rxLossesDb,
+         .valueWhat = "losses in dB",
+         .jsonName = "losses_dB"},
     };
 }
 
@@ -313,26 +342,17 @@ std::optional<std::size_t> scaleIndexForToolName(std::string_view name) {
 }
 
 bool applySwitchSetting(Scenario& scenario, std::string_view key, bool on) {
-    if (key == "no-ground") {
-        scenario.groundOn = !on;
-    } else if (key == "echo-only") {
-        scenario.echoOnly = on;
-    } else if (key == "isotropic") {
-        scenario.isotropic = on;
-    } else {
+    const SettingKey* row = findSettingKey(key);
+    if (row == nullptr || row->flag == nullptr) {
         return false;
     }
+    scenario.*row->flag = on != row->inverted;
     return true;
 }
 
 bool switchSettingOn(const Scenario& scenario, std::string_view key) {
-    if (key == "no-ground") {
-        return !scenario.groundOn;
-    }
-    if (key == "echo-only") {
-        return scenario.echoOnly;
-    }
-    return key == "isotropic" && scenario.isotropic;
+    const SettingKey* row = findSettingKey(key);
+    return row != nullptr && row->flag != nullptr && scenario.*row->flag != row->inverted;
 }
 
 std::string shortNumber(double value) {

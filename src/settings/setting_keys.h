@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/scenario.h"
+#include "settings/link_settings.h"
 
 #include <cstddef>
 #include <optional>
@@ -25,6 +26,15 @@ enum class ValueGrammar {
     choice,      // one of the names valueName lists: "vertical"
 };
 
+// Who gives a setting its meaning: the two programs each their own way (the band, the power,
+// the map's scale, ...), or the key table itself, for a switch of the scenario and a setting of
+// the link's, so that such a setting is a row here and its meaning in the model.
+enum class SettingHome {
+    own,      // each program reads it with code of its own
+    scenario, // a switch: a flag of the Scenario, turned on or (inverted) off
+    link,     // one of LinkSettings' values, which setLinkSetting reads
+};
+
 // One setting, declared once: the tool's option and its --help line, the settings file's key,
 // and what the window says of it are made from this row.
 struct SettingKey {
@@ -39,6 +49,17 @@ struct SettingKey {
     std::string help = {};        // --help's description ("~": a blank no line breaks at)
     std::string germanLabel = {}; // what the window calls it: "Höhe"
     bool quotedInFile = false;    // written in quotes, as typed texts are
+    SettingHome home = SettingHome::own;
+    // A switch's flag, and whether turning the switch on clears it ("no-ground").
+    bool Scenario::*flag = nullptr;
+    bool inverted = false;
+    // A plain number of the link's ("roughness"): its field, which the scenario's of the same
+    // meaning follows, and what a value must be, for the tool's message refusing another.
+    double LinkSettings::*linkNumber = nullptr;
+    std::string valueWhat = {}; // "a number of metres"
+    // The name --json gives a switch's flag or a plain number of the link's ("roughness_m");
+    // empty where --json writes the setting its own way.
+    std::string jsonName = {};
 };
 
 // Every setting, in the order --help lists them and a written settings file holds them.

@@ -7,6 +7,7 @@
 #include "settings/failure_text.h"
 #include "settings/link_settings.h"
 #include "settings/option_number.h"
+#include "settings/setting_keys.h"
 #include "tools/report_lines.h"
 
 #include <QJsonArray>
@@ -74,10 +75,22 @@ void insertGroundAndReceiver(const LinkSettings& link, const Scenario& s, QJsonO
                     constant(s.groundConductivitySPerM));
     settings.insert(QStringLiteral("polarisation"),
                     text(std::string(polarisationKey(s.polarisation))));
-    settings.insert(QStringLiteral("roughness_m"), s.roughnessM);
     settings.insert(QStringLiteral("receiver"), text(std::string(receiverKey(s.receiverKind))));
-    settings.insert(QStringLiteral("rx_gain_dBi"), s.rxGainDbi);
-    settings.insert(QStringLiteral("losses_dB"), s.rxLossesDb);
+}
+
+// The switches and the link's plain numbers, each under the name the key table gives it.
+void insertTableSettings(const LinkSettings& link, const Scenario& s, QJsonObject& settings) {
+    for (const SettingKey& key : settingKeys()) {
+        if (key.jsonName.empty()) {
+            continue;
+        }
+        const QString name = QString::fromStdString(key.jsonName);
+        if (key.flag != nullptr) {
+            settings.insert(name, s.*key.flag);
+        } else if (key.linkNumber != nullptr) {
+            settings.insert(name, link.*key.linkNumber);
+        }
+    }
 }
 
 QJsonObject settingsObject(const MapOptions& options) {
@@ -91,15 +104,13 @@ QJsonObject settingsObject(const MapOptions& options) {
         {QStringLiteral("antenna_height_m"), s.txHeight},
         {QStringLiteral("tilt_deg"), s.tiltDeg},
         {QStringLiteral("reflectivity_percent"), s.reflectivityPct},
-        {QStringLiteral("ground"), s.groundOn},
-        {QStringLiteral("echo_only"), s.echoOnly},
-        {QStringLiteral("isotropic"), s.isotropic},
         {QStringLiteral("threshold"), thresholdObject(options.threshold)},
     };
     if (options.settings.frequencyGiven) {
         settings.insert(QStringLiteral("frequency_MHz"), frequencyMegahertz(options));
     }
     insertGroundAndReceiver(options.settings.link, s, settings);
+    insertTableSettings(options.settings.link, s, settings);
     return settings;
 }
 

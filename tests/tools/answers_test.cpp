@@ -5,6 +5,8 @@
 #include "model/link_stretches.h"
 #include "model/point_voltage.h"
 #include "model/scenario.h"
+#include "model/units.h"
+#include "settings/setting_keys.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -303,6 +305,42 @@ TEST(Answers, JsonGivesAFrequencyAsANumberBesideItsText) {
         EXPECT_EQ(settings[QStringLiteral("frequency")].toString().toStdString(), c.text);
         EXPECT_EQ(settings[QStringLiteral("frequency_MHz")].toDouble(), c.megahertz) << c.text;
     }
+}
+
+// A switch or a plain number of the link's is a row of the key table and nothing more: the
+// tool takes it as an option and from a settings file alike, and --json names it as the row says.
+TEST(Answers, EachSettingTheKeyTableGivesAMeaningIsAnOptionAndAJsonValue) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    int checked = 0;
+    for (const SettingKey& key : settingKeys()) {
+        if (key.jsonName.empty()) {
+            continue;
+        }
+        const bool isSwitch = key.flag != nullptr;
+        // A switch turned on; a number at its highest, which no start value is.
+        const std::string value = isSwitch ? "true" : shortestNumberText(key.highest);
+        const double expected = isSwitch ? double(!key.inverted) : key.highest;
+        const std::string file = folder.filePath(QString::fromStdString(key.name)).toStdString();
+        writeText(file, "[tamvela]\n" + key.name + "=" + value + "\n");
+        std::vector<std::string> option{"--" + key.name};
+        if (!isSwitch) {
+            option.push_back(value);
+        }
+        for (std::vector<std::string> args :
+             {option, std::vector<std::string>{"--settings", file}}) {
+            args.push_back("--json");
+            const ToolRun run = runTool(args);
+            ASSERT_EQ(run.status, 0) << key.name << ": " << run.err;
+            const QJsonValue json =
+                parsedJson(run.out)[QStringLiteral("settings")].toObject().value(
+                    QString::fromStdString(key.jsonName));
+            EXPECT_EQ(json.isBool(), isSwitch) << key.jsonName;
+            EXPECT_EQ(json.toVariant().toDouble(), expected) << key.name << " " << args.front();
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 6); // the three switches and the link's three plain numbers at least
 }
 
 // With a threshold given, --at says the margin over it and --json gives it in dB; without one the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace tamvela {
 
@@ -41,10 +42,47 @@ MapOption keyedSettingOption(std::string_view name,
     });
 }
 
+// What the tool does with a setting of its own reading ("band", "power", ...), which the key
+// table leaves to each program; nothing for the threshold, an option among the answers'.
+ApplyOption ownSettingApplier(std::string_view name) {
+    static const std::pair<std::string_view, ApplyOption> appliers[] = {
+        {"band", applyBand},     {"frequency", applyFrequency},
+        {"power", applyPower},   {"gain", applyGain},
+        {"height", applyHeight}, {"tilt", applyTilt},
+        {"scale", applyScale},   {"reflectivity", applyReflectivity},
+    };
+    for (const auto& [key, apply] : appliers) {
+        if (key == name) {
+            return apply;
+        }
+    }
+    return nullptr;
+}
+
+// The option of each row of the key table, in its order: a switch's and a link's setting have
+// the key table's meaning, the others the tool's own applier.
+void addKeyTableOptions(std::vector<MapOption>& options) {
+    for (const SettingKey& key : settingKeys()) {
+        switch (key.home) {
+        case SettingHome::scenario:
+            options.push_back(keyedSettingOption(key.name, applySwitch));
+            break;
+        case SettingHome::link:
+            options.push_back(keyedSettingOption(key.name, applyLinkSetting));
+            break;
+        case SettingHome::own:
+            if (ApplyOption apply = ownSettingApplier(key.name)) {
+                options.push_back(settingOption(key.name, std::move(apply)));
+            }
+            break;
+        }
+    }
+}
+
 // The settings: a settings file, then the key table's rows in its order, then the map's size.
 std::vector<MapOption> settingOptions() {
     using enum OptionGroup;
-    return {
+    std::vector<MapOption> options{
         {.names = {"settings"},
          .valueName = "FILE",
          .group = setting,
@@ -56,33 +94,17 @@ std::vector<MapOption> settingOptions() {
                  settingKeyList() +
                  " (the switches true or false, band or frequency, not both). A file that cannot "
                  "be read or holds a bad value stops the run (exit status~2)."},
-        settingOption("band", applyBand),
-        settingOption("frequency", applyFrequency),
-        settingOption("power", applyPower),
-        settingOption("gain", applyGain),
-        settingOption("height", applyHeight),
-        settingOption("tilt", applyTilt),
-        settingOption("reflectivity", applyReflectivity),
-        keyedSettingOption("no-ground", applySwitch),
-        keyedSettingOption("echo-only", applySwitch),
-        keyedSettingOption("isotropic", applySwitch),
-        keyedSettingOption("ground", applyLinkSetting),
-        keyedSettingOption("permittivity", applyLinkSetting),
-        keyedSettingOption("conductivity", applyLinkSetting),
-        keyedSettingOption("polarisation", applyLinkSetting),
-        keyedSettingOption("roughness", applyLinkSetting),
-        keyedSettingOption("receiver", applyLinkSetting),
-        keyedSettingOption("rx-gain", applyLinkSetting),
-        keyedSettingOption("losses", applyLinkSetting),
-        settingOption("scale", applyScale),
+    };
+    addKeyTableOptions(options);
+    options.push_back(
         {.names = {"size"},
          .valueName = "WxH",
          .group = setting,
          .apply = applySize,
          .defaultText = std::to_string(kMapWidthPx) + "x" + std::to_string(kMapHeightPx),
          .help = "map size in pixels. The map covers W x (metres per pixel) by H x (metres per "
-                 "pixel): --scale 1 --size 600x360 has 2~m per pixel and covers 1200~m x 720~m."},
-    };
+                 "pixel): --scale 1 --size 600x360 has 2~m per pixel and covers 1200~m x 720~m."});
+    return options;
 }
 
 // How the program runs, and what it tells about itself.

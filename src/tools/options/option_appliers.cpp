@@ -292,24 +292,6 @@ std::string applySwitch(std::string_view key, const std::string& spelled, const 
     return {};
 }
 
-namespace {
-
-// What a number of the link's settings is, for the message that rejects another value.
-std::string linkNumberWhat(std::string_view key) {
-    if (key == "permittivity") {
-        return "a relative permittivity";
-    }
-    if (key == "conductivity") {
-        return "a conductivity in S/m";
-    }
-    if (key == "roughness") {
-        return "a number of metres";
-    }
-    return key == "rx-gain" ? "a gain in dBi" : "losses in dB";
-}
-
-} // namespace
-
 std::string applyLinkSetting(std::string_view key, const std::string& spelled,
                              const std::string& value, MapOptions& options) {
     switch (setLinkSetting(options.settings.link, key, value)) {
@@ -324,7 +306,8 @@ std::string applyLinkSetting(std::string_view key, const std::string& spelled,
     case LinkValue::NotAReceiver:
         return notValid(spelled, "model or friis", value);
     case LinkValue::NotANumberWithin:
-        return notValid(spelled, linkNumberWhat(key) + " " + limitsOf(settingKey(key)), value);
+        return notValid(spelled, settingKey(key).valueWhat + " " + limitsOf(settingKey(key)),
+                        value);
     }
     return {};
 }
