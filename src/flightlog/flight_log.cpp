@@ -2,22 +2,18 @@
 
 #include "log_columns.h"
 #include "model/system_error_text.h"
+#include "support/whole_file.h"
 
 #include <csv.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <locale>
 #include <memory>
-#include <new>
 #include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tamvela {
 
@@ -243,36 +239,21 @@ LogRead readFlightLog(std::string_view bytes) {
 }
 
 LogRead readFlightLogFile(const std::string& path) {
-    // Read by the descriptor, so that a folder or a failing disk is an error with its reason
-    // rather than an empty log.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return refused(LogProblem::unreadable, systemErrorText(errno, Language::english));
+    WholeFile file = readWholeFile(path, {.maxBytes = kMaxLogBytes});
+    switch (file.problem) {
+    case WholeFile::Problem::none:
+        return readFlightLog(file.bytes);
+    case WholeFile::Problem::unreadable:
+    case WholeFile::Problem::notRegularFile:
+        return refused(LogProblem::unreadable, systemErrorText(file.error, Language::english));
+    case WholeFile::Problem::tooLarge:
+        return refused(LogProblem::unreadable, "it is larger than " +
+                                                   std::to_string(kMaxLogBytes >> 20) +
+                                                   " MB, far more than any flight's log");
+    case WholeFile::Problem::outOfMemory:
+        break;
     }
-    std::string bytes;
-    int error = 0;
-    try {
-        std::array<char, 64 * 1024> buffer{};
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                error = got < 0 ? errno : 0;
-                break;
-            }
-            bytes.append(buffer.data(), static_cast<std::size_t>(got));
-        }
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        return refused(LogProblem::unreadable, "not enough memory for the log");
-    }
-    ::close(fd);
-    if (error != 0) {
-        return refused(LogProblem::unreadable, systemErrorText(error, Language::english));
-    }
-    return readFlightLog(bytes);
+    return refused(LogProblem::unreadable, "not enough memory for the log");
 }
 
 } // namespace tamvela

@@ -55,7 +55,12 @@ struct LogRead {
 // column, a fix, an RSSI column or an altitude column is refused with its problem.
 LogRead readFlightLog(std::string_view bytes);
 
-// The same for a file; "cannot read" with the system's reason where it cannot be opened.
+// A radio logs a few megabytes an hour; a larger input (or an endless device) is refused before
+// it is read whole.
+inline constexpr std::size_t kMaxLogBytes = std::size_t{256} << 20;
+
+// The same for a file; "cannot read" with the system's reason where it cannot be read, or why
+// it is refused.
 LogRead readFlightLogFile(const std::string& path);
 
 } // namespace tamvela
