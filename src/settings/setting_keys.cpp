@@ -99,7 +99,8 @@ std::vector<SettingKey> signalKeys() {
                  "it, as the window's field reads it: 0.1, 0,5, 2.5e-3, 100mW, \"0.5~W\", "
                  "\"20~dBm\" (0.1~W); anything else is refused.",
          .germanLabel = "Leistung",
-         .quotedInFile = true},
+         .quotedInFile = true,
+         .valueWhat = "a power in W, mW or dBm such as 0.5, 0,5, 100mW, \"0.5 W\" or \"20 dBm\""},
         {.name = "gain",
          .grammar = gain,
          .valueName = "G",
@@ -108,7 +109,9 @@ std::vector<SettingKey> signalKeys() {
                  "after it, or in dBd with \"dBd\" (2.15~dB more in dBi): 0.3, 0,3, \"2.15~dBi\" "
                  "(a factor of 1.64), \"3~dB\", \"0~dBd\".",
          .germanLabel = "Gewinn",
-         .quotedInFile = true},
+         .quotedInFile = true,
+         .valueWhat = "a gain factor or a gain in dBi or dBd such as 0.3, 0,3, \"2.15 dBi\" or "
+                      "\"0 dBd\""},
     };
 }
 
@@ -123,7 +126,8 @@ std::vector<SettingKey> placeAndReceiverKeys() {
          .valueName = "M",
          .defaultText = decimalsNumberText(kStart.txHeight, 1),
          .help = "antenna height in m, 0 to " + shortNumber(kMaxAntennaHeightM) + ".",
-         .germanLabel = "Antennenhöhe"},
+         .germanLabel = "Antennenhöhe",
+         .valueWhat = "a number of metres"},
         {.name = "tilt",
          .grammar = wholeNumber,
          .lowest = -kMaxTiltDeg,
@@ -132,7 +136,8 @@ std::vector<SettingKey> placeAndReceiverKeys() {
          .defaultText = std::to_string(kStart.tiltDeg),
          .help = "antenna tilt in whole degrees, " + shortNumber(-kMaxTiltDeg) + " to " +
                  shortNumber(kMaxTiltDeg) + "; a positive tilt turns the beam down.",
-         .germanLabel = "Antennenwinkel"},
+         .germanLabel = "Antennenwinkel",
+         .valueWhat = "a whole number of degrees"},
         {.name = "reflectivity",
          .grammar = wholeNumber,
          .lowest = 0,
@@ -140,7 +145,8 @@ std::vector<SettingKey> placeAndReceiverKeys() {
          .valueName = "PCT",
          .defaultText = std::to_string(kStart.reflectivityPct),
          .help = "ground reflectivity, 0 to 100 percent.",
-         .germanLabel = "Reflektivität"},
+         .germanLabel = "Reflektivität",
+         .valueWhat = "a whole percentage"},
         {.name = "no-ground",
          .grammar = onOff,
          .help = "the ground does not reflect",

@@ -54,9 +54,10 @@ struct SettingKey {
     bool Scenario::*flag = nullptr;
     bool inverted = false;
     // A plain number of the link's ("roughness"): its field, which the scenario's of the same
-    // meaning follows, and what a value must be, for the tool's message refusing another.
+    // meaning follows.
     double LinkSettings::*linkNumber = nullptr;
-    std::string valueWhat = {}; // "a number of metres"
+    // What a value must be, for the tool's message refusing another: "a number of metres".
+    std::string valueWhat = {};
     // The name --json gives a switch's flag or a plain number of the link's ("roughness_m");
     // empty where --json writes the setting its own way.
     std::string jsonName = {};

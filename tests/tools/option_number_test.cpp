@@ -109,8 +109,13 @@ TEST(OptionNumber, EveryNumericOptionReadsTheSameGrammar) {
         for (const auto& args : c.alike) {
             auto alike = parse(args);
             ASSERT_TRUE(alike.options) << args[0] << " '" << args[1] << "': " << alike.error;
-            // The caption names a frequency as it was written.
+            // The caption names a frequency as it was written, and the texts given stay as
+            // written; what they mean is the same.
             alike.options->settings.bandText = plain.options->settings.bandText;
+            Settings& given = alike.options->given;
+            given.frequencyText = plain.options->given.frequencyText;
+            given.powerText = plain.options->given.powerText;
+            given.gainText = plain.options->given.gainText;
             EXPECT_EQ(*alike.options, *plain.options) << args[0] << " '" << args[1] << "'";
         }
     }

@@ -30,51 +30,24 @@ MapOption settingOption(std::string_view name, ApplyOption apply,
             .help = key.help};
 }
 
-// The option of a setting whose applier takes the setting's key, as the switches and the
-// ground's and receiver's settings share one each.
-MapOption keyedSettingOption(std::string_view name,
-                             std::string (*apply)(std::string_view key, const std::string& spelled,
-                                                  const std::string& value, MapOptions& options)) {
-    return settingOption(name, [apply, key = std::string(name)](const std::string& spelled,
-                                                                const std::string& value,
-                                                                MapOptions& options) {
-        return apply(key, spelled, value, options);
-    });
+// The option of a row of the key table, which the settings both programs share read.
+MapOption keyedSettingOption(std::string_view name, OptionGroup group = OptionGroup::setting,
+                             bool once = false) {
+    return settingOption(
+        name,
+        [key = std::string(name)](const std::string& spelled, const std::string& value,
+                                  MapOptions& options) {
+            return applySetting(key, spelled, value, options);
+        },
+        group, once);
 }
 
-// What the tool does with a setting of its own reading ("band", "power", ...), which the key
-// table leaves to each program; nothing for the threshold, an option among the answers'.
-ApplyOption ownSettingApplier(std::string_view name) {
-    static const std::pair<std::string_view, ApplyOption> appliers[] = {
-        {"band", applyBand},     {"frequency", applyFrequency},
-        {"power", applyPower},   {"gain", applyGain},
-        {"height", applyHeight}, {"tilt", applyTilt},
-        {"scale", applyScale},   {"reflectivity", applyReflectivity},
-    };
-    for (const auto& [key, apply] : appliers) {
-        if (key == name) {
-            return apply;
-        }
-    }
-    return nullptr;
-}
-
-// The option of each row of the key table, in its order: a switch's and a link's setting have
-// the key table's meaning, the others the tool's own applier.
+// The option of each row of the key table, in its order, but the threshold, an option among
+// the answers'.
 void addKeyTableOptions(std::vector<MapOption>& options) {
     for (const SettingKey& key : settingKeys()) {
-        switch (key.home) {
-        case SettingHome::scenario:
-            options.push_back(keyedSettingOption(key.name, applySwitch));
-            break;
-        case SettingHome::link:
-            options.push_back(keyedSettingOption(key.name, applyLinkSetting));
-            break;
-        case SettingHome::own:
-            if (ApplyOption apply = ownSettingApplier(key.name)) {
-                options.push_back(settingOption(key.name, std::move(apply)));
-            }
-            break;
+        if (key.name != "threshold") {
+            options.push_back(keyedSettingOption(key.name));
         }
     }
 }
@@ -257,7 +230,7 @@ std::vector<MapOption> answerOptions() {
                  "the nulls near the antenna lie closer than a metre. Where the pattern along an "
                  "answer is finer than two samples, its line says so and names a step that "
                  "samples it"},
-        settingOption("threshold", applyThreshold, output, true),
+        keyedSettingOption("threshold", output, true),
     };
 }
 

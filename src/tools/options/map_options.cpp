@@ -105,6 +105,32 @@ std::map<QString, const MapOption*> addTableOptions(QCommandLineParser& parser) 
     return byName;
 }
 
+// The figure's settings and the threshold from the settings given, once all are read: a named
+// ground's constants follow the frequency, which may come after it.
+std::string takeGivenSettings(MapOptions& options) {
+    const Settings& given = options.given;
+    FigureSettings& figure = options.settings;
+    figure.scenario = given.scenario;
+    figure.link = given.link;
+    figure.frequencyGiven = given.isFrequency();
+    figure.bandText = given.isFrequency()
+                          ? given.frequencyText + " MHz"
+                          : std::string(kBands.at(static_cast<std::size_t>(given.bandIndex)).label);
+    figure.powerText = powerTextAsGiven(given.powerText);
+    figure.gainText = gainTextAsGiven(given.gainText);
+    figure.scaleIndex = given.scaleIndex;
+    if (given.threshold) {
+        options.threshold = *given.threshold;
+        options.thresholdGiven = true;
+    }
+    try {
+        applyLinkSettings(figure.link, figure.scenario);
+    } catch (const Error& e) {
+        return "--ground at this frequency: " + failureText(e);
+    }
+    return {};
+}
+
 // Applies the options of args to options in the order given, so that a later one overrides an
 // earlier one; what is wrong with the command line, or an empty text.
 std::string applyArguments(const std::vector<std::string>& args, MapOptions& options,
@@ -166,13 +192,7 @@ std::string applyArguments(const std::vector<std::string>& args, MapOptions& opt
             return problem;
         }
     }
-    // A named ground's constants follow the frequency, which may come after it.
-    try {
-        applyLinkSettings(options.settings.link, options.settings.scenario);
-    } catch (const Error& e) {
-        return "--ground at this frequency: " + failureText(e);
-    }
-    return {};
+    return takeGivenSettings(options);
 }
 
 // What --figure, --figure-format and --profile ask of each other: a figure to draw into, and

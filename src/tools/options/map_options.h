@@ -2,6 +2,7 @@
 
 #include "figure/figure_settings.h"
 #include "settings/option_number.h"
+#include "settings/settings.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,9 @@ struct MapOptions {
     // The scenario, band, scale, size, title and profiles, as a figure shows them: the
     // window's start settings unless an option changes them.
     FigureSettings settings;
+    // The settings both programs share, as the options and settings files give them; settings
+    // and threshold follow them once the command line is read.
+    Settings given;
     unsigned threads = 0;          // --threads; 0: every core
     std::string mapPath;           // -o
     std::string mapFormat = "png"; // from -o's extension

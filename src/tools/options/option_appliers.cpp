@@ -8,6 +8,7 @@
 #include "settings/failure_text.h"
 #include "settings/link_settings.h"
 #include "settings/option_number.h"
+#include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/shown_text.h"
 #include "tools/options/map_option_table.h"
@@ -48,38 +49,6 @@ std::string notValid(const std::string& spelled, const std::string& what,
 template <class Number> std::optional<Number> numberIn(const std::string& value) {
     std::string problem;
     return readNumber<Number>(value, problem);
-}
-
-std::string setRealNumber(double& target, const std::string& spelled, const std::string& value) {
-    std::string problem;
-    const auto number = readNumber<double>(value, problem);
-    if (!number) {
-        return spelled + " " + problem;
-    }
-    target = *number;
-    return {};
-}
-
-// A power or gain field of the window read as the window reads it, but only when the whole text is
-// that value, and 0 or more: below 0 the model has no voltage to give. A misread text is refused
-// rather than taken as another power or gain.
-std::string setFieldValue(double& target, FieldReading (*read)(std::string_view),
-                          const std::string& spelled, const std::string& value,
-                          const std::string& examples) {
-    FieldReading reading;
-    try {
-        reading = read(trimBlanks(value));
-    } catch (const Error& e) {
-        return spelled + " '" + shownQuote(value) + "': " + failureText(e);
-    }
-    if (!reading.whole) {
-        return spelled + " must be " + examples + ", not '" + shownQuote(value) + "'";
-    }
-    if (reading.value < 0) {
-        return spelled + " must be 0 or more, not '" + shownQuote(value) + "'";
-    }
-    target = reading.value;
-    return {};
 }
 
 std::string addHeight(std::vector<std::int32_t>& heights, const std::string& spelled,
@@ -180,19 +149,12 @@ std::string applySettingsFile(const std::string& spelled, const std::string& pat
         return where + ": " + settingsProblemText(fileProblem);
     }
     for (const SettingEntry& entry : *entries) {
-        if (applySwitchSetting(options.settings.scenario, entry.key, entry.value == "true")) {
-            continue;
-        }
-        const auto& table = mapOptionTable();
-        const auto option = std::find_if(table.begin(), table.end(), [&](const MapOption& o) {
-            return o.names.front() == entry.key;
-        });
-        if (option == table.end()) {
+        if (findSettingKey(entry.key) == nullptr) {
             return where + ": '" + entry.key + "' is no setting";
         }
         const std::string spelledKey =
             where + ": line " + std::to_string(entry.line) + ": " + entry.key;
-        if (std::string problem = option->apply(spelledKey, entry.value, options);
+        if (std::string problem = applySetting(entry.key, spelledKey, entry.value, options);
             !problem.empty()) {
             return problem;
         }
@@ -200,125 +162,70 @@ std::string applySettingsFile(const std::string& spelled, const std::string& pat
     return {};
 }
 
-std::string applyBand(const std::string& spelled, const std::string& value, MapOptions& options) {
-    const auto index = bandIndexForToolName(value);
-    if (!index) {
+namespace {
+
+// What a number of key's must be, for the message refusing another.
+std::string withinRule(const SettingKey& key) {
+    if (key.name == "frequency") {
+        return "a frequency from " + shortNumber(key.lowest) + " MHz to " +
+               shortNumber(key.highest) + " MHz (" + shortNumber(key.highest / 1000) +
+               " GHz), where the model's rays hold";
+    }
+    std::string rule = key.valueWhat + " " + limitsOf(key);
+    if (key.name == "height") {
+        rule += " (the model is meant for antennas near the ground)";
+    }
+    return rule;
+}
+
+// Why value of key, as spelled, was refused: read says how.
+std::string settingRefusal(const SettingKey& key, const std::string& spelled,
+                           const std::string& value, const SettingRead& read) {
+    using enum SettingValue;
+    switch (read.value) {
+    case Taken:
+        return {};
+    case NotASetting:
+        return spelled + " is no setting";
+    case NotABand:
         return spelled + " must be " + toolNames(kBands, ", ", " or ") + " (MHz), not '" + value +
                "'; --frequency takes any other";
-    }
-    options.settings.scenario.lambda = kBands[*index].wavelengthM;
-    options.settings.bandText = kBands[*index].label;
-    options.settings.frequencyGiven = false;
-    return {};
-}
-
-std::string applyFrequency(const std::string& spelled, const std::string& value,
-                           MapOptions& options) {
-    double megahertz = 0;
-    if (std::string problem = setRealNumber(megahertz, spelled, value); !problem.empty()) {
-        return problem;
-    }
-    const auto lambda = wavelengthForFrequency(megahertz);
-    if (!lambda) {
-        const SettingKey& key = settingKey("frequency");
-        return notValid(spelled,
-                        "a frequency from " + shortNumber(key.lowest) + " MHz to " +
-                            shortNumber(key.highest) + " MHz (" + shortNumber(key.highest / 1000) +
-                            " GHz), where the model's rays hold",
-                        value);
-    }
-    options.settings.scenario.lambda = *lambda;
-    options.settings.bandText = std::string(trimBlanks(value)) + " MHz";
-    options.settings.frequencyGiven = true;
-    return {};
-}
-
-std::string applyPower(const std::string& spelled, const std::string& value, MapOptions& options) {
-    options.settings.powerText = powerTextAsGiven(value);
-    return setFieldValue(options.settings.scenario.P, readPowerField, spelled, value,
-                         "a power in W, mW or dBm such as 0.5, 0,5, 100mW, \"0.5 W\" or "
-                         "\"20 dBm\"");
-}
-
-std::string applyGain(const std::string& spelled, const std::string& value, MapOptions& options) {
-    std::string problem = setFieldValue(options.settings.scenario.Gt, readGainField, spelled, value,
-                                        "a gain factor or a gain in dBi or dBd such as 0.3, 0,3, "
-                                        "\"2.15 dBi\" or \"0 dBd\"");
-    if (problem.empty()) {
-        options.settings.gainText = gainTextAsGiven(value);
-    }
-    return problem;
-}
-
-std::string applyHeight(const std::string& spelled, const std::string& value, MapOptions& options) {
-    const SettingKey& key = settingKey("height");
-    const auto h = numberIn<double>(value);
-    if (!h || !withinLimits(key, *h)) {
-        return notValid(spelled,
-                        "a number of metres " + limitsOf(key) +
-                            " (the model is meant for antennas near the ground)",
-                        value);
-    }
-    options.settings.scenario.txHeight = *h;
-    return {};
-}
-
-std::string applyTilt(const std::string& spelled, const std::string& value, MapOptions& options) {
-    const SettingKey& key = settingKey("tilt");
-    const auto t = numberIn<std::int32_t>(value);
-    if (!t || !withinLimits(key, *t)) {
-        return notValid(spelled, "a whole number of degrees " + limitsOf(key), value);
-    }
-    options.settings.scenario.tiltDeg = *t;
-    return {};
-}
-
-std::string applyReflectivity(const std::string& spelled, const std::string& value,
-                              MapOptions& options) {
-    const SettingKey& key = settingKey("reflectivity");
-    const auto r = numberIn<std::int32_t>(value);
-    if (!r || !withinLimits(key, *r)) {
-        return notValid(spelled, "a whole percentage " + limitsOf(key), value);
-    }
-    options.settings.scenario.reflectivityPct = *r;
-    return {};
-}
-
-std::string applySwitch(std::string_view key, const std::string& spelled, const std::string&,
-                        MapOptions& options) {
-    if (!applySwitchSetting(options.settings.scenario, key, true)) {
-        return spelled + " is no switch";
-    }
-    return {};
-}
-
-std::string applyLinkSetting(std::string_view key, const std::string& spelled,
-                             const std::string& value, MapOptions& options) {
-    switch (setLinkSetting(options.settings.link, key, value)) {
-    case LinkValue::Taken:
-        return {};
-    case LinkValue::NotLinkKey:
-        return spelled + " is no setting of the ground or the receiver";
-    case LinkValue::NotAGround:
-        return notValid(spelled, "one of " + settingKey("ground").valueName, value);
-    case LinkValue::NotAPolarisation:
-        return notValid(spelled, "vertical or horizontal", value);
-    case LinkValue::NotAReceiver:
-        return notValid(spelled, "model or friis", value);
-    case LinkValue::NotANumberWithin:
-        return notValid(spelled, settingKey(key).valueWhat + " " + limitsOf(settingKey(key)),
-                        value);
-    }
-    return {};
-}
-
-std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options) {
-    const auto index = scaleIndexForToolName(value);
-    if (!index) {
+    case NotANumber:
+    case NotAVoltage:
+        return spelled + " " + read.detail;
+    case NotWithin:
+        return notValid(spelled, withinRule(key), value);
+    case NotAFieldValue:
+        return read.detail.empty() ? notValid(spelled, key.valueWhat, value)
+                                   : spelled + " '" + shownQuote(value) + "': " + read.detail;
+    case Negative:
+        return notValid(spelled, "0 or more", value);
+    case NotAScale:
         return notValid(spelled, toolNames(kMapScales, ", ", " or ") + " (km across)", value);
+    case NotTrueOrFalse:
+        return notValid(spelled, "true or false", value);
+    case NotAGround:
+        return notValid(spelled, "one of " + key.valueName, value);
+    case NotAPolarisation:
+        return notValid(spelled, "vertical or horizontal", value);
+    case NotAReceiver:
+        return notValid(spelled, "model or friis", value);
     }
-    options.settings.scaleIndex = static_cast<int>(*index);
-    return {};
+    return spelled + " is no setting";
+}
+
+} // namespace
+
+std::string applySetting(std::string_view key, const std::string& spelled, const std::string& value,
+                         MapOptions& options) {
+    const SettingKey* row = findSettingKey(key);
+    if (row == nullptr) {
+        return spelled + " is no setting";
+    }
+    // A switch given as an option has no value: given, it is on.
+    const bool bareSwitch = row->grammar == ValueGrammar::onOff && value.empty();
+    const SettingRead read = setSetting(options.given, key, bareSwitch ? "true" : value);
+    return settingRefusal(*row, spelled, value, read);
 }
 
 std::string applySize(const std::string& spelled, const std::string& value, MapOptions& options) {
@@ -471,18 +378,6 @@ std::string applyStep(const std::string& spelled, const std::string& value, MapO
                         value);
     }
     options.searchStepM = *step;
-    return {};
-}
-
-std::string applyThreshold(const std::string& spelled, const std::string& value,
-                           MapOptions& options) {
-    std::string problem;
-    const auto threshold = readThreshold(value, problem);
-    if (!threshold) {
-        return spelled + " " + problem;
-    }
-    options.threshold = *threshold;
-    options.thresholdGiven = true;
     return {};
 }
 

@@ -16,22 +16,10 @@ namespace tamvela {
 // The settings.
 std::string applySettingsFile(const std::string& spelled, const std::string& path,
                               MapOptions& options);
-std::string applyBand(const std::string& spelled, const std::string& value, MapOptions& options);
-std::string applyFrequency(const std::string& spelled, const std::string& value,
-                           MapOptions& options);
-std::string applyPower(const std::string& spelled, const std::string& value, MapOptions& options);
-std::string applyGain(const std::string& spelled, const std::string& value, MapOptions& options);
-std::string applyHeight(const std::string& spelled, const std::string& value, MapOptions& options);
-std::string applyTilt(const std::string& spelled, const std::string& value, MapOptions& options);
-std::string applyReflectivity(const std::string& spelled, const std::string& value,
-                              MapOptions& options);
-// The switches, each named by its key: "no-ground" turns the ground off.
-std::string applySwitch(std::string_view key, const std::string& spelled, const std::string& value,
-                        MapOptions& options);
-// The ground and the receiver, each named by its key: "rx-gain" sets the receiver's gain.
-std::string applyLinkSetting(std::string_view key, const std::string& spelled,
-                             const std::string& value, MapOptions& options);
-std::string applyScale(const std::string& spelled, const std::string& value, MapOptions& options);
+// A setting of the key table, named by its key ("tilt"), as the settings both programs share
+// read it; a switch given as an option has no value and is turned on.
+std::string applySetting(std::string_view key, const std::string& spelled, const std::string& value,
+                         MapOptions& options);
 std::string applySize(const std::string& spelled, const std::string& value, MapOptions& options);
 
 // How the program runs.
@@ -56,8 +44,6 @@ std::string applyAtFile(const std::string& spelled, const std::string& value, Ma
 std::string applyRange(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyCeiling(const std::string& spelled, const std::string& value, MapOptions& options);
 std::string applyStep(const std::string& spelled, const std::string& value, MapOptions& options);
-std::string applyThreshold(const std::string& spelled, const std::string& value,
-                           MapOptions& options);
 std::string applyVersus(const std::string& spelled, const std::string& value, MapOptions& options);
 
 } // namespace tamvela
