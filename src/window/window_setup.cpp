@@ -5,6 +5,7 @@
 #include "model/field_reading.h"
 #include "model/units.h"
 #include "settings/setting_keys.h"
+#include "settings/settings.h"
 #include "window/window_layout.h"
 
 #include <algorithm>
@@ -32,52 +33,28 @@ bool fieldTakenByTool(FieldReading (*read)(std::string_view), const QString& tex
     }
 }
 
-// The window's three boxes as the scenario's switches, which the key table's switch rows read
-// and set.
-Scenario switchesOf(const WindowSetup& setup) {
-    Scenario switches;
-    switches.groundOn = setup.groundOn;
-    switches.echoOnly = setup.echoOnly;
-    switches.isotropic = setup.isotropic;
-    return switches;
-}
-
-// The value the window holds for key as a settings file writes it; nothing for the band while
-// a frequency is set, the frequency while a band is, and the sensitivity while none is.
-std::optional<std::string> valueFor(const WindowSetup& setup, const SettingKey& key) {
-    const std::string& name = key.name;
-    if (key.grammar == ValueGrammar::onOff) {
-        return switchSettingOn(switchesOf(setup), name) ? "true" : "false";
+// The settings a settings file holds for setup, as both programs read them.
+Settings settingsOf(const WindowSetup& setup) {
+    Settings settings;
+    settings.bandIndex = setup.band.bandIndex;
+    if (setup.band.isFrequency()) {
+        settings.megahertz = setup.band.megahertz;
+        settings.frequencyText = megahertzText(setup.band.megahertz);
     }
-    if (name == "band" || name == "frequency") {
-        if (setup.band.isFrequency() != (name == "frequency")) {
-            return std::nullopt;
-        }
-        return setup.band.isFrequency()
-                   ? megahertzText(setup.band.megahertz)
-                   : std::string(
-                         kBands.at(static_cast<std::size_t>(setup.band.bandIndex)).toolName);
-    }
-    if (name == "power" || name == "gain") {
-        return (name == "power" ? setup.powerText : setup.gainText).toStdString();
-    }
-    if (name == "height") {
-        return megahertzText(
-            txHeightFromSlider(layout::kHeightRange.maximum, setup.heightPosition));
-    }
-    if (name == "tilt") {
-        return std::to_string(tiltDegFromSlider(setup.tiltPosition));
-    }
-    if (name == "reflectivity") {
-        return std::to_string(reflectivityPctFromSlider(setup.reflectivityPosition));
-    }
-    if (name == "scale") {
-        return std::string(kMapScales.at(static_cast<std::size_t>(setup.scaleIndex)).toolName);
-    }
-    if (name == "threshold" && setup.sensitivity) {
-        return setup.sensitivity->text;
-    }
-    return linkSettingValue(setup.link, name);
+    settings.scenario.lambda = wavelengthOf(setup.band);
+    settings.powerText = setup.powerText.toStdString();
+    settings.gainText = setup.gainText.toStdString();
+    settings.scenario.txHeight =
+        txHeightFromSlider(layout::kHeightRange.maximum, setup.heightPosition);
+    settings.scenario.tiltDeg = tiltDegFromSlider(setup.tiltPosition);
+    settings.scenario.reflectivityPct = reflectivityPctFromSlider(setup.reflectivityPosition);
+    settings.scenario.groundOn = setup.groundOn;
+    settings.scenario.echoOnly = setup.echoOnly;
+    settings.scenario.isotropic = setup.isotropic;
+    settings.link = setup.link;
+    settings.scaleIndex = setup.scaleIndex;
+    settings.threshold = setup.sensitivity;
+    return settings;
 }
 
 // A number as a German text: "0,2".
@@ -101,141 +78,143 @@ double heightAt(int position) {
     return txHeightFromSlider(layout::kHeightRange.maximum, position);
 }
 
-// Sets the slider that key stands for from its value, or says in problem (German) why the
-// window's slider cannot show it. False for a key that is no slider's.
-bool setSlider(WindowSetup& setup, const SettingEntry& entry, QString& problem) {
-    const QString shown = QStringLiteral("„%1“").arg(fromStd(entry.value));
-    std::string numberProblem;
-    const auto number = readNumber<double>(entry.value, numberProblem);
-    const double value = number.value_or(std::nan(""));
-    if (entry.key == "height") {
+// Why the slider of key ("height", "tilt", "reflectivity") cannot show value (German).
+QString sliderProblem(const std::string& key, const std::string& value) {
+    const QString shown = QStringLiteral("„%1“").arg(fromStd(value));
+    if (key == "height") {
         const auto& range = layout::kHeightRange;
-        const auto position = positionFor(range, heightAt, value);
-        if (!position) {
-            problem = QStringLiteral("height: %1 m kann das Fenster nicht einstellen; es nimmt %2 "
-                                     "bis %3 m in Schritten von %4 m")
-                          .arg(shown, germanNumber(heightAt(range.maximum)),
-                               germanNumber(heightAt(range.minimum)),
-                               germanNumber(heightAt(range.maximum - 1) - heightAt(range.maximum)));
-        }
-        setup.heightPosition = position.value_or(setup.heightPosition);
-    } else if (entry.key == "tilt") {
+        return QStringLiteral("height: %1 m kann das Fenster nicht einstellen; es nimmt %2 "
+                              "bis %3 m in Schritten von %4 m")
+            .arg(shown, germanNumber(heightAt(range.maximum)),
+                 germanNumber(heightAt(range.minimum)),
+                 germanNumber(heightAt(range.maximum - 1) - heightAt(range.maximum)));
+    }
+    if (key == "tilt") {
         const auto& range = layout::kTiltRange;
-        const auto position = positionFor(range, tiltDegFromSlider, value);
-        if (!position || !readNumber<std::int32_t>(entry.value, numberProblem)) {
-            problem =
-                QStringLiteral("tilt: %1° kann das Fenster nicht einstellen; es nimmt "
-                               "%2° bis %3° in Schritten von %4°")
-                    .arg(shown)
-                    .arg(tiltDegFromSlider(range.minimum))
-                    .arg(tiltDegFromSlider(range.maximum))
-                    .arg(tiltDegFromSlider(range.minimum + 1) - tiltDegFromSlider(range.minimum));
-            return true;
-        }
-        setup.tiltPosition = *position;
-    } else if (entry.key == "reflectivity") {
-        const auto& range = layout::kReflectivityRange;
-        const auto position = positionFor(range, reflectivityPctFromSlider, value);
-        if (!position || !readNumber<std::int32_t>(entry.value, numberProblem)) {
-            problem = QStringLiteral("reflectivity: %1 % kann das Fenster nicht einstellen; "
-                                     "es nimmt ganze %2 bis %3 %")
-                          .arg(shown)
-                          .arg(reflectivityPctFromSlider(range.maximum))
-                          .arg(reflectivityPctFromSlider(range.minimum));
-            return true;
-        }
-        setup.reflectivityPosition = *position;
-    } else {
-        return false;
+        return QStringLiteral("tilt: %1° kann das Fenster nicht einstellen; es nimmt "
+                              "%2° bis %3° in Schritten von %4°")
+            .arg(shown)
+            .arg(tiltDegFromSlider(range.minimum))
+            .arg(tiltDegFromSlider(range.maximum))
+            .arg(tiltDegFromSlider(range.minimum + 1) - tiltDegFromSlider(range.minimum));
     }
-    return true;
+    const auto& range = layout::kReflectivityRange;
+    return QStringLiteral("reflectivity: %1 % kann das Fenster nicht einstellen; "
+                          "es nimmt ganze %2 bis %3 %")
+        .arg(shown)
+        .arg(reflectivityPctFromSlider(range.maximum))
+        .arg(reflectivityPctFromSlider(range.minimum));
 }
 
-// Sets what key stands for other than a slider, or says in problem (German) why not.
-void setChoiceOrText(WindowSetup& setup, const SettingEntry& entry, QString& problem) {
-    const std::string& v = entry.value;
-    const QString shown = QStringLiteral("„%1“").arg(fromStd(v));
-    std::string numberProblem;
-    if (entry.key == "band") {
-        const auto index = bandIndexForToolName(v);
-        if (!index) {
-            problem = QStringLiteral("band: %1 ist kein Band; das Fenster kennt %2 (MHz)")
-                          .arg(shown, fromStd(toolNames(kBands, ", ", " und ")));
-            return;
-        }
-        setup.band = BandChoice::band(static_cast<int>(*index));
-    } else if (entry.key == "frequency") {
-        QString why;
-        const auto megahertz = readMegahertz(fromStd(v), why);
-        if (!megahertz) {
-            problem = QStringLiteral("frequency: %1").arg(why);
-            return;
-        }
-        setup.band = BandChoice::frequency(*megahertz);
-    } else if (entry.key == "power" || entry.key == "gain") {
-        const bool power = entry.key == "power";
-        if (!fieldTakenByTool(power ? readPowerField : readGainField, fromStd(v))) {
-            problem = power ? QStringLiteral("power: %1 ist keine Leistung von 0 W oder mehr "
-                                             "(etwa 0,5, 100mW oder 0.5 W)")
-                                  .arg(shown)
-                            : QStringLiteral("gain: %1 ist kein Gewinn von 0 oder mehr (etwa "
-                                             "0,3 oder 2.15 dBi)")
-                                  .arg(shown);
-            return;
-        }
-        (power ? setup.powerText : setup.gainText) = fromStd(v);
-    } else if (entry.key == "scale") {
-        const auto index = scaleIndexForToolName(v);
-        if (!index) {
-            problem = QStringLiteral("scale: %1 ist kein Massstab; das Fenster kennt %2 (km)")
-                          .arg(shown, fromStd(toolNames(kMapScales, ", ", " und ")));
-            return;
-        }
-        setup.scaleIndex = static_cast<int>(*index);
-    } else if (entry.key == "threshold") {
-        const auto threshold = readThreshold(v, numberProblem);
-        if (!threshold) {
-            problem = QStringLiteral("threshold: %1 ist keine Spannung (etwa 10 uV, 20 dBuV "
-                                     "oder -95 dBm)")
-                          .arg(shown);
-            return;
-        }
-        setup.sensitivity = threshold;
+// Why the power or the gain field does not take value (German).
+QString fieldProblem(const std::string& key, const std::string& value) {
+    const QString shown = QStringLiteral("„%1“").arg(fromStd(value));
+    return key == "power" ? QStringLiteral("power: %1 ist keine Leistung von 0 W oder mehr "
+                                           "(etwa 0,5, 100mW oder 0.5 W)")
+                                .arg(shown)
+                          : QStringLiteral("gain: %1 ist kein Gewinn von 0 oder mehr (etwa "
+                                           "0,3 oder 2.15 dBi)")
+                                .arg(shown);
+}
+
+// Why a value of the ground's or the receiver's settings is refused (German).
+QString linkProblemWhy(const SettingKey& row, SettingValue read) {
+    switch (read) {
+    case SettingValue::NotAGround:
+        return QStringLiteral("ist kein Boden; das Fenster kennt %1")
+            .arg(fromStd(row.valueName).replace(QLatin1Char('|'), QStringLiteral(", ")));
+    case SettingValue::NotAPolarisation:
+        return QStringLiteral("ist weder vertical noch horizontal");
+    case SettingValue::NotAReceiver:
+        return QStringLiteral("ist weder model noch friis");
+    default:
+        return QStringLiteral("ist keine Zahl von %1 bis %2")
+            .arg(limitText(row.lowest, Language::german), limitText(row.highest, Language::german));
     }
 }
 
-// Sets the ground's or the receiver's setting that entry names, or says in problem (German) why
-// not. False for a key that is none of theirs.
-bool setLinkSetting(WindowSetup& setup, const SettingEntry& entry, QString& problem) {
+// Why the value of entry, which the settings refused as read says, is none (German).
+QString refusal(const SettingEntry& entry, SettingValue read) {
     const std::string& key = entry.key;
-    const LinkValue taken = tamvela::setLinkSetting(setup.link, key, entry.value);
-    if (taken == LinkValue::NotLinkKey) {
-        return false;
+    const QString shown = QStringLiteral("„%1“").arg(fromStd(entry.value));
+    if (read == SettingValue::NotASetting) {
+        return QStringLiteral("„%1“ ist keine Einstellung").arg(fromStd(key));
     }
     const SettingKey& row = settingKey(key);
-    QString why;
-    switch (taken) {
-    case LinkValue::Taken:
-    case LinkValue::NotLinkKey:
-        return true;
-    case LinkValue::NotAGround:
-        why = QStringLiteral("ist kein Boden; das Fenster kennt %1")
-                  .arg(fromStd(row.valueName).replace(QLatin1Char('|'), QStringLiteral(", ")));
-        break;
-    case LinkValue::NotAPolarisation:
-        why = QStringLiteral("ist weder vertical noch horizontal");
-        break;
-    case LinkValue::NotAReceiver:
-        why = QStringLiteral("ist weder model noch friis");
-        break;
-    case LinkValue::NotANumberWithin:
-        why = QStringLiteral("ist keine Zahl von %1 bis %2")
-                  .arg(limitText(row.lowest, Language::german),
-                       limitText(row.highest, Language::german));
-        break;
+    if (key == "height" || key == "tilt" || key == "reflectivity") {
+        return sliderProblem(key, entry.value);
     }
-    problem = QStringLiteral("%1: „%2“ %3").arg(fromStd(key), fromStd(entry.value), why);
-    return true;
+    if (key == "power" || key == "gain") {
+        return fieldProblem(key, entry.value);
+    }
+    if (key == "band") {
+        return QStringLiteral("band: %1 ist kein Band; das Fenster kennt %2 (MHz)")
+            .arg(shown, fromStd(toolNames(kBands, ", ", " und ")));
+    }
+    if (key == "frequency") {
+        if (read == SettingValue::NotANumber) {
+            return QStringLiteral("frequency: %1 ist keine Frequenz: eine Einstellungsdatei nennt "
+                                  "sie als Zahl in MHz, etwa 144,5 oder 2400")
+                .arg(shown);
+        }
+        return QStringLiteral("frequency: Die Frequenz muss zwischen %1 MHz und %2 GHz liegen, "
+                              "wo die Strahlen des Modells gelten, nicht bei %3.")
+            .arg(germanNumber(row.lowest), germanNumber(row.highest / 1000),
+                 fromStd(std::string(trimBlanks(entry.value))));
+    }
+    if (key == "scale") {
+        return QStringLiteral("scale: %1 ist kein Massstab; das Fenster kennt %2 (km)")
+            .arg(shown, fromStd(toolNames(kMapScales, ", ", " und ")));
+    }
+    if (key == "threshold") {
+        return QStringLiteral("threshold: %1 ist keine Spannung (etwa 10 uV, 20 dBuV "
+                              "oder -95 dBm)")
+            .arg(shown);
+    }
+    if (read == SettingValue::NotTrueOrFalse) {
+        return QStringLiteral("%1 muss true oder false sein, nicht %2").arg(fromStd(key), shown);
+    }
+    return QStringLiteral("%1: %2 %3").arg(fromStd(key), shown, linkProblemWhy(row, read));
+}
+
+// Sets slider's position to the one of range at value; false where none is.
+template <class ValueAt>
+bool setPosition(int& slider, const layout::SliderRange& range, ValueAt valueAt, double value) {
+    const auto position = positionFor(range, valueAt, value);
+    slider = position.value_or(slider);
+    return position.has_value();
+}
+
+// The controls of setup set as settings say, after entry's value was read into them; why the
+// window's controls cannot show that value (German), or an empty text.
+QString showSettings(WindowSetup& setup, const Settings& settings, const SettingEntry& entry) {
+    const Scenario& s = settings.scenario;
+    setup.band = settings.isFrequency() ? BandChoice::frequency(settings.megahertz)
+                                        : BandChoice::band(settings.bandIndex);
+    setup.groundOn = s.groundOn;
+    setup.echoOnly = s.echoOnly;
+    setup.isotropic = s.isotropic;
+    setup.link = settings.link;
+    setup.scaleIndex = settings.scaleIndex;
+    setup.sensitivity = settings.threshold;
+    const std::string& key = entry.key;
+    bool shown = true;
+    if (key == "height") {
+        shown = setPosition(setup.heightPosition, layout::kHeightRange, heightAt, s.txHeight);
+    } else if (key == "tilt") {
+        shown = setPosition(setup.tiltPosition, layout::kTiltRange, tiltDegFromSlider, s.tiltDeg);
+    } else if (key == "reflectivity") {
+        shown = setPosition(setup.reflectivityPosition, layout::kReflectivityRange,
+                            reflectivityPctFromSlider, s.reflectivityPct);
+    } else if (key == "power" || key == "gain") {
+        const bool power = key == "power";
+        const QString text = fromStd(entry.value);
+        if (!fieldTakenByTool(power ? readPowerField : readGainField, text)) {
+            return fieldProblem(key, entry.value);
+        }
+        (power ? setup.powerText : setup.gainText) = text;
+    }
+    return shown ? QString() : sliderProblem(key, entry.value);
 }
 
 } // namespace
@@ -257,9 +236,10 @@ SettingEntries settingEntriesFor(const WindowSetup& setup) {
                         .arg(setup.gainText)
                         .toStdString());
     }
+    const Settings settings = settingsOf(setup);
     SettingEntries entries;
     for (const SettingKey& key : settingKeys()) {
-        if (auto value = valueFor(setup, key)) {
+        if (auto value = settingValue(settings, key.name)) {
             entries.push_back({key.name, std::move(*value)});
         }
     }
@@ -268,18 +248,11 @@ SettingEntries settingEntriesFor(const WindowSetup& setup) {
 
 std::optional<WindowSetup> windowSetupFrom(const SettingEntries& entries, QString& problem) {
     WindowSetup setup;
+    Settings settings = settingsOf(setup);
     for (const SettingEntry& entry : entries) {
-        problem.clear();
-        const SettingKey* key = findSettingKey(entry.key);
-        if (key != nullptr && key->grammar == ValueGrammar::onOff) {
-            Scenario switches = switchesOf(setup);
-            applySwitchSetting(switches, entry.key, entry.value == "true");
-            setup.groundOn = switches.groundOn;
-            setup.echoOnly = switches.echoOnly;
-            setup.isotropic = switches.isotropic;
-        } else if (!setSlider(setup, entry, problem) && !setLinkSetting(setup, entry, problem)) {
-            setChoiceOrText(setup, entry, problem);
-        }
+        const SettingRead read = setSetting(settings, entry.key, entry.value);
+        problem = read.value == SettingValue::Taken ? showSettings(setup, settings, entry)
+                                                    : refusal(entry, read.value);
         if (!problem.isEmpty()) {
             if (entry.line > 0) {
                 problem = QStringLiteral("Zeile %1: %2").arg(entry.line).arg(problem);

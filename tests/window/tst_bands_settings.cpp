@@ -413,6 +413,10 @@ private slots:
             << true;
         QTest::newRow("a frequency of 0")
             << QByteArray("[tamvela]\nfrequency=0\n") << "zwischen 1 MHz und" << true;
+        // A settings file names the frequency as the tool's --frequency does, without a unit.
+        QTest::newRow("a frequency with a unit")
+            << QByteArray("[tamvela]\nfrequency=2,4 GHz\n")
+            << "frequency: „2,4 GHz“ ist keine Frequenz" << true;
         QTest::newRow("a power that is not one")
             << QByteArray("[tamvela]\npower=abc\n") << "power" << true;
         QTest::newRow("a power after a tab, which the field does not skip")
