@@ -4,6 +4,7 @@
 #include "settings/link_settings.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,12 +27,12 @@ enum class ValueGrammar {
     choice,      // one of the names valueName lists: "vertical"
 };
 
-// Who gives a setting its meaning: the two programs each their own way (the band, the power,
-// the map's scale, ...), or the key table itself, for a switch of the scenario and a setting of
-// the link's, so that such a setting is a row here and its meaning in the model.
+// Who gives a setting its meaning: the settings' own reading (the band, the power, the map's
+// scale, ...), or the key table itself, for a switch or a plain number of the scenario and a
+// setting of the link's, so that such a setting is a row here and its meaning in the model.
 enum class SettingHome {
-    own,      // each program reads it with code of its own
-    scenario, // a switch: a flag of the Scenario, turned on or (inverted) off
+    own,      // read by code of its own
+    scenario, // a flag of the Scenario turned on or (inverted) off, or a number of it
     link,     // one of LinkSettings' values, which setLinkSetting reads
 };
 
@@ -53,13 +54,17 @@ struct SettingKey {
     // A switch's flag, and whether turning the switch on clears it ("no-ground").
     bool Scenario::*flag = nullptr;
     bool inverted = false;
+    // The scenario's number the setting gives: a real one ("height", "power") or a whole one
+    // ("tilt"); the power's and the gain's are read by their fields' grammar.
+    double Scenario::*number = nullptr;
+    std::int32_t Scenario::*wholeNumber = nullptr;
     // A plain number of the link's ("roughness"): its field, which the scenario's of the same
     // meaning follows.
     double LinkSettings::*linkNumber = nullptr;
     // What a value must be, for the tool's message refusing another: "a number of metres".
     std::string valueWhat = {};
-    // The name --json gives a switch's flag or a plain number of the link's ("roughness_m");
-    // empty where --json writes the setting its own way.
+    // The name --json gives the flag or the number of the scenario's or the link's that the
+    // setting gives ("roughness_m"); empty where --json writes the setting its own way.
     std::string jsonName = {};
 };
 

@@ -76,8 +76,8 @@ SettingRead readLinkSetting(Settings& settings, std::string_view key, std::strin
     return {SettingValue::NotASetting, {}};
 }
 
-// The settings the tool and the window each read their own way in the past: the signal, the
-// antenna, the map's scale and the threshold.
+// The settings of a reading of their own: the band or the frequency, the power, the gain, the
+// map's scale and the threshold.
 SettingRead readOwnSetting(Settings& settings, std::string_view key, std::string_view value) {
     Scenario& s = settings.scenario;
     if (key == "band") {
@@ -97,15 +97,6 @@ SettingRead readOwnSetting(Settings& settings, std::string_view key, std::string
     }
     if (key == "gain") {
         return readField(s.Gt, settings.gainText, readGainField, value);
-    }
-    if (key == "height") {
-        return readWithin<double>(s.txHeight, key, value);
-    }
-    if (key == "tilt") {
-        return readWithin<std::int32_t>(s.tiltDeg, key, value);
-    }
-    if (key == "reflectivity") {
-        return readWithin<std::int32_t>(s.reflectivityPct, key, value);
     }
     if (key == "scale") {
         const auto index = scaleIndexForToolName(value);
@@ -136,6 +127,12 @@ SettingRead setSetting(Settings& settings, std::string_view key, std::string_vie
     }
     switch (row->home) {
     case SettingHome::scenario:
+        if (row->number != nullptr) {
+            return readWithin<double>(settings.scenario.*row->number, key, value);
+        }
+        if (row->wholeNumber != nullptr) {
+            return readWithin<std::int32_t>(settings.scenario.*row->wholeNumber, key, value);
+        }
         if (value != "true" && value != "false") {
             return {SettingValue::NotTrueOrFalse, {}};
         }
@@ -156,6 +153,12 @@ std::optional<std::string> settingValue(const Settings& settings, std::string_vi
     }
     const Scenario& s = settings.scenario;
     if (row->home == SettingHome::scenario) {
+        if (row->number != nullptr) {
+            return shortestNumberText(s.*row->number);
+        }
+        if (row->wholeNumber != nullptr) {
+            return std::to_string(s.*row->wholeNumber);
+        }
         return switchSettingOn(s, key) ? "true" : "false";
     }
     if (row->home == SettingHome::link) {
@@ -173,12 +176,6 @@ std::optional<std::string> settingValue(const Settings& settings, std::string_vi
     }
     if (key == "power" || key == "gain") {
         return key == "power" ? settings.powerText : settings.gainText;
-    }
-    if (key == "height") {
-        return shortestNumberText(s.txHeight);
-    }
-    if (key == "tilt" || key == "reflectivity") {
-        return std::to_string(key == "tilt" ? s.tiltDeg : s.reflectivityPct);
     }
     if (key == "scale") {
         return std::string(kMapScales.at(static_cast<std::size_t>(settings.scaleIndex)).toolName);

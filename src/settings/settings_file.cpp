@@ -115,8 +115,7 @@ public:
         if (equals == std::string_view::npos) {
             return refuse(Kind::NotALine, text);
         }
-        return takeEntry(trimBlanks(text.substr(0, equals)),
-                         trimBlanks(text.substr(equals + 1)));
+        return takeEntry(trimBlanks(text.substr(0, equals)), trimBlanks(text.substr(equals + 1)));
     }
 
     std::optional<SettingEntries> entries() {

@@ -78,7 +78,8 @@ void insertGroundAndReceiver(const LinkSettings& link, const Scenario& s, QJsonO
     settings.insert(QStringLiteral("receiver"), text(std::string(receiverKey(s.receiverKind))));
 }
 
-// The switches and the link's plain numbers, each under the name the key table gives it.
+// The switches and the numbers of the scenario and the link, each under the name the key
+// table gives it.
 void insertTableSettings(const LinkSettings& link, const Scenario& s, QJsonObject& settings) {
     for (const SettingKey& key : settingKeys()) {
         if (key.jsonName.empty()) {
@@ -87,6 +88,10 @@ void insertTableSettings(const LinkSettings& link, const Scenario& s, QJsonObjec
         const QString name = QString::fromStdString(key.jsonName);
         if (key.flag != nullptr) {
             settings.insert(name, s.*key.flag);
+        } else if (key.number != nullptr) {
+            settings.insert(name, s.*key.number);
+        } else if (key.wholeNumber != nullptr) {
+            settings.insert(name, s.*key.wholeNumber);
         } else if (key.linkNumber != nullptr) {
             settings.insert(name, link.*key.linkNumber);
         }
@@ -99,11 +104,6 @@ QJsonObject settingsObject(const MapOptions& options) {
         {options.settings.frequencyGiven ? QStringLiteral("frequency") : QStringLiteral("band"),
          text(options.settings.bandText)},
         {QStringLiteral("wavelength_m"), s.lambda},
-        {QStringLiteral("power_W"), s.P},
-        {QStringLiteral("gain"), s.Gt},
-        {QStringLiteral("antenna_height_m"), s.txHeight},
-        {QStringLiteral("tilt_deg"), s.tiltDeg},
-        {QStringLiteral("reflectivity_percent"), s.reflectivityPct},
         {QStringLiteral("threshold"), thresholdObject(options.threshold)},
     };
     if (options.settings.frequencyGiven) {

@@ -318,9 +318,11 @@ TEST(Answers, EachSettingTheKeyTableGivesAMeaningIsAnOptionAndAJsonValue) {
             continue;
         }
         const bool isSwitch = key.flag != nullptr;
-        // A switch turned on; a number at its highest, which no start value is.
-        const std::string value = isSwitch ? "true" : shortestNumberText(key.highest);
-        const double expected = isSwitch ? double(!key.inverted) : key.highest;
+        // A switch turned on; a number a third of the way between its limits, which no start
+        // value is (0 where the key has none: power and gain).
+        const double number = std::floor(key.lowest + (key.highest - key.lowest) / 3);
+        const std::string value = isSwitch ? "true" : shortestNumberText(number);
+        const double expected = isSwitch ? double(!key.inverted) : number;
         const std::string file = folder.filePath(QString::fromStdString(key.name)).toStdString();
         writeText(file, "[tamvela]\n" + key.name + "=" + value + "\n");
         std::vector<std::string> option{"--" + key.name};
@@ -340,7 +342,7 @@ TEST(Answers, EachSettingTheKeyTableGivesAMeaningIsAnOptionAndAJsonValue) {
         }
         ++checked;
     }
-    EXPECT_GE(checked, 6); // the three switches and the link's three plain numbers at least
+    EXPECT_GE(checked, 11); // the switches and the numbers of the scenario and the link
 }
 
 // With a threshold given, --at says the margin over it and --json gives it in dB; without one the
