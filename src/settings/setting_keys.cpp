@@ -119,8 +119,8 @@ std::vector<SettingKey> signalKeys() {
     };
 }
 
-// The antenna, the ground, the map and the sensitivity.
-std::vector<SettingKey> placeAndReceiverKeys() {
+// The antenna: its height and tilt, and the ground's reflectivity under it.
+std::vector<SettingKey> antennaKeys() {
     using enum ValueGrammar;
     return {
         {.name = "height",
@@ -160,6 +160,13 @@ std::vector<SettingKey> placeAndReceiverKeys() {
          .wholeNumber = &Scenario::reflectivityPct,
          .valueWhat = "a whole percentage",
          .jsonName = "reflectivity_percent"},
+    };
+}
+
+// The switches of the model.
+std::vector<SettingKey> switchKeys() {
+    using enum ValueGrammar;
+    return {
         {.name = "no-ground",
          .grammar = onOff,
          .help = "the ground does not reflect",
@@ -182,29 +189,11 @@ std::vector<SettingKey> placeAndReceiverKeys() {
          .home = SettingHome::scenario,
          .flag = &Scenario::isotropic,
          .jsonName = "isotropic"},
-        {.name = "scale",
-         .grammar = scaleName,
-         .valueName = toolNames(kMapScales, "|", "|"),
-         .defaultText = std::string(kMapScales[kStartScaleIndex].toolName),
-         .help = "sets the metres per pixel as the window's scale does: the scale's width (" +
-                 toolNames(kMapScales, ", ", " or ") +
-                 "~km) divided by the map's width in pixels, rounded to whole metres.",
-         .germanLabel = "Massstab"},
-        {.name = "threshold",
-         .grammar = voltage,
-         .valueName = "V",
-         .defaultText = "10uV",
-         .help = "the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV) or dBm at 50~ohm "
-                 "(-95dBm), for --range and --ceiling; in a figure, a line on the profiles and a "
-                 "contour on the map; in the map of -o, that contour (the map is then held "
-                 "whole).",
-         .germanLabel = "Empfindlichkeit",
-         .quotedInFile = true},
     };
 }
 
-// The ground's electrical constants and the receiver's side of the link budget.
-std::vector<SettingKey> groundAndReceiverKeys() {
+// The ground's electrical constants.
+std::vector<SettingKey> groundKeys() {
     using enum ValueGrammar;
     std::string grounds = "curve";
     for (const NamedGround& ground : kGrounds) {
@@ -262,6 +251,13 @@ std::vector<SettingKey> groundAndReceiverKeys() {
          .linkNumber = &LinkSettings::roughnessM,
          .valueWhat = "a number of metres",
          .jsonName = "roughness_m"},
+    };
+}
+
+// The receiver's side of the link budget.
+std::vector<SettingKey> receiverKeys() {
+    using enum ValueGrammar;
+    return {
         {.name = "receiver",
          .grammar = choice,
          .valueName = "model|friis",
@@ -299,16 +295,39 @@ std::vector<SettingKey> groundAndReceiverKeys() {
     };
 }
 
+// The map's scale and the sensitivity.
+std::vector<SettingKey> mapKeys() {
+    using enum ValueGrammar;
+    return {
+        {.name = "scale",
+         .grammar = scaleName,
+         .valueName = toolNames(kMapScales, "|", "|"),
+         .defaultText = std::string(kMapScales[kStartScaleIndex].toolName),
+         .help = "sets the metres per pixel as the window's scale does: the scale's width (" +
+                 toolNames(kMapScales, ", ", " or ") +
+                 "~km) divided by the map's width in pixels, rounded to whole metres.",
+         .germanLabel = "Massstab"},
+        {.name = "threshold",
+         .grammar = voltage,
+         .valueName = "V",
+         .defaultText = "10uV",
+         .help = "the voltage the link needs, in uV (10, 10uV), dBuV (20dBuV) or dBm at 50~ohm "
+                 "(-95dBm), for --range and --ceiling; in a figure, a line on the profiles and a "
+                 "contour on the map; in the map of -o, that contour (the map is then held "
+                 "whole).",
+         .germanLabel = "Empfindlichkeit",
+         .quotedInFile = true},
+    };
+}
+
+// The rows in the order --help lists them and a settings file holds them.
 std::vector<SettingKey> makeSettingKeys() {
-    std::vector<SettingKey> keys = signalKeys();
-    for (SettingKey& key : placeAndReceiverKeys()) {
-        keys.push_back(std::move(key));
+    std::vector<SettingKey> keys;
+    for (auto* part : {signalKeys, antennaKeys, switchKeys, groundKeys, receiverKeys, mapKeys}) {
+        std::vector<SettingKey> rows = part();
+        keys.insert(keys.end(), std::make_move_iterator(rows.begin()),
+                    std::make_move_iterator(rows.end()));
     }
-    // The ground's constants and the receiver follow the switches, before the map's scale.
-    const auto scale = std::find_if(keys.begin(), keys.end(),
-                                    [](const SettingKey& key) { return key.name == "scale"; });
-    std::vector<SettingKey> link = groundAndReceiverKeys();
-    keys.insert(scale, std::make_move_iterator(link.begin()), std::make_move_iterator(link.end()));
     return keys;
 }
 
