@@ -94,7 +94,7 @@ bool addVersusMap(const MapOptions& options, FigureInput& input, std::ostream& e
 
 } // namespace
 
-bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings& readings,
+bool writeFigure(const MapOptions& options, const QImage& map, MapReadings readings,
                  OutputFile& file, std::ostream& err, WorkProgress* progress,
                  const Flight* flight) {
     ProfileProblem profileProblem;
@@ -111,7 +111,8 @@ bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings
     if (options.thresholdGiven) {
         input->threshold = FigureThreshold{
             options.threshold.microvolts,
-            QString::fromStdString(withMicroSign(options.threshold.text)), readings.thresholdHolds};
+            QString::fromStdString(withMicroSign(options.threshold.text)),
+            std::move(readings.thresholdHolds)};
     }
     if (flight) {
         addFlightToFigure(*input, *flight, options);

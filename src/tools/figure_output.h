@@ -19,8 +19,10 @@ class WorkProgress;
 // file, opened for options.figurePath; false, with the reason on err, when a
 // profile cannot be computed or the figure cannot be drawn or written. Raises std::bad_alloc
 // when there is no memory for it. Needs a QGuiApplication for the fonts. Tells progress, where
-// given, how far the file's encoding is. A flight, where given, is drawn in too.
-bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings& readings,
+// given, how far the file's encoding is. A flight, where given, is drawn in too. The readings'
+// mask goes into the figure: a caller done with them moves them in, sparing a copy of
+// megabytes.
+bool writeFigure(const MapOptions& options, const QImage& map, MapReadings readings,
                  OutputFile& file, std::ostream& err, WorkProgress* progress = nullptr,
                  const Flight* flight = nullptr);
 

@@ -271,8 +271,8 @@ int writeOutputs(const MapOptions& options, const Flight* flight, OutputFiles& f
         status = 1;
     }
     if (!options.figurePath.empty() &&
-        !writeFigure(options, image, readings, *files.at(&options.figurePath), err, &progress,
-                     flight)) {
+        !writeFigure(options, image, std::move(readings), *files.at(&options.figurePath), err,
+                     &progress, flight)) {
         status = 1;
     }
     if (flight && !options.logCsvPath.empty() &&
