@@ -186,7 +186,8 @@ void PngStripEncoder::filterRows(const QImage& strip, int first, int end) {
                 filter = Up;
             }
         }
-        std::uint8_t* const out = filtered_.data() + (rowBytes + 1) * static_cast<std::size_t>(y - first);
+        std::uint8_t* const out =
+            filtered_.data() + (rowBytes + 1) * static_cast<std::size_t>(y - first);
         out[0] = filter;
         std::copy_n(best, rowBytes, out + 1);
     }
@@ -216,7 +217,7 @@ PngStrip PngStripEncoder::encode(const QImage& strip, bool last) {
     // without ending the stream.
     const int rowsAtATime = std::max(1, static_cast<int>(kFilteredChunkBytes / rowBytes));
     bool complete = true;
-    for (int first = 0; first < strip.height() && complete; first += rowsAtATime) {
+    for (int first = 0; complete; first += rowsAtATime) {
         const int end = std::min(strip.height(), first + rowsAtATime);
         filterRows(strip, first, end);
         const auto bytes = static_cast<uInt>(filtered_.size());
@@ -225,11 +226,11 @@ PngStrip PngStripEncoder::encode(const QImage& strip, bool last) {
         stream.avail_in = bytes;
         if (end < strip.height()) {
             complete = deflate(&stream, Z_NO_FLUSH) == Z_OK && stream.avail_in == 0;
-        } else if (last) {
-            complete = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-        } else {
-            complete = deflate(&stream, Z_SYNC_FLUSH) == Z_OK && stream.avail_in == 0;
+            continue;
         }
+        complete = last ? deflate(&stream, Z_FINISH) == Z_STREAM_END
+                        : deflate(&stream, Z_SYNC_FLUSH) == Z_OK && stream.avail_in == 0;
+        break;
     }
     if (!complete) {
         throw std::bad_alloc();

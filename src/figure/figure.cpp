@@ -66,7 +66,8 @@ const FigureInput& withPrintableTexts(const FigureInput& input, std::optional<Fi
     const auto printable = [](const QString& text) {
         return withoutControlCharacters(text) == text;
     };
-    if (printable(input.title) && std::all_of(input.caption.begin(), input.caption.end(), printable) &&
+    if (printable(input.title) &&
+        std::all_of(input.caption.begin(), input.caption.end(), printable) &&
         (!input.versus ||
          (printable(input.versus->firstName) && printable(input.versus->secondName)))) {
         return input;

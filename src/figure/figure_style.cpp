@@ -35,8 +35,8 @@ FigureFonts figureFonts() {
 
 void loadFigureFonts() {
     const FigureFonts fonts = figureFonts();
-    for (const QFont* font : {&fonts.label, &fonts.heading, &fonts.axisTitle, &fonts.title,
-                              &fonts.caption}) {
+    for (const QFont* font :
+         {&fonts.label, &fonts.heading, &fonts.axisTitle, &fonts.title, &fonts.caption}) {
         static_cast<void>(QFontMetricsF(*font).horizontalAdvance(QStringLiteral("0 km \u00b5V")));
     }
 }

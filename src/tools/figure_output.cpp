@@ -109,10 +109,10 @@ bool writeFigure(const MapOptions& options, const QImage& map, MapReadings readi
         return false;
     }
     if (options.thresholdGiven) {
-        input->threshold = FigureThreshold{
-            options.threshold.microvolts,
-            QString::fromStdString(withMicroSign(options.threshold.text)),
-            std::move(readings.thresholdHolds)};
+        input->threshold =
+            FigureThreshold{options.threshold.microvolts,
+                            QString::fromStdString(withMicroSign(options.threshold.text)),
+                            std::move(readings.thresholdHolds)};
     }
     if (flight) {
         addFlightToFigure(*input, *flight, options);

@@ -49,8 +49,9 @@ QByteArray pngInStrips(const QImage& image, unsigned threads, int stripRows) {
 std::string imageData(const QByteArray& png) {
     std::string data;
     for (qsizetype at = 8; at + 8 <= png.size();) {
-        const auto byte = [&](qsizetype i) { return static_cast<std::uint32_t>(
-                                                 static_cast<unsigned char>(png[at + i])); };
+        const auto byte = [&](qsizetype i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + i]));
+        };
         const std::uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
         if (png.mid(at + 4, 4) == "IDAT") {
             data += png.mid(at + 8, length).toStdString();
@@ -97,9 +98,9 @@ std::string wholeStripsCompressed(const std::string& filtered, std::size_t strip
         stream.append(out.data(), z.total_out);
         deflateEnd(&z);
     }
-    const uLong checksum = adler32(adler32(0, nullptr, 0),
-                                   reinterpret_cast<const Bytef*>(filtered.data()),
-                                   static_cast<uInt>(filtered.size()));
+    const uLong checksum =
+        adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(filtered.data()),
+                static_cast<uInt>(filtered.size()));
     for (int shift = 24; shift >= 0; shift -= 8) {
         stream.push_back(static_cast<char>((checksum >> shift) & 0xff));
     }
@@ -123,8 +124,8 @@ TEST(PngStripStream, EachStripIsCompressedAsIfWholeWhateverTheThreads) {
         const std::string filtered = inflated(data);
         const std::size_t rowBytes = static_cast<std::size_t>(c.width) * 3 + 1;
         ASSERT_EQ(filtered.size(), rowBytes * static_cast<std::size_t>(c.height)) << c.width;
-        EXPECT_EQ(data, wholeStripsCompressed(filtered,
-                                              rowBytes * static_cast<std::size_t>(c.stripRows)))
+        EXPECT_EQ(data,
+                  wholeStripsCompressed(filtered, rowBytes * static_cast<std::size_t>(c.stripRows)))
             << c.width << "x" << c.height;
         QImage decoded;
         ASSERT_TRUE(decoded.loadFromData(one, "PNG")) << c.width;
