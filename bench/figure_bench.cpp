@@ -45,6 +45,11 @@ void registerRuns(const QTemporaryDir& folder, const char* name, const char* siz
     for (const std::string format : {"png", "svg", "pdf"}) {
         add(("Figure_" + format).c_str(), {"--figure", file("figure." + format)});
     }
+    // The PNG figure on one thread and on two, for its speed-up.
+    for (const char* threads : {"1", "2"}) {
+        add((std::string("FigurePngThreads/") + threads).c_str(),
+            {"--threads", threads, "--figure", file("figure.png")});
+    }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # Builds the figure benchmark in Release, runs it nine times and prints the medians (wall
 # time): the tool end to end, writing a figure in each format against writing the PNG map of
 # the same settings (-o), on a 5000 x 3000 map and on the start map's 500 x 300. A figure is
-# held to at most 1.2 x the map on the large map.
+# held to at most 1.2 x the map on the large map, and the large PNG figure on two threads to at
+# least 1.8 x as fast as on one.
 # Usage: bench/run_figure_bench.sh [build-dir]   (default: build-bench beside the sources)
 set -eu
 
@@ -40,8 +41,21 @@ awk -F, '
             }
         }
     }
+    function speedUp(size, label,    one, two) {
+        one = ms["BM_" size "FigurePngThreads/1"]
+        two = ms["BM_" size "FigurePngThreads/2"]
+        if (one == "" || two == "") {
+            print "benchmark results incomplete" > "/dev/stderr"
+            exit 1
+        }
+        printf "%s PNG figure, median of 9 runs (wall time)\n", label
+        printf "  %-22s %9.1f ms\n", "1 thread", one
+        printf "  %-22s %9.1f ms\n", "2 threads", two
+        printf "  speed-up with 2 threads %5.2f  (target >= 1.8: %s)\n", one / two, verdict(one / two >= 1.8)
+    }
     END {
         report("Large", "5000 x 3000", 1)
         report("Start", "500 x 300 (start)", 0)
+        speedUp("Large", "5000 x 3000")
     }
 ' "$results"

@@ -26,6 +26,8 @@ constexpr std::array<unsigned char, 2> kStreamHeader = {0x78, 0x01};
 // The largest chunk written; PNG allows up to 2^31 - 1 bytes.
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 constexpr int kBytesPerPixel = 3;
+// The filtered rows handed to the compressor at a time: a few rows, which stay in the cache.
+constexpr std::size_t kFilteredChunkBytes = std::size_t{128} << 10;
 
 enum Filter : std::uint8_t { None, Sub, Up };
 
@@ -122,6 +124,23 @@ PngStripWriter::~PngStripWriter() {
     }
 }
 
+// A raw deflate stream that serves strip after strip: reset rather than made anew for each,
+// which spares the allocation of its windows and tables.
+struct PngStripEncoder::Deflater {
+    z_stream stream{};
+
+    Deflater() {
+        // Raw deflate: the stream's header and checksum are written once, around all strips.
+        if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY) != Z_OK) {
+            throw std::bad_alloc();
+        }
+    }
+    ~Deflater() { deflateEnd(&stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+};
+
 PngStripEncoder::PngStripEncoder() = default;
 PngStripEncoder::~PngStripEncoder() = default;
 
@@ -130,19 +149,17 @@ PngStripEncoder::~PngStripEncoder() = default;
 // None, Sub and Up are tried: on maps, smooth across and down, Average and Paeth made files
 // no smaller and cost as much again. A strip's first row is not filtered Up, so that strips
 // do not depend on each other.
-void PngStripEncoder::filterRows(const QImage& strip) {
+void PngStripEncoder::filterRows(const QImage& strip, int first, int end) {
     const auto width = static_cast<std::size_t>(strip.width());
     const std::size_t rowBytes = width * kBytesPerPixel;
-    const auto rows = static_cast<std::size_t>(strip.height());
-    filtered_.resize((rowBytes + 1) * rows);
+    filtered_.resize((rowBytes + 1) * static_cast<std::size_t>(end - first));
     for (auto& row : rgb_) {
         row.resize(rowBytes);
     }
     sub_.resize(rowBytes);
     up_.resize(rowBytes);
-    for (std::size_t y = 0; y < rows; ++y) {
-        const auto* pixels =
-            reinterpret_cast<const QRgb*>(strip.constScanLine(static_cast<int>(y)));
+    for (int y = first; y < end; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
         std::uint8_t* const row = rgb_[y % 2].data();
         const std::uint8_t* const above = rgb_[(y + 1) % 2].data();
         for (std::size_t x = 0; x < width; ++x) {
@@ -169,41 +186,56 @@ void PngStripEncoder::filterRows(const QImage& strip) {
                 filter = Up;
             }
         }
-        std::uint8_t* const out = filtered_.data() + (rowBytes + 1) * y;
+        std::uint8_t* const out =
+            filtered_.data() + (rowBytes + 1) * static_cast<std::size_t>(y - first);
         out[0] = filter;
         std::copy_n(best, rowBytes, out + 1);
     }
 }
 
 PngStrip PngStripEncoder::encode(const QImage& strip, bool last) {
-    filterRows(strip);
-    if (filtered_.size() > std::numeric_limits<uInt>::max()) {
-        // zlib takes a strip in one piece; no strip of the programs' pictures comes near this.
+    const std::size_t rowBytes = static_cast<std::size_t>(strip.width()) * kBytesPerPixel + 1;
+    const std::size_t stripBytes = rowBytes * static_cast<std::size_t>(strip.height());
+    if (stripBytes > std::numeric_limits<uInt>::max()) {
+        // zlib counts a strip's bytes in a uInt; no strip of the programs' pictures comes near.
         throw std::bad_alloc();
     }
+    if (!deflater_) {
+        deflater_ = std::make_unique<Deflater>();
+    } else if (deflateReset(&deflater_->stream) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    z_stream& stream = deflater_->stream;
+    const std::size_t room = deflateBound(&stream, static_cast<uLong>(stripBytes)) + 16;
+    stream.next_out = deflated_.reserve(room);
+    stream.avail_out = static_cast<uInt>(room);
     PngStrip encoded;
-    encoded.length = static_cast<uLong>(filtered_.size());
-    encoded.checksum =
-        adler32(adler32(0, nullptr, 0), filtered_.data(), static_cast<uInt>(filtered_.size()));
-    z_stream stream{};
-    // Raw deflate: the stream's header and checksum are written once, around all strips.
-    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
-        throw std::bad_alloc();
+    encoded.length = static_cast<uLong>(stripBytes);
+    encoded.checksum = adler32(0, nullptr, 0);
+    // The rows go to the compressor a few at a time; it makes the same bytes of them as of the
+    // whole strip at once. A sync flush after the last ends the strip on a byte boundary
+    // without ending the stream.
+    const int rowsAtATime = std::max(1, static_cast<int>(kFilteredChunkBytes / rowBytes));
+    bool complete = true;
+    for (int first = 0; complete; first += rowsAtATime) {
+        const int end = std::min(strip.height(), first + rowsAtATime);
+        filterRows(strip, first, end);
+        const auto bytes = static_cast<uInt>(filtered_.size());
+        encoded.checksum = adler32(encoded.checksum, filtered_.data(), bytes);
+        stream.next_in = filtered_.data();
+        stream.avail_in = bytes;
+        if (end < strip.height()) {
+            complete = deflate(&stream, Z_NO_FLUSH) == Z_OK && stream.avail_in == 0;
+            continue;
+        }
+        complete = last ? deflate(&stream, Z_FINISH) == Z_STREAM_END
+                        : deflate(&stream, Z_SYNC_FLUSH) == Z_OK && stream.avail_in == 0;
+        break;
     }
-    deflated_.resize(deflateBound(&stream, static_cast<uLong>(filtered_.size())) + 16);
-    stream.next_in = filtered_.data();
-    stream.avail_in = static_cast<uInt>(filtered_.size());
-    stream.next_out = deflated_.data();
-    stream.avail_out = static_cast<uInt>(deflated_.size());
-    // A sync flush ends the strip on a byte boundary without ending the stream.
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-    encoded.deflated.assign(reinterpret_cast<const char*>(deflated_.data()), stream.total_out);
-    deflateEnd(&stream);
     if (!complete) {
         throw std::bad_alloc();
     }
+    encoded.deflated.assign(reinterpret_cast<const char*>(deflated_.data()), stream.total_out);
     return encoded;
 }
 

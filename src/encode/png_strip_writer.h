@@ -1,6 +1,7 @@
 #pragma once
 
 #include "byte_sink.h"
+#include "support/scratch_block.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,24 +22,34 @@ struct PngStrip {
     unsigned long length = 0;   // bytes of filtered rows
 };
 
-// Filters and compresses strips of a PNG picture, one at a time; its buffers serve strip after
-// strip. One encoder per thread.
+// Filters and compresses strips of a PNG picture, one at a time; its buffers and its
+// compressor serve strip after strip. One encoder per thread.
 class PngStripEncoder {
 public:
     PngStripEncoder();
     ~PngStripEncoder();
+    PngStripEncoder(const PngStripEncoder&) = delete;
+    PngStripEncoder& operator=(const PngStripEncoder&) = delete;
 
     // The rows of strip (Format_RGB32); last for the strip that ends the picture.
     PngStrip encode(const QImage& strip, bool last);
 
+    struct Deflater;
+
 private:
-    void filterRows(const QImage& strip);
+    // Filters rows [first, end) of strip into filtered_.
+    void filterRows(const QImage& strip, int first, int end);
 
     std::vector<std::uint8_t> rgb_[2];
     std::vector<std::uint8_t> sub_;
     std::vector<std::uint8_t> up_;
+    // A few of the strip's rows filtered at a time, compressed before the next few, so that they
+    // stay in the processor's cache.
     std::vector<std::uint8_t> filtered_;
-    std::vector<std::uint8_t> deflated_;
+    // Room for the strip compressed, in the worst case megabytes, of which a good compression
+    // touches little.
+    ScratchBlock deflated_;
+    std::unique_ptr<Deflater> deflater_;
 };
 
 // Joins encoded strips into the one zlib stream they make: its header before the first strip,

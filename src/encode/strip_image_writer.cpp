@@ -4,6 +4,7 @@
 #include "support/ordered_strips.h"
 #include "support/output_file.h"
 #include "support/row_blocks.h"
+#include "support/scratch_block.h"
 
 #include <QImage>
 
@@ -57,14 +58,15 @@ struct StripPlan {
 // What a thread needs for a strip, kept from strip to strip: fresh buffers of megabytes for
 // every strip cost as much in page faults as the encoding itself.
 struct StripScratch {
-    std::vector<uchar> pixels;
+    ScratchBlock pixels;
     PngStripEncoder encoder;
 
     // The strip's picture, painted, in the scratch's pixels.
     QImage painted(const StripPainter& paintStrip, int width, StripRows rows) {
         const auto bytesPerLine = static_cast<qsizetype>(width) * 4;
-        pixels.resize(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(rows.rows));
-        QImage strip(pixels.data(), width, rows.rows, bytesPerLine, QImage::Format_RGB32);
+        uchar* const bits = pixels.reserve(static_cast<std::size_t>(bytesPerLine) *
+                                           static_cast<std::size_t>(rows.rows));
+        QImage strip(bits, width, rows.rows, bytesPerLine, QImage::Format_RGB32);
         if (strip.isNull()) {
             throw std::bad_alloc();
         }

@@ -7,7 +7,9 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <new>
+#include <optional>
 
 namespace tamvela {
 
@@ -37,14 +39,15 @@ std::optional<FigureFailure> unplannable(const FigureInput& input) {
     return std::nullopt;
 }
 
-// The maps as the figure shows them, with the threshold's contour where one is asked for.
-ShownMaps shownMaps(const FigureInput& input, const FigurePlan& plan) {
+// The maps as the figure shows them, with the threshold's contour where one is asked for,
+// drawn on threads threads (0: every core).
+ShownMaps shownMaps(const FigureInput& input, const FigurePlan& plan, unsigned threads) {
     const auto shown = [&](const QImage& original, const std::vector<std::uint8_t>& holds) {
         const QImage map = original.convertToFormat(QImage::Format_RGB32);
         if (map.isNull() && !original.isNull()) {
             throw std::bad_alloc();
         }
-        return input.threshold ? mapWithContour(map, holds, plan.thresholdColour) : map;
+        return input.threshold ? mapWithContour(map, holds, plan.thresholdColour, threads) : map;
     };
     ShownMaps maps;
     maps.map =
@@ -56,18 +59,29 @@ ShownMaps shownMaps(const FigureInput& input, const FigurePlan& plan) {
 }
 
 // The input with its texts as every format can hold them: a control character has no glyph,
-// and in an SVG file it would make the XML invalid.
-FigureInput withPrintableTexts(const FigureInput& input) {
-    FigureInput printable = input;
-    printable.title = withoutControlCharacters(input.title);
-    for (QString& line : printable.caption) {
+// and in an SVG file it would make the XML invalid. The input itself where every text is
+// printable already, else its copy, made in copy: a copy takes the threshold's masks along,
+// megabytes that one thread would copy while the others wait.
+const FigureInput& withPrintableTexts(const FigureInput& input, std::optional<FigureInput>& copy) {
+    const auto printable = [](const QString& text) {
+        return withoutControlCharacters(text) == text;
+    };
+    if (printable(input.title) &&
+        std::all_of(input.caption.begin(), input.caption.end(), printable) &&
+        (!input.versus ||
+         (printable(input.versus->firstName) && printable(input.versus->secondName)))) {
+        return input;
+    }
+    FigureInput& changed = copy.emplace(input);
+    changed.title = withoutControlCharacters(input.title);
+    for (QString& line : changed.caption) {
         line = withoutControlCharacters(line);
     }
-    if (printable.versus) {
-        printable.versus->firstName = withoutControlCharacters(input.versus->firstName);
-        printable.versus->secondName = withoutControlCharacters(input.versus->secondName);
+    if (changed.versus) {
+        changed.versus->firstName = withoutControlCharacters(input.versus->firstName);
+        changed.versus->secondName = withoutControlCharacters(input.versus->secondName);
     }
-    return printable;
+    return changed;
 }
 
 bool tooLarge(const FigurePlan& plan) {
@@ -121,7 +135,8 @@ const char* figureFailureText(FigureFailure failure) {
 std::optional<FigureFailure> writeFigure(const FigureInput& original, FigureFormat format,
                                          const ByteSink& sink, WorkProgress* progress,
                                          unsigned threads) {
-    const FigureInput input = withPrintableTexts(original);
+    std::optional<FigureInput> copy;
+    const FigureInput& input = withPrintableTexts(original, copy);
     if (const auto failure = unplannable(input)) {
         return failure;
     }
@@ -129,7 +144,8 @@ std::optional<FigureFailure> writeFigure(const FigureInput& original, FigureForm
     if (tooLarge(plan)) {
         return FigureFailure::TooLarge;
     }
-    return writeFigureFile(plan, input, shownMaps(input, plan), format, sink, progress, threads);
+    return writeFigureFile(plan, input, shownMaps(input, plan, threads), format, sink, progress,
+                           threads);
 }
 
 FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
@@ -141,7 +157,8 @@ FigureFile renderFigure(const FigureInput& input, FigureFormat format) {
 }
 
 QImage renderFigureImage(const FigureInput& original) {
-    const FigureInput input = withPrintableTexts(original);
+    std::optional<FigureInput> copy;
+    const FigureInput& input = withPrintableTexts(original, copy);
     if (unplannable(input)) {
         return {};
     }
@@ -149,7 +166,7 @@ QImage renderFigureImage(const FigureInput& original) {
     if (tooLarge(plan)) {
         return {};
     }
-    return figureImage(plan, input, shownMaps(input, plan));
+    return figureImage(plan, input, shownMaps(input, plan, 1));
 }
 
 } // namespace tamvela

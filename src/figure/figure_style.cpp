@@ -33,6 +33,14 @@ FigureFonts figureFonts() {
     return {makeFont(12), makeFont(12, true), makeFont(13), makeFont(17, true), makeFont(12)};
 }
 
+void loadFigureFonts() {
+    const FigureFonts fonts = figureFonts();
+    for (const QFont* font :
+         {&fonts.label, &fonts.heading, &fonts.axisTitle, &fonts.title, &fonts.caption}) {
+        static_cast<void>(QFontMetricsF(*font).horizontalAdvance(QStringLiteral("0 km \u00b5V")));
+    }
+}
+
 int textWidth(const QFont& font, const QString& text) {
     return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }

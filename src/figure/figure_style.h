@@ -39,6 +39,11 @@ struct FigureFonts {
 // The fonts every figure uses; their faces need a QGuiApplication.
 FigureFonts figureFonts();
 
+// Reads the font database and finds the faces of the figure's fonts, the slow part of a
+// figure's first text, so that a thread may do it ahead of the figure. Needs a
+// QGuiApplication; raises std::bad_alloc where memory runs out.
+void loadFigureFonts();
+
 // The width and line height of a text in whole units, rounded up.
 int textWidth(const QFont& font, const QString& text);
 int lineHeight(const QFont& font);

@@ -1,21 +1,25 @@
 #include "tools/figure_output.h"
 
 #include "figure/figure.h"
+#include "figure/figure_style.h"
 #include "model/error.h"
 #include "model/profile.h"
 #include "model/units.h"
 #include "settings/failure_text.h"
 #include "settings/shown_text.h"
 #include "support/output_file.h"
+#include "support/row_blocks.h"
 #include "tools/coverage_map.h"
 #include "tools/log_figure.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
 
 #include <new>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace tamvela {
@@ -26,6 +30,33 @@ MapReadings figureReadings(const MapOptions& options) {
         readings.thresholdMicrovolts = options.threshold.microvolts;
     }
     return readings;
+}
+
+FigureFontsAhead::FigureFontsAhead(const MapOptions& options) {
+    // Fonts need a GUI application; without one the figure reports that it cannot be drawn.
+    if (options.figurePath.empty() ||
+        rowThreadCount(options.threads, options.settings.height) < 2 ||
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    try {
+        thread_ = std::thread([] {
+            // Only ahead of time: where it fails, the figure's own first text loads the fonts,
+            // and says so if it cannot.
+            try {
+                loadFigureFonts();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the figure loads its fonts itself.
+    }
+}
+
+FigureFontsAhead::~FigureFontsAhead() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 namespace {
@@ -63,7 +94,7 @@ bool addVersusMap(const MapOptions& options, FigureInput& input, std::ostream& e
 
 } // namespace
 
-bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings& readings,
+bool writeFigure(const MapOptions& options, const QImage& map, MapReadings readings,
                  OutputFile& file, std::ostream& err, WorkProgress* progress,
                  const Flight* flight) {
     ProfileProblem profileProblem;
@@ -78,9 +109,10 @@ bool writeFigure(const MapOptions& options, const QImage& map, const MapReadings
         return false;
     }
     if (options.thresholdGiven) {
-        input->threshold = FigureThreshold{
-            options.threshold.microvolts,
-            QString::fromStdString(withMicroSign(options.threshold.text)), readings.thresholdHolds};
+        input->threshold =
+            FigureThreshold{options.threshold.microvolts,
+                            QString::fromStdString(withMicroSign(options.threshold.text)),
+                            std::move(readings.thresholdHolds)};
     }
     if (flight) {
         addFlightToFigure(*input, *flight, options);

@@ -258,6 +258,8 @@ int writeOutputs(const MapOptions& options, const Flight* flight, OutputFiles& f
     MapReadings readings = figureReadings(options);
     if ((!options.mapPath.empty() && !inStrips) || !options.figurePath.empty()) {
         const bool gather = !options.figurePath.empty() || options.thresholdGiven;
+        // The figure's fonts load while the map renders.
+        const FigureFontsAhead fonts(options);
         image =
             renderCoverageMap(options, options.threads, &progress, gather ? &readings : nullptr);
         if (image.isNull()) {
@@ -269,8 +271,8 @@ int writeOutputs(const MapOptions& options, const Flight* flight, OutputFiles& f
         status = 1;
     }
     if (!options.figurePath.empty() &&
-        !writeFigure(options, image, readings, *files.at(&options.figurePath), err, &progress,
-                     flight)) {
+        !writeFigure(options, image, std::move(readings), *files.at(&options.figurePath), err,
+                     &progress, flight)) {
         status = 1;
     }
     if (flight && !options.logCsvPath.empty() &&

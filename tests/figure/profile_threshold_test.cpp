@@ -164,6 +164,44 @@ TEST(FigureThreshold, ContourOnlyWhereNeighboursLieOnBothSides) {
     EXPECT_LT(nearDistanceZero, 5);
 }
 
+// The contour drawn on several threads, whose row blocks end inside the picture, is the one
+// drawn on one, pixel for pixel, and the picture keeps the map's resolution, scale and texts.
+TEST(FigureThreshold, ContourIsTheSameOnEveryThreadCountAndKeepsThePicturesSettings) {
+    constexpr int w = 37;
+    constexpr int h = 29;
+    QImage map(w, h, QImage::Format_RGB32);
+    std::vector<std::uint8_t> holds(w * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            map.setPixel(x, y, x == 5 ? kFigureAntennaColour.rgb() : qRgb(x * 6, y * 8, 40));
+            holds[static_cast<std::size_t>(y * w + x)] = (x * x + 3 * y) % 7 < 3 ? 1 : 0;
+        }
+    }
+    map.setDotsPerMeterX(3780);
+    map.setDotsPerMeterY(3780);
+    map.setDevicePixelRatio(2);
+    map.setText(QStringLiteral("Title"), QStringLiteral("field"));
+    const auto held = [&](int x, int y) { return holds[static_cast<std::size_t>(y * w + x)] != 0; };
+    const QColor colour(0xFF00FFFF);
+    for (const unsigned threads : {1u, 2u, 5u}) {
+        const QImage contoured = mapWithContour(map, holds, colour, threads);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool edge =
+                    held(x, y) && ((x > 0 && !held(x - 1, y)) || (x + 1 < w && !held(x + 1, y)) ||
+                                   (y > 0 && !held(x, y - 1)) || (y + 1 < h && !held(x, y + 1)));
+                const QRgb expected = edge && x != 5 ? colour.rgb() : map.pixel(x, y);
+                ASSERT_EQ(contoured.pixel(x, y), expected) << x << "," << y << ", " << threads;
+            }
+        }
+        EXPECT_EQ(contoured.dotsPerMeterX(), 3780) << threads;
+        EXPECT_EQ(contoured.dotsPerMeterY(), 3780) << threads;
+        EXPECT_EQ(contoured.devicePixelRatio(), 2.0) << threads;
+        EXPECT_EQ(contoured.text(QStringLiteral("Title")), QStringLiteral("field")) << threads;
+    }
+    EXPECT_EQ(map.pixel(0, 0), qRgb(0, 0, 40)) << "the map itself is left as it was";
+}
+
 TEST(FigureThreshold, LevelLineAtItsPlaceOnTheProfilePlot) {
     const double threshold = 20; // 26.0 dBuV
     const FigureInput input = thresholdInput(threshold, {10, 50});

@@ -1,6 +1,9 @@
 #include "figure/geometry/threshold_contour.h"
 
 #include "figure/figure_style.h"
+#include "support/row_blocks.h"
+
+#include <QColorSpace>
 
 #include <algorithm>
 #include <new>
@@ -49,7 +52,7 @@ QColor thresholdColourFor(const QImage& map, const QImage& otherMap) {
 }
 
 QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
-                      const QColor& colour) {
+                      const QColor& colour, unsigned threads) {
     const int w = map.width();
     const int h = map.height();
     if (holds.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
@@ -59,27 +62,42 @@ QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
         return holds[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                      static_cast<std::size_t>(x)] != 0;
     };
-    QImage contoured = map.convertToFormat(QImage::Format_RGB32);
-    // The conversion of a picture already in the format shares its pixels, which are copied at
-    // the first write: bits() makes the copy here, where its failure can be seen.
-    if (contoured.bits() == nullptr) {
+    const QImage original = map.convertToFormat(QImage::Format_RGB32);
+    // A picture of its own, each row copied and drawn on by the thread that takes it: a copy
+    // made whole on one thread, and its first touch of every page, took longer than the rest.
+    QImage contoured(w, h, QImage::Format_RGB32);
+    if (original.isNull() || contoured.isNull()) {
         throw std::bad_alloc();
     }
+    // Everything a copy of the map would keep besides its pixels.
+    contoured.setDotsPerMeterX(original.dotsPerMeterX());
+    contoured.setDotsPerMeterY(original.dotsPerMeterY());
+    contoured.setOffset(original.offset());
+    contoured.setDevicePixelRatio(original.devicePixelRatio());
+    contoured.setColorSpace(original.colorSpace());
+    for (const QString& key : original.textKeys()) {
+        contoured.setText(key, original.text(key));
+    }
     const QRgb rgb = colour.rgb();
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(contoured.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (!at(x, y)) {
-                continue;
-            }
-            const bool edge = (x > 0 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
-                              (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1));
-            // The antenna line stays whole.
-            if (edge && (line[x] & 0xFFFFFFU) != (kFigureAntennaColour.rgb() & 0xFFFFFFU)) {
-                line[x] = rgb;
+    const QRgb antenna = kFigureAntennaColour.rgb() & 0xFFFFFFU;
+    forRowBlocks(h, rowThreadCount(threads, h), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const auto* source = reinterpret_cast<const QRgb*>(original.constScanLine(y));
+            auto* line = reinterpret_cast<QRgb*>(contoured.scanLine(y));
+            std::copy_n(source, w, line);
+            for (int x = 0; x < w; ++x) {
+                if (!at(x, y)) {
+                    continue;
+                }
+                const bool edge = (x > 0 && !at(x - 1, y)) || (x + 1 < w && !at(x + 1, y)) ||
+                                  (y > 0 && !at(x, y - 1)) || (y + 1 < h && !at(x, y + 1));
+                // The antenna line stays whole.
+                if (edge && (source[x] & 0xFFFFFFU) != antenna) {
+                    line[x] = rgb;
+                }
             }
         }
-    }
+    });
     return contoured;
 }
 

@@ -25,9 +25,10 @@ std::optional<QColor> thresholdColourBelow(double highestMicrovolts);
 // The map with the threshold's contour drawn in: every pixel where the voltage is at least
 // the threshold and a neighbour's (left, right, above, below) is not takes colour; column 0,
 // distance 0, neither takes it nor counts as a neighbour. The map as it is without a
-// threshold.
+// threshold. Works on threads threads (0: every core); raises std::bad_alloc where there is
+// no memory for the new picture.
 QImage mapWithContour(const QImage& map, const std::vector<std::uint8_t>& holds,
-                      const QColor& colour);
+                      const QColor& colour, unsigned threads = 1);
 
 // The map with the contour of a threshold drawn in as a figure draws it: in a strong colour
 // that no pixel of the map shows, along the edge of the pixels that reach it (holds, the mask the
