@@ -10,6 +10,7 @@
 #       The room holds only the headers <target> lists among its sources, with their
 #       subfolders: for a folder that other libraries share (a header of their own in it, or a
 #       subfolder that is a library of its own), whose headers must not come with <target>.
+#       Called after the target's sources are all listed: a header listed later is not linked.
 #
 # The room is made of symbolic links in the build tree, beside the target, remade at every
 # configure so that a header dropped from a library is gone from its room too.
