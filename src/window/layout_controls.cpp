@@ -84,6 +84,17 @@ RadioGroup* makeRadioGroup(const layout::Control& layoutEntry, const QStringList
                  layoutEntry);
 }
 
+void stackAsLaidOut(QWidget& clientArea) {
+    for (const layout::Control& entry : layout::kControls) {
+        if (entry.parent.empty()) {
+            if (auto* const widget = clientArea.findChild<QWidget*>(fromView(entry.name),
+                                                                    Qt::FindDirectChildrenOnly)) {
+                widget->raise();
+            }
+        }
+    }
+}
+
 void makeRed(Label& label) {
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, QColor(255, 0, 0));

@@ -47,6 +47,11 @@ template <class Table> QStringList itemLabels(const Table& items, int count) {
     return labels;
 }
 
+// Stacks the client area's own controls in the order of the layout's table, a later one above
+// an earlier one, whichever part of the window made them; one the table does not name ends up
+// below them, so it is made after this.
+void stackAsLaidOut(QWidget& clientArea);
+
 void makeRed(Label& label);
 void makeBold(Label& label);
 
