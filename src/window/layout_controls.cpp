@@ -85,13 +85,22 @@ RadioGroup* makeRadioGroup(const layout::Control& layoutEntry, const QStringList
 }
 
 void stackAsLaidOut(QWidget& clientArea) {
+    const QList<QWidget*> made =
+        clientArea.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QWidget*> unnamed = made;
     for (const layout::Control& entry : layout::kControls) {
-        if (entry.parent.empty()) {
-            if (auto* const widget = clientArea.findChild<QWidget*>(fromView(entry.name),
-                                                                    Qt::FindDirectChildrenOnly)) {
+        if (!entry.parent.empty()) {
+            continue;
+        }
+        for (QWidget* const widget : made) {
+            if (widget->objectName() == fromView(entry.name)) {
                 widget->raise();
+                unnamed.removeOne(widget);
             }
         }
+    }
+    for (QWidget* const widget : unnamed) {
+        widget->raise();
     }
 }
 

@@ -48,8 +48,8 @@ template <class Table> QStringList itemLabels(const Table& items, int count) {
 }
 
 // Stacks the client area's own controls in the order of the layout's table, a later one above
-// an earlier one, whichever part of the window made them; one the table does not name ends up
-// below them, so it is made after this.
+// an earlier one, whichever part of the window made them; those the table does not name (a
+// note) lie above them all, in the order they were made.
 void stackAsLaidOut(QWidget& clientArea);
 
 void makeRed(Label& label);

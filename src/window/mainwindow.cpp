@@ -15,13 +15,13 @@
 #include "window/dialogs/error_dialog.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/layout_controls.h"
+#include "window/map_panel.h"
 #include "window/map_readout.h"
 #include "window/menus/flight_view.h"
 #include "window/menus/link_menus.h"
 #include "window/menus/map_saving.h"
 #include "window/menus/window_menus.h"
 #include "window/widgets/app_icon.h"
-#include "window/widgets/label.h"
 #include "window/widgets/mapview.h"
 #include "window/widgets/tamvelastyle.h"
 #include "window/widgets/trackbar_accessible.h"
@@ -30,8 +30,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -49,9 +47,6 @@ namespace {
 constexpr int kRedrawDelayMs = 200;
 constexpr int kHintVisibleMs = 10000;
 constexpr int kHintDelayMs = 100;
-// Where the note that the map samples its pattern stands: above the map's top left corner,
-// where the window has nothing else.
-constexpr QPoint kSamplingNoteAt(48, 14);
 // How near the readout's point a flight's track point must lie for its levels, in map pixels.
 constexpr double kFlightPointPixels = 3;
 
@@ -74,7 +69,7 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     buildTabOrder();
     // Only now, with every control in its layout state, do its signals reach the slots.
     connectControls();
-    mapSaving_ = new MapSaving(*this, *mapView_);
+    mapSaving_ = new MapSaving(*this, map_->view());
     menus_ = new WindowMenus(*this, *mapSaving_->menu(), controls_->bandGroup());
     linkMenus_ = new LinkMenus(*this, *mapSaving_->menu(), menus_->sensitivityAction(),
                                controls_->groundGroup());
@@ -120,32 +115,10 @@ void MainWindow::buildFrame() {
 void MainWindow::buildLayout() {
     buildFrame();
     QWidget* const client = clientArea_;
-    using layout::control;
-
-    const layout::Control& mapSpec = control("map");
-    mapView_ = new MapView(mapSpec.rect, parentFor(mapSpec, client));
-    nameControl(*mapView_, mapSpec);
-    heightAxisLabel_ = makeLabel(control("heightAxisLabel"), client);
-    makeRed(*heightAxisLabel_);
-    distanceAxisLabel_ = makeLabel(control("distanceAxisLabel"), client);
-    makeRed(*distanceAxisLabel_);
-
-    makeGroupBox(control("readoutGroup"), client);
-    Label* const distanceReadout = makeLabel(control("distanceReadout"), client);
-    Label* const heightReadout = makeLabel(control("heightReadout"), client);
-    Label* const voltageReadout = makeLabel(control("voltageReadout"), client);
-    makeBold(*voltageReadout);
-
-    controls_ = new ModelControls(*client, *mapView_, this);
-    // The map's part and the controls lie one above the other as the layout's table has them.
+    map_ = new MapPanel(*client, this);
+    controls_ = new ModelControls(*client, map_->view(), this);
+    // Made apart, the map's part and the controls lie one above the other as laid out.
     stackAsLaidOut(*client);
-
-    auto* const samplingNote =
-        new Label(QString(), kSamplingNoteAt.x(), kSamplingNoteAt.y(), client);
-    samplingNote->setObjectName(QStringLiteral("samplingNote"));
-    samplingNote->hide();
-    readout_ = std::make_unique<MapReadout>(*mapView_, *distanceReadout, *heightReadout,
-                                            *voltageReadout, *samplingNote);
 
     redrawTimer_ = new QTimer(this);
     redrawTimer_->setObjectName(QStringLiteral("redrawTimer"));
@@ -159,7 +132,7 @@ void MainWindow::buildLayout() {
 void MainWindow::buildTabOrder() {
     QList<QWidget*> chain = controls_->tabOrder();
     // The map comes last: there the arrow keys move a cross-hair through the readout.
-    chain.append(mapView_);
+    chain.append(&map_->view());
     for (qsizetype i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
     }
@@ -171,34 +144,9 @@ void MainWindow::connectControls() {
     connect(controls_, &ModelControls::settingsChanged, this,
             guarded(this, &MainWindow::scheduleRedraw));
     connect(controls_, &ModelControls::fieldRead, this, guarded(this, &MainWindow::onFieldRead));
-    connect(mapView_, &MapView::pointerMoved, this, guarded(this, &MainWindow::onPointerMoved));
+    connect(&map_->view(), &MapView::pointerMoved, this,
+            guarded(this, &MainWindow::onPointerMoved));
     connect(redrawTimer_, &QTimer::timeout, this, guarded(this, &MainWindow::onRedrawTimeout));
-    mapView_->installEventFilter(this);
-    clientArea_->installEventFilter(this);
-    // Its moves beside the map may be the map's last device pixels (pointerMovedBeside).
-    clientArea_->setMouseTracking(true);
-}
-
-QRect MainWindow::mapFocusFrame() const {
-    // One pixel outside the map's points, where the window has nothing else.
-    return mapView_->geometry().adjusted(-1, -1, 0, 0);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mapView_ &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        clientArea_->update(mapFocusFrame().adjusted(0, 0, 1, 1));
-    }
-    if (watched == clientArea_ && event->type() == QEvent::MouseMove) {
-        mapView_->pointerMovedBeside(static_cast<QMouseEvent*>(event)->globalPosition());
-    }
-    if (watched == clientArea_ && event->type() == QEvent::Paint && mapView_->hasFocus()) {
-        // The map itself has no room for a frame: all of it is the map's points.
-        QPainter painter(clientArea_);
-        painter.setPen(clientArea_->palette().color(QPalette::Highlight));
-        painter.drawRect(mapFocusFrame());
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -265,7 +213,7 @@ void MainWindow::start() {
         resize(outerSize_);
     }
 
-    mapImage_ = QImage(mapView_->size(), QImage::Format_RGB32);
+    mapImage_ = QImage(map_->view().size(), QImage::Format_RGB32);
     mapImage_.fill(Qt::white);
 
     controls_->moveToStartPositions();
@@ -337,7 +285,7 @@ void MainWindow::redrawMap() {
     flightView_->compareWith(scenario);
     flightView_->drawOnto(shownMap_, metresPerPixel);
     // Only a finished map reaches the screen.
-    mapView_->drawImage(shownMap_);
+    map_->view().drawImage(shownMap_);
     mapCurrent_ = true;
     shownMetresPerPixel_ = metresPerPixel;
     failures_.clearEvaluationFailure();
@@ -345,8 +293,7 @@ void MainWindow::redrawMap() {
         failures_.forgetAnnouncements(); // a failure from now on is news again
     }
     showFailureState();
-    distanceAxisLabel_->setCaption(distanceAxisText(mapView_->width(), metresPerPixel));
-    heightAxisLabel_->setCaption(heightAxisText(mapView_->height(), metresPerPixel));
+    map_->showExtent(metresPerPixel);
     showSamplingNote();
     refreshReadout();
 }
@@ -369,10 +316,10 @@ void MainWindow::failEvaluation(const Error& error) {
 
 void MainWindow::showFailureState() {
     const bool failed = settingsFailed();
-    mapView_->setCurrent(!failed);
+    map_->view().setCurrent(!failed);
     markFields();
     if (failed) {
-        readout_->showNoVoltage();
+        map_->readout().showNoVoltage();
     }
 }
 
@@ -391,16 +338,16 @@ void MainWindow::showSamplingNote() {
                    .arg(metresPerPixel());
     }
     // An open flight's summary stands on the note's line, so that the layout stays as it is.
-    readout_->setSamplingNote(note, flightView_->summaryText());
+    map_->readout().setSamplingNote(note, flightView_->summaryText());
 }
 
 void MainWindow::refreshReadout() {
     // The readout must describe the map on screen: a pointer resting on the map gets what a
     // mouse move at that pixel would give, otherwise the point it names gets its new value.
-    if (const std::optional<QPoint> at = mapView_->pointerOver()) {
-        showReadout(distanceAtColumn(at->x(), readoutMetresPerPixel()),
-                    heightAtRow(at->y(), mapView_->height(), readoutMetresPerPixel()));
-    } else if (const auto point = readout_->point()) {
+    if (const std::optional<QPoint> at = map_->view().pointerOver()) {
+        const auto [a, b] = map_->pointAt(*at, readoutMetresPerPixel());
+        showReadout(a, b);
+    } else if (const auto point = map_->readout().point()) {
         showReadout(point->first, point->second);
     }
 }
@@ -408,7 +355,7 @@ void MainWindow::refreshReadout() {
 void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
     if (settingsFailed()) {
         // Where the pointer is still counts; a voltage there would be of other settings.
-        readout_->showPoint(a, b);
+        map_->readout().showPoint(a, b);
         showFailureState();
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
         return;
@@ -419,21 +366,19 @@ void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
         voltage = voltageAt(a, b);
         voltageText = voltageReadoutText(voltage);
     } catch (const Error& error) {
-        readout_->showPoint(a, b);
+        map_->readout().showPoint(a, b);
         failEvaluation(error);
     }
     // A track point within kFlightPointPixels of the point adds what was measured there.
     const double scale = readoutMetresPerPixel();
-    readout_->showVoltage(a, b, voltage, voltageText, sensitivity_,
-                          flightView_->levelsNear(a, b, kFlightPointPixels * scale));
+    map_->readout().showVoltage(a, b, voltage, voltageText, sensitivity_,
+                                flightView_->levelsNear(a, b, kFlightPointPixels * scale));
     // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void MainWindow::onPointerMoved(QPoint at) {
-    const std::int32_t scale = readoutMetresPerPixel();
-    const std::int32_t a = distanceAtColumn(at.x(), scale);
-    const std::int32_t b = heightAtRow(at.y(), mapView_->height(), scale);
+    const auto [a, b] = map_->pointAt(at, readoutMetresPerPixel());
     announcingFailures([&] { showReadout(a, b); });
 }
 
@@ -478,7 +423,7 @@ FigureSettings MainWindow::figureSettings() const {
     FigureSettings settings = controls_->figureSettings();
     settings.width = mapImage_.width();
     settings.height = mapImage_.height();
-    if (const auto point = readout_->point()) {
+    if (const auto point = map_->readout().point()) {
         settings.profileHeights.push_back(point->second);
     }
     return settings;

@@ -17,7 +17,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,11 +28,9 @@ namespace tamvela {
 
 class Error;
 class FlightView;
-class Label;
 class LinkMenus;
 class MapSaving;
-class MapReadout;
-class MapView;
+class MapPanel;
 class WindowMenus;
 
 // What starting the redraw timer raises when the system has no timer left.
@@ -121,7 +118,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -150,8 +146,6 @@ private:
     void showFailureState();
     void markFields();
     void showSamplingNote();
-    // Around the map, drawn while it has the keyboard focus.
-    QRect mapFocusFrame() const;
     // Metres per map point for the readout: those of the map shown while the settings fail.
     std::int32_t readoutMetresPerPixel() const;
 
@@ -162,14 +156,11 @@ private:
     bool started_ = false;
     bool mapCurrent_ = false; // the map shown was drawn with the current settings
     FailureState failures_;
-    std::unique_ptr<MapReadout> readout_; // the readout "Kursor" and the map's description
     std::int32_t shownMetresPerPixel_ = kStartMetresPerPixel; // of the map shown
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* clientArea_ = nullptr;
-    MapView* mapView_ = nullptr;
-    Label* heightAxisLabel_ = nullptr;
-    Label* distanceAxisLabel_ = nullptr;
+    MapPanel* map_ = nullptr; // the map with its axis labels and readout
     ModelControls* controls_ = nullptr;
     QTimer* redrawTimer_ = nullptr;
     MapSaving* mapSaving_ = nullptr;
