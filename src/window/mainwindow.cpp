@@ -21,6 +21,7 @@
 #include "window/menus/link_menus.h"
 #include "window/menus/map_saving.h"
 #include "window/menus/window_menus.h"
+#include "window/setup_figure.h"
 #include "window/widgets/app_icon.h"
 #include "window/widgets/mapview.h"
 #include "window/widgets/tamvelastyle.h"
@@ -420,13 +421,17 @@ void MainWindow::onFieldRead(FailureState::Field field, const QString& failureMe
 }
 
 FigureSettings MainWindow::figureSettings() const {
-    FigureSettings settings = controls_->figureSettings();
+    FigureSettings settings = figureSettingsFor(controls_->setup(), scenario());
     settings.width = mapImage_.width();
     settings.height = mapImage_.height();
     if (const auto point = map_->readout().point()) {
         settings.profileHeights.push_back(point->second);
     }
     return settings;
+}
+
+QString MainWindow::settingsName() const {
+    return settingsNameFor(controls_->setup());
 }
 
 WindowSetup MainWindow::setup() const {

@@ -81,7 +81,7 @@ public:
     // once the readout names one.
     FigureSettings figureSettings() const;
     // A file name for the current settings without extension: "tamvela-35MHz-1km".
-    QString settingsName() const { return controls_->settingsName(); }
+    QString settingsName() const;
     MapSaving* mapSaving() const { return mapSaving_; }
     WindowMenus* menus() const { return menus_; }
     LinkMenus* linkMenus() const { return linkMenus_; }

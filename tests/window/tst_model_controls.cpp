@@ -3,6 +3,7 @@
 #include "model/bands.h"
 #include "model/scenario.h"
 #include "window/controls/model_controls.h"
+#include "window/setup_figure.h"
 #include "window/widgets/radiogroup.h"
 #include "window/widgets/tamvelastyle.h"
 #include "window/widgets/trackbar.h"
@@ -198,9 +199,9 @@ private slots:
         QVERIFY(qAbs(scenario.P - 0.1) < 1e-9);
         QCOMPARE(scenario.Gt, 2.0);
         QVERIFY(!scenario.groundOn && scenario.echoOnly && scenario.isotropic);
-        QCOMPARE(fixture.controls->settingsName(), frequency
-                                                       ? QStringLiteral("tamvela-144,5MHz-25km")
-                                                       : QStringLiteral("tamvela-433MHz-25km"));
+        QCOMPARE(settingsNameFor(fixture.controls->setup()),
+                 frequency ? QStringLiteral("tamvela-144,5MHz-25km")
+                           : QStringLiteral("tamvela-433MHz-25km"));
     }
 };
 

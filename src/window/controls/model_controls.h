@@ -1,9 +1,9 @@
 #pragma once
 
-#include "figure/figure_settings.h"
 #include "model/scenario.h"
 #include "settings/link_settings.h"
 #include "window/band_choice.h"
+#include "window/controls/control_widgets.h"
 #include "window/failure_state.h"
 #include "window/window_setup.h"
 
@@ -13,16 +13,12 @@
 
 #include <cstdint>
 
-class QCheckBox;
 class QGroupBox;
-class QLineEdit;
 class QWidget;
 
 namespace tamvela {
 
-class Label;
 class RadioGroup;
-class TrackBar;
 
 // The controls of the model's inputs: the height slider, the power and gain fields, the band
 // and scale groups, the ground's reflectivity, the antenna's tilt and the two switches, each at
@@ -63,23 +59,17 @@ public:
     // reported as a change.
     void moveToStartPositions();
 
-    // The settings a figure shows of the controls: scenario, band, scale, and a power or gain
-    // as typed where the field reads all of its text; no map size, no profile.
-    FigureSettings figureSettings() const;
-    // A file name for the current settings without extension: "tamvela-35MHz-1km".
-    QString settingsName() const;
-
     // Writes the antenna's height and tilt labels from the scenario.
     void refreshAntennaLabels();
     // Shows the power and gain fields' marks as failures holds them for their values now.
     void markFields(const FailureState& failures);
 
     // The controls in the order Tab visits them, the height slider first.
-    QList<QWidget*> tabOrder() const;
+    QList<QWidget*> tabOrder() const { return tamvela::tabOrder(widgets_); }
     // The groups the menus name: the band menu follows the band group, the link menus
     // describe the ground group.
-    RadioGroup& bandGroup() const { return *bandGroup_; }
-    QGroupBox& groundGroup() const { return *groundGroup_; }
+    RadioGroup& bandGroup() const { return *widgets_.bandGroup; }
+    QGroupBox& groundGroup() const { return *widgets_.groundGroup; }
 
 signals:
     // A model input changed: the map no longer shows the settings.
@@ -89,9 +79,6 @@ signals:
     // where not all of it (empty: all). settingsChanged follows.
     void fieldRead(FailureState::Field field, const QString& failureMessage,
                    const QString& failureText, const QString& misread);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void onHeightChanged(int position);
@@ -106,13 +93,11 @@ private slots:
     void onEchoOnlyToggled(bool on);
 
 private:
-    void build(QWidget& clientArea);
     void connectControls();
     // Reads a power or gain field's text into the scenario, or tells why it cannot.
     void readField(FailureState::Field field, const QString& text);
     // The scenario's wavelength changed: a named ground takes its constants there.
     void followWavelength();
-    void showLinkCaption();
 
     const QWidget& map_;
     Scenario scenario_;
@@ -120,20 +105,7 @@ private:
     BandChoice bandChoice_;
     LinkSettings link_;
 
-    Label* heightLabel_ = nullptr;
-    TrackBar* heightSlider_ = nullptr;
-    QLineEdit* powerEdit_ = nullptr;
-    QLineEdit* gainEdit_ = nullptr;
-    RadioGroup* bandGroup_ = nullptr;
-    RadioGroup* scaleGroup_ = nullptr;
-    QGroupBox* groundGroup_ = nullptr;
-    TrackBar* reflectivitySlider_ = nullptr;
-    Label* reflectivityLabel_ = nullptr;
-    QCheckBox* groundCheckBox_ = nullptr;
-    TrackBar* tiltSlider_ = nullptr;
-    Label* tiltLabel_ = nullptr;
-    QCheckBox* isotropicCheckBox_ = nullptr;
-    QCheckBox* echoOnlyCheckBox_ = nullptr;
+    ControlWidgets widgets_;
 };
 
 } // namespace tamvela
