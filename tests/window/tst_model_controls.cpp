@@ -203,6 +203,51 @@ private slots:
                  frequency ? QStringLiteral("tamvela-144,5MHz-25km")
                            : QStringLiteral("tamvela-433MHz-25km"));
     }
+
+    void aFigureNamesTheSetupAsTyped_data() {
+        QTest::addColumn<QString>("power");
+        QTest::addColumn<QString>("gain");
+        QTest::addColumn<QString>("powerShown"); // beside the watts; empty: the watts alone
+        QTest::addColumn<QString>("gainShown");
+        QTest::newRow("units as typed, spaced as the caption spaces them") << "14dBm"
+                                                                           << "2dBi"
+                                                                           << "14 dBm"
+                                                                           << "2 dBi";
+        QTest::newRow("watts and a bare factor: the values alone") << "0,1 W"
+                                                                   << "0.3"
+                                                                   << ""
+                                                                   << "";
+        QTest::newRow("a power not read whole: the value the map used") << "100 mV"
+                                                                        << "2dBi"
+                                                                        << ""
+                                                                        << "2 dBi";
+        QTest::newRow("a power beyond a double: the value the map used") << "1e400"
+                                                                         << "2dBi"
+                                                                         << ""
+                                                                         << "2 dBi";
+    }
+
+    void aFigureNamesTheSetupAsTyped() {
+        QFETCH(QString, power);
+        QFETCH(QString, gain);
+        QFETCH(QString, powerShown);
+        QFETCH(QString, gainShown);
+        WindowSetup setup;
+        setup.powerText = power;
+        setup.gainText = gain;
+        setup.band = BandChoice::frequency(72);
+        setup.scaleIndex = 1;
+        Scenario scenario;
+        scenario.P = 0.25;
+        const FigureSettings settings = figureSettingsFor(setup, scenario);
+        QCOMPARE(QString::fromStdString(settings.powerText), powerShown);
+        QCOMPARE(QString::fromStdString(settings.gainText), gainShown);
+        QCOMPARE(settings.scenario.P, 0.25); // the map's values, whatever the fields hold
+        QCOMPARE(settings.bandText, std::string("72 MHz"));
+        QVERIFY(settings.frequencyGiven);
+        QCOMPARE(settings.scaleIndex, 1);
+        QCOMPARE(settings.language, Language::german);
+    }
 };
 
 QTEST_MAIN(TestModelControls)
