@@ -5,8 +5,6 @@
 #include "figure/geometry/threshold_contour.h"
 #include "map/coverage_drawing.h"
 #include "map/label_texts.h"
-#include "map/map_geometry.h"
-#include "model/bands.h"
 #include "model/error.h"
 #include "model/interference_period.h"
 #include "model/point_voltage.h"
@@ -37,7 +35,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <limits>
 #include <optional>
 #include <utility>
 
