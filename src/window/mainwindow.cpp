@@ -77,7 +77,12 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // They go before the widgets they watch and wire, which are deleted only after this body:
+    // nothing a widget does on its way out then reaches a window that is half gone.
+    delete map_;
+    delete controls_;
+}
 
 void MainWindow::buildFrame() {
     setObjectName(QStringLiteral("mainWindow"));
