@@ -84,6 +84,26 @@ RadioGroup* makeRadioGroup(const layout::Control& layoutEntry, const QStringList
                  layoutEntry);
 }
 
+void stackAsLaidOut(QWidget& clientArea) {
+    const QList<QWidget*> made =
+        clientArea.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QWidget*> unnamed = made;
+    for (const layout::Control& entry : layout::kControls) {
+        if (!entry.parent.empty()) {
+            continue;
+        }
+        for (QWidget* const widget : made) {
+            if (widget->objectName() == fromView(entry.name)) {
+                widget->raise();
+                unnamed.removeOne(widget);
+            }
+        }
+    }
+    for (QWidget* const widget : unnamed) {
+        widget->raise();
+    }
+}
+
 void makeRed(Label& label) {
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, QColor(255, 0, 0));

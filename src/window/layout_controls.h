@@ -47,6 +47,11 @@ template <class Table> QStringList itemLabels(const Table& items, int count) {
     return labels;
 }
 
+// Stacks the client area's own controls in the order of the layout's table, a later one above
+// an earlier one, whichever part of the window made them; those the table does not name (a
+// note) lie above them all, in the order they were made.
+void stackAsLaidOut(QWidget& clientArea);
+
 void makeRed(Label& label);
 void makeBold(Label& label);
 

@@ -1,6 +1,7 @@
 #include "window/link_caption.h"
 
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QStringList>
 
 #include <array>
@@ -86,6 +87,15 @@ QString linkDescription(const LinkSettings& link, const Scenario& scenario) {
                      .arg(germanNumber(link.rxGainDbi), germanNumber(link.rxLossesDb));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+void showLinkCaption(QGroupBox& group, const LinkSettings& link, const Scenario& scenario) {
+    // The caption starts a few pixels into the frame's top line; as many stay free at its end.
+    constexpr int kFrameEnds = 10;
+    group.setTitle(linkCaption(link, QFontMetrics(group.font()), group.width() - kFrameEnds));
+    const QString description = linkDescription(link, scenario);
+    group.setToolTip(description);
+    group.setAccessibleDescription(description);
 }
 
 } // namespace tamvela

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFontMetrics;
+class QGroupBox;
 
 namespace tamvela {
 
@@ -22,5 +23,9 @@ QString polarisationLabel(Polarisation polarisation);
 // "Empfänger: Datenblatt (Friis), Gewinn 2 dBi, Verluste 1,5 dB", the ground's constants those
 // of scenario (taken at its wavelength); empty with the model's curve and receiver.
 QString linkDescription(const LinkSettings& link, const Scenario& scenario);
+
+// Shows link on the group: linkCaption as its title, within its frame, and linkDescription as
+// its hint and its description for assistive technology.
+void showLinkCaption(QGroupBox& group, const LinkSettings& link, const Scenario& scenario);
 
 } // namespace tamvela

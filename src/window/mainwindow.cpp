@@ -5,8 +5,6 @@
 #include "figure/geometry/threshold_contour.h"
 #include "map/coverage_drawing.h"
 #include "map/label_texts.h"
-#include "map/map_geometry.h"
-#include "model/bands.h"
 #include "model/error.h"
 #include "model/interference_period.h"
 #include "model/point_voltage.h"
@@ -15,37 +13,28 @@
 #include "window/dialogs/error_dialog.h"
 #include "window/dialogs/sensitivity_dialog.h"
 #include "window/layout_controls.h"
+#include "window/map_panel.h"
 #include "window/map_readout.h"
 #include "window/menus/flight_view.h"
 #include "window/menus/link_menus.h"
 #include "window/menus/map_saving.h"
 #include "window/menus/window_menus.h"
+#include "window/setup_figure.h"
 #include "window/widgets/app_icon.h"
-#include "window/widgets/field_marking.h"
-#include "window/widgets/label.h"
 #include "window/widgets/mapview.h"
-#include "window/widgets/radiogroup.h"
 #include "window/widgets/tamvelastyle.h"
-#include "window/widgets/trackbar.h"
 #include "window/widgets/trackbar_accessible.h"
 #include "window/widgets/window_font.h"
 #include "window/window_layout.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -56,9 +45,6 @@ namespace {
 constexpr int kRedrawDelayMs = 200;
 constexpr int kHintVisibleMs = 10000;
 constexpr int kHintDelayMs = 100;
-// Where the note that the map samples its pattern stands: above the map's top left corner,
-// where the window has nothing else.
-constexpr QPoint kSamplingNoteAt(48, 14);
 // How near the readout's point a flight's track point must lie for its levels, in map pixels.
 constexpr double kFlightPointPixels = 3;
 
@@ -81,17 +67,22 @@ MainWindow::MainWindow(Start start) : QWidget(nullptr) {
     buildTabOrder();
     // Only now, with every control in its layout state, do its signals reach the slots.
     connectControls();
-    mapSaving_ = new MapSaving(*this, *mapView_);
-    menus_ = new WindowMenus(*this, *mapSaving_->menu(), *bandGroup_);
-    linkMenus_ =
-        new LinkMenus(*this, *mapSaving_->menu(), menus_->sensitivityAction(), *groundGroup_);
+    mapSaving_ = new MapSaving(*this, map_->view());
+    menus_ = new WindowMenus(*this, *mapSaving_->menu(), controls_->bandGroup());
+    linkMenus_ = new LinkMenus(*this, *mapSaving_->menu(), menus_->sensitivityAction(),
+                               controls_->groundGroup());
     flightView_ = new FlightView(*this, *mapSaving_->menu(), menus_->helpAction());
     if (start == Start::Started) {
         runGuarded([this] { this->start(); });
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // They go before the widgets they watch and wire, which are deleted only after this body:
+    // nothing a widget does on its way out then reaches a window that is half gone.
+    delete map_;
+    delete controls_;
+}
 
 void MainWindow::buildFrame() {
     setObjectName(QStringLiteral("mainWindow"));
@@ -127,55 +118,10 @@ void MainWindow::buildFrame() {
 void MainWindow::buildLayout() {
     buildFrame();
     QWidget* const client = clientArea_;
-    using layout::control;
-
-    // Created in the order of the layout's table; later siblings lie above earlier ones.
-    const layout::Control& mapSpec = control("map");
-    mapView_ = new MapView(mapSpec.rect, parentFor(mapSpec, client));
-    nameControl(*mapView_, mapSpec);
-    heightLabel_ = makeLabel(control("heightLabel"), client);
-    makeLabel(control("powerLabel"), client);
-    makeLabel(control("gainLabel"), client);
-    heightAxisLabel_ = makeLabel(control("heightAxisLabel"), client);
-    makeRed(*heightAxisLabel_);
-    distanceAxisLabel_ = makeLabel(control("distanceAxisLabel"), client);
-    makeRed(*distanceAxisLabel_);
-    heightSlider_ =
-        makeTrackBar(control("heightSlider"), Qt::Vertical, layout::kHeightRange, client);
-    powerEdit_ = makeEdit(control("powerEdit"), client);
-    gainEdit_ = makeEdit(control("gainEdit"), client);
-
-    makeGroupBox(control("readoutGroup"), client);
-    Label* const distanceReadout = makeLabel(control("distanceReadout"), client);
-    Label* const heightReadout = makeLabel(control("heightReadout"), client);
-    Label* const voltageReadout = makeLabel(control("voltageReadout"), client);
-    makeBold(*voltageReadout);
-
-    bandGroup_ = makeRadioGroup(control("bandGroup"), itemLabels(kBands, kWindowBandCount),
-                                kStartBandIndex, client);
-    scaleGroup_ = makeRadioGroup(control("scaleGroup"),
-                                 itemLabels(kMapScales, static_cast<int>(kMapScales.size())),
-                                 kStartScaleIndex, client);
-
-    groundGroup_ = makeGroupBox(control("groundGroup"), client);
-    reflectivityLabel_ = makeLabel(control("reflectivityLabel"), client);
-    reflectivitySlider_ = makeTrackBar(control("reflectivitySlider"), Qt::Vertical,
-                                       layout::kReflectivityRange, client);
-    groundCheckBox_ = makeCheckBox(control("groundCheckBox"), scenario_.groundOn, client);
-
-    makeGroupBox(control("antennaGroup"), client);
-    tiltLabel_ = makeLabel(control("tiltLabel"), client);
-    tiltSlider_ = makeTrackBar(control("tiltSlider"), Qt::Horizontal, layout::kTiltRange, client);
-    isotropicCheckBox_ = makeCheckBox(control("isotropicCheckBox"), scenario_.isotropic, client);
-
-    echoOnlyCheckBox_ = makeCheckBox(control("echoOnlyCheckBox"), scenario_.echoOnly, client);
-
-    auto* const samplingNote =
-        new Label(QString(), kSamplingNoteAt.x(), kSamplingNoteAt.y(), client);
-    samplingNote->setObjectName(QStringLiteral("samplingNote"));
-    samplingNote->hide();
-    readout_ = std::make_unique<MapReadout>(*mapView_, *distanceReadout, *heightReadout,
-                                            *voltageReadout, *samplingNote);
+    map_ = new MapPanel(*client, this);
+    controls_ = new ModelControls(*client, map_->view(), this);
+    // Made apart, the map's part and the controls lie one above the other as laid out.
+    stackAsLaidOut(*client);
 
     redrawTimer_ = new QTimer(this);
     redrawTimer_->setObjectName(QStringLiteral("redrawTimer"));
@@ -183,86 +129,27 @@ void MainWindow::buildLayout() {
     // A coarse timer may fire up to 5 % early; the redraw must wait the full interval.
     redrawTimer_->setTimerType(Qt::PreciseTimer);
 
-    // The model's inputs that the sliders set, as the sliders stand before start-up.
-    scenario_.txHeight = txHeightFromSlider(heightSlider_->maximum(), heightSlider_->position());
-    scenario_.tiltDeg = tiltDegFromSlider(tiltSlider_->position());
-    scenario_.reflectivityPct = reflectivityPctFromSlider(reflectivitySlider_->position());
-
     describeForAssistiveTechnology(*clientArea_);
-
-    heightSlider_->setFocus(Qt::OtherFocusReason); // the first control in tab order
 }
 
 void MainWindow::buildTabOrder() {
-    // Every button of a radio group is in the chain; only the selected one takes Tab
-    // (RadioGroup keeps the focus policies right), and hidden controls are skipped.
-    QList<QWidget*> chain{heightSlider_, powerEdit_, gainEdit_};
-    for (RadioGroup* group : {bandGroup_, scaleGroup_}) {
-        for (int i = 0; i < group->count(); ++i) {
-            chain.append(group->button(i));
-        }
-    }
+    QList<QWidget*> chain = controls_->tabOrder();
     // The map comes last: there the arrow keys move a cross-hair through the readout.
-    chain.append({reflectivitySlider_, groundCheckBox_, tiltSlider_, isotropicCheckBox_,
-                  echoOnlyCheckBox_, mapView_});
+    chain.append(&map_->view());
     for (qsizetype i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
     }
+    chain.first()->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::connectControls() {
-    connect(heightSlider_, &TrackBar::changed, this, guarded(this, &MainWindow::onHeightChanged));
-    connect(reflectivitySlider_, &TrackBar::changed, this,
-            guarded(this, &MainWindow::onReflectivityChanged));
-    connect(tiltSlider_, &TrackBar::changed, this, guarded(this, &MainWindow::onTiltChanged));
-    connect(bandGroup_, &RadioGroup::itemChosen, this, guarded(this, &MainWindow::onBandChosen));
-    connect(scaleGroup_, &RadioGroup::itemChosen, this, guarded(this, &MainWindow::onScaleChosen));
-    connect(mapView_, &MapView::pointerMoved, this, guarded(this, &MainWindow::onPointerMoved));
-    connect(powerEdit_, &QLineEdit::textChanged, this, guarded(this, &MainWindow::onPowerEdited));
-    connect(gainEdit_, &QLineEdit::textChanged, this, guarded(this, &MainWindow::onGainEdited));
-    connect(groundCheckBox_, &QCheckBox::toggled, this,
-            guarded(this, &MainWindow::onGroundToggled));
-    connect(isotropicCheckBox_, &QCheckBox::toggled, this,
-            guarded(this, &MainWindow::onIsotropicToggled));
-    connect(echoOnlyCheckBox_, &QCheckBox::toggled, this,
-            guarded(this, &MainWindow::onEchoOnlyToggled));
+    // Each change of a model input reaches here through the guard of its own.
+    connect(controls_, &ModelControls::settingsChanged, this,
+            guarded(this, &MainWindow::scheduleRedraw));
+    connect(controls_, &ModelControls::fieldRead, this, guarded(this, &MainWindow::onFieldRead));
+    connect(&map_->view(), &MapView::pointerMoved, this,
+            guarded(this, &MainWindow::onPointerMoved));
     connect(redrawTimer_, &QTimer::timeout, this, guarded(this, &MainWindow::onRedrawTimeout));
-    powerEdit_->installEventFilter(this);
-    gainEdit_->installEventFilter(this);
-    mapView_->installEventFilter(this);
-    clientArea_->installEventFilter(this);
-    // Its moves beside the map may be the map's last device pixels (pointerMovedBeside).
-    clientArea_->setMouseTracking(true);
-}
-
-QRect MainWindow::mapFocusFrame() const {
-    // One pixel outside the map's points, where the window has nothing else.
-    return mapView_->geometry().adjusted(-1, -1, 0, 0);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A field left shows its text from the start, number before unit, not its scrolled end;
-    // not when the focus only goes to a box or menu for a while: typing goes on where it was.
-    if (event->type() == QEvent::FocusOut && (watched == powerEdit_ || watched == gainEdit_)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            static_cast<QLineEdit*>(watched)->setCursorPosition(0);
-        }
-    }
-    if (watched == mapView_ &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        clientArea_->update(mapFocusFrame().adjusted(0, 0, 1, 1));
-    }
-    if (watched == clientArea_ && event->type() == QEvent::MouseMove) {
-        mapView_->pointerMovedBeside(static_cast<QMouseEvent*>(event)->globalPosition());
-    }
-    if (watched == clientArea_ && event->type() == QEvent::Paint && mapView_->hasFocus()) {
-        // The map itself has no room for a frame: all of it is the map's points.
-        QPainter painter(clientArea_);
-        painter.setPen(clientArea_->palette().color(QPalette::Highlight));
-        painter.drawRect(mapFocusFrame());
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -329,31 +216,21 @@ void MainWindow::start() {
         resize(outerSize_);
     }
 
-    mapImage_ = QImage(mapView_->size(), QImage::Format_RGB32);
+    mapImage_ = QImage(map_->view().size(), QImage::Format_RGB32);
     mapImage_.fill(Qt::white);
 
-    // The reflectivity slider is already at its start position, so setting it reports
-    // nothing: its label is written directly, once.
-    reflectivitySlider_->setPosition(layout::kReflectivityRange.startPosition);
-    onReflectivityChanged(reflectivitySlider_->position());
-    heightSlider_->setPosition(layout::kHeightRange.minimum);
-    heightSlider_->setPosition(layout::kHeightRange.startPosition);
+    controls_->moveToStartPositions();
 
     started_ = true;
     scheduleRedraw();
 }
 
-void MainWindow::refreshAntennaLabels() {
-    heightLabel_->setCaption(heightSliderText(scenario_.txHeight));
-    tiltLabel_->setCaption(tiltText(scenario_.tiltDeg));
-}
-
 double MainWindow::voltageAt(std::int32_t a, std::int32_t b) {
     // The transmitter's own column leaves the antenna labels as they are.
     if (a != 0) {
-        refreshAntennaLabels();
+        controls_->refreshAntennaLabels();
     }
-    return pointVoltage(scenario_, a, b);
+    return pointVoltage(scenario(), a, b);
 }
 
 void MainWindow::scheduleRedraw() {
@@ -388,15 +265,16 @@ void MainWindow::redrawMap() {
     // can change a control while the render runs, so they are refreshed once, here, where only
     // this thread touches them: that is before any evaluation, so also before any can fail.
     if (mapImage_.width() > 1) {
-        refreshAntennaLabels();
+        controls_->refreshAntennaLabels();
     }
-    const Scenario scenario = scenario_;
+    const Scenario scenario = this->scenario();
+    const std::int32_t metresPerPixel = controls_->metresPerPixel();
     mapReadings_ = MapReadings{};
     if (sensitivity_) {
         mapReadings_.thresholdMicrovolts = sensitivity_->microvolts;
     }
     try {
-        drawCoverageMap(mapImage_, metresPerPixel_, scenario, 0, {}, &mapReadings_);
+        drawCoverageMap(mapImage_, metresPerPixel, scenario, 0, {}, &mapReadings_);
     } catch (const Error& error) {
         failEvaluation(error);
     }
@@ -408,18 +286,17 @@ void MainWindow::redrawMap() {
     // An open flight is set beside the settings just drawn, its track over the map shown and
     // saved; the figure's map stays plain, the figure draws the track itself.
     flightView_->compareWith(scenario);
-    flightView_->drawOnto(shownMap_, metresPerPixel_);
+    flightView_->drawOnto(shownMap_, metresPerPixel);
     // Only a finished map reaches the screen.
-    mapView_->drawImage(shownMap_);
+    map_->view().drawImage(shownMap_);
     mapCurrent_ = true;
-    shownMetresPerPixel_ = metresPerPixel_;
+    shownMetresPerPixel_ = metresPerPixel;
     failures_.clearEvaluationFailure();
     if (!failures_.failed()) {
         failures_.forgetAnnouncements(); // a failure from now on is news again
     }
     showFailureState();
-    distanceAxisLabel_->setCaption(distanceAxisText(mapView_->width(), metresPerPixel_));
-    heightAxisLabel_->setCaption(heightAxisText(mapView_->height(), metresPerPixel_));
+    map_->showExtent(metresPerPixel);
     showSamplingNote();
     refreshReadout();
 }
@@ -430,30 +307,27 @@ bool MainWindow::settingsFailed() const {
 
 std::int32_t MainWindow::readoutMetresPerPixel() const {
     // The readout then names the points of the map it lies over, as its axis labels do.
-    return settingsFailed() ? shownMetresPerPixel_ : metresPerPixel_;
+    return settingsFailed() ? shownMetresPerPixel_ : metresPerPixel();
 }
 
 void MainWindow::failEvaluation(const Error& error) {
-    const SettingsFailure failure = explainSettingsFailure(error, scenario_);
-    failures_.setEvaluationFailure(failure, scenario_);
+    const SettingsFailure failure = explainSettingsFailure(error, scenario());
+    failures_.setEvaluationFailure(failure, scenario());
     showFailureState();
     throw ExplainedError(error.what(), failure.cause);
 }
 
 void MainWindow::showFailureState() {
     const bool failed = settingsFailed();
-    mapView_->setCurrent(!failed);
+    map_->view().setCurrent(!failed);
     markFields();
     if (failed) {
-        readout_->showNoVoltage();
+        map_->readout().showNoVoltage();
     }
 }
 
 void MainWindow::markFields() {
-    markField(*powerEdit_, fromView(layout::control("powerEdit").hint),
-              failures_.marks(FailureState::Field::Power, scenario_));
-    markField(*gainEdit_, fromView(layout::control("gainEdit").hint),
-              failures_.marks(FailureState::Field::Gain, scenario_));
+    controls_->markFields(failures_);
 }
 
 void MainWindow::showSamplingNote() {
@@ -464,19 +338,19 @@ void MainWindow::showSamplingNote() {
         note = QStringLiteral("Interferenzmuster feiner als zwei Bildpunkte (ab %1 m): "
                               "Karte in %2-m-Schritten")
                    .arg(undersampledPeriodText(settings))
-                   .arg(metresPerPixel_);
+                   .arg(metresPerPixel());
     }
     // An open flight's summary stands on the note's line, so that the layout stays as it is.
-    readout_->setSamplingNote(note, flightView_->summaryText());
+    map_->readout().setSamplingNote(note, flightView_->summaryText());
 }
 
 void MainWindow::refreshReadout() {
     // The readout must describe the map on screen: a pointer resting on the map gets what a
     // mouse move at that pixel would give, otherwise the point it names gets its new value.
-    if (const std::optional<QPoint> at = mapView_->pointerOver()) {
-        showReadout(distanceAtColumn(at->x(), readoutMetresPerPixel()),
-                    heightAtRow(at->y(), mapView_->height(), readoutMetresPerPixel()));
-    } else if (const auto point = readout_->point()) {
+    if (const std::optional<QPoint> at = map_->view().pointerOver()) {
+        const auto [a, b] = map_->pointAt(*at, readoutMetresPerPixel());
+        showReadout(a, b);
+    } else if (const auto point = map_->readout().point()) {
         showReadout(point->first, point->second);
     }
 }
@@ -484,7 +358,7 @@ void MainWindow::refreshReadout() {
 void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
     if (settingsFailed()) {
         // Where the pointer is still counts; a voltage there would be of other settings.
-        readout_->showPoint(a, b);
+        map_->readout().showPoint(a, b);
         showFailureState();
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
         return;
@@ -495,21 +369,19 @@ void MainWindow::showReadout(std::int32_t a, std::int32_t b) {
         voltage = voltageAt(a, b);
         voltageText = voltageReadoutText(voltage);
     } catch (const Error& error) {
-        readout_->showPoint(a, b);
+        map_->readout().showPoint(a, b);
         failEvaluation(error);
     }
     // A track point within kFlightPointPixels of the point adds what was measured there.
     const double scale = readoutMetresPerPixel();
-    readout_->showVoltage(a, b, voltage, voltageText, sensitivity_,
-                          flightView_->levelsNear(a, b, kFlightPointPixels * scale));
+    map_->readout().showVoltage(a, b, voltage, voltageText, sensitivity_,
+                                flightView_->levelsNear(a, b, kFlightPointPixels * scale));
     // Paint at once whatever is waiting to be repainted, as the readout follows the mouse.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void MainWindow::onPointerMoved(QPoint at) {
-    const std::int32_t scale = readoutMetresPerPixel();
-    const std::int32_t a = distanceAtColumn(at.x(), scale);
-    const std::int32_t b = heightAtRow(at.y(), mapView_->height(), scale);
+    const auto [a, b] = map_->pointAt(at, readoutMetresPerPixel());
     announcingFailures([&] { showReadout(a, b); });
 }
 
@@ -541,6 +413,44 @@ std::optional<FigureThreshold> MainWindow::figureThreshold() const {
     }
     return FigureThreshold{sensitivity_->microvolts, sensitivityText(*sensitivity_),
                            mapReadings_.thresholdHolds};
+}
+
+void MainWindow::onFieldRead(FailureState::Field field, const QString& failureMessage,
+                             const QString& failureText, const QString& misread) {
+    failures_.setTextFailure(field, failureMessage, failureText);
+    failures_.setMisread(field, misread);
+    showFailureState(); // the field says at once why it cannot be read
+}
+
+FigureSettings MainWindow::figureSettings() const {
+    FigureSettings settings = figureSettingsFor(controls_->setup(), scenario());
+    settings.width = mapImage_.width();
+    settings.height = mapImage_.height();
+    if (const auto point = map_->readout().point()) {
+        settings.profileHeights.push_back(point->second);
+    }
+    return settings;
+}
+
+QString MainWindow::settingsName() const {
+    return settingsNameFor(controls_->setup());
+}
+
+WindowSetup MainWindow::setup() const {
+    WindowSetup setup = controls_->setup();
+    setup.sensitivity = sensitivity_;
+    return setup;
+}
+
+void MainWindow::applySetup(const WindowSetup& setup) {
+    controls_->applySetup(setup);
+    setSensitivity(setup.sensitivity);
+    setLinkSettings(setup.link);
+}
+
+void MainWindow::setSensitivity(const std::optional<Threshold>& sensitivity) {
+    sensitivity_ = sensitivity;
+    scheduleRedraw();
 }
 
 void MainWindow::onRedrawTimeout() {

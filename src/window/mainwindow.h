@@ -6,6 +6,7 @@
 #include "settings/link_settings.h"
 #include "settings/option_number.h"
 #include "window/band_choice.h"
+#include "window/controls/model_controls.h"
 #include "window/failure_state.h"
 #include "window/settings_failure.h"
 #include "window/window_setup.h"
@@ -16,14 +17,10 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class QCheckBox;
-class QGroupBox;
-class QLineEdit;
 class QScrollArea;
 class QTimer;
 
@@ -31,13 +28,9 @@ namespace tamvela {
 
 class Error;
 class FlightView;
-class Label;
 class LinkMenus;
 class MapSaving;
-class MapReadout;
-class MapView;
-class RadioGroup;
-class TrackBar;
+class MapPanel;
 class WindowMenus;
 
 // What starting the redraw timer raises when the system has no timer left.
@@ -47,8 +40,9 @@ inline constexpr const char* kNoTimerMessage = "Nicht genügend Timer verfügbar
 void restartTimer(QTimer& timer);
 
 // The one window of Tamvela: the coverage map of a model transmitter with its controls, laid
-// out as window_layout.h says. Each control's signal reaches a slot through the error guard;
-// a change of a model input asks for a redraw 200 ms later, so a burst of changes draws once.
+// out as window_layout.h says. The controls (ModelControls) set the model's inputs; each change
+// reaches a slot here through the error guard and asks for a redraw 200 ms later, so a burst
+// of changes draws once.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -64,8 +58,8 @@ public:
     QWidget* clientArea() const { return clientArea_; }
 
     // The model's inputs as the controls set them, and the map's whole metres per pixel.
-    const Scenario& scenario() const { return scenario_; }
-    std::int32_t metresPerPixel() const { return metresPerPixel_; }
+    const Scenario& scenario() const { return controls_->scenario(); }
+    std::int32_t metresPerPixel() const { return controls_->metresPerPixel(); }
 
     // Microvolts at distance a and height b in metres; it also brings the antenna labels up to
     // date, except in the transmitter's own column (a = 0), which is 0 without computing.
@@ -95,8 +89,8 @@ public:
 
     // The band computed with: a radio button's, or one chosen from the band menu, which leaves
     // no radio button selected and names the band in the group's caption.
-    const BandChoice& bandChoice() const { return bandChoice_; }
-    void chooseBand(const BandChoice& band);
+    const BandChoice& bandChoice() const { return controls_->bandChoice(); }
+    void chooseBand(const BandChoice& band) { controls_->chooseBand(band); }
 
     // The receiver's sensitivity: while one is set the map shows its contour and the readout
     // says whether the point reaches it. None at start.
@@ -106,8 +100,8 @@ public:
     // The ground and the receiver chosen from the menus: the scenario takes them (a named
     // ground's constants at the band's wavelength, again at every change of band), the
     // reflection group's caption names them, and the map is redrawn. The model's at start.
-    const LinkSettings& linkSettings() const { return link_; }
-    void setLinkSettings(const LinkSettings& link);
+    const LinkSettings& linkSettings() const { return controls_->linkSettings(); }
+    void setLinkSettings(const LinkSettings& link) { controls_->setLinkSettings(link); }
 
     // Every setting as the controls hold it, and all of them set at once.
     WindowSetup setup() const;
@@ -124,20 +118,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void onHeightChanged(int position);
-    void onPowerEdited(const QString& text);
-    void onGainEdited(const QString& text);
-    void onBandChosen(int itemIndex);
-    void onScaleChosen(int itemIndex);
-    void onReflectivityChanged(int position);
-    void onGroundToggled(bool on);
-    void onTiltChanged(int position);
-    void onIsotropicToggled(bool on);
-    void onEchoOnlyToggled(bool on);
+    void onFieldRead(FailureState::Field field, const QString& failureMessage,
+                     const QString& failureText, const QString& misread);
     void onPointerMoved(QPoint at);
     void onRedrawTimeout();
 
@@ -148,12 +133,6 @@ private:
     void buildTabOrder();
     void connectControls();
     void start();
-    // Reads a power or gain field's text into the scenario, or marks why it cannot.
-    void readField(FailureState::Field field, const QString& text);
-    void refreshAntennaLabels();
-    // The scenario's wavelength changed: a named ground takes its constants there.
-    void followWavelength();
-    void showLinkCaption();
     void refreshReadout();
     void showReadout(std::int32_t a, std::int32_t b);
     // Runs evaluation; a failure of the settings it finds is announced once per cause,
@@ -167,44 +146,22 @@ private:
     void showFailureState();
     void markFields();
     void showSamplingNote();
-    // Around the map, drawn while it has the keyboard focus.
-    QRect mapFocusFrame() const;
     // Metres per map point for the readout: those of the map shown while the settings fail.
     std::int32_t readoutMetresPerPixel() const;
 
-    Scenario scenario_;
-    std::int32_t metresPerPixel_ = kStartMetresPerPixel;
     QImage mapImage_;         // drawn off screen, then shown at once
     MapReadings mapReadings_; // with the sensitivity's mask while one is set
     QImage shownMap_;         // mapImage_ with the sensitivity's contour, as shown and saved
-    BandChoice bandChoice_;
     std::optional<Threshold> sensitivity_;
-    LinkSettings link_;
     bool started_ = false;
     bool mapCurrent_ = false; // the map shown was drawn with the current settings
     FailureState failures_;
-    std::unique_ptr<MapReadout> readout_; // the readout "Kursor" and the map's description
     std::int32_t shownMetresPerPixel_ = kStartMetresPerPixel; // of the map shown
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* clientArea_ = nullptr;
-    MapView* mapView_ = nullptr;
-    Label* heightLabel_ = nullptr;
-    Label* heightAxisLabel_ = nullptr;
-    Label* distanceAxisLabel_ = nullptr;
-    TrackBar* heightSlider_ = nullptr;
-    QLineEdit* powerEdit_ = nullptr;
-    QLineEdit* gainEdit_ = nullptr;
-    RadioGroup* bandGroup_ = nullptr;
-    RadioGroup* scaleGroup_ = nullptr;
-    TrackBar* reflectivitySlider_ = nullptr;
-    Label* reflectivityLabel_ = nullptr;
-    QCheckBox* groundCheckBox_ = nullptr;
-    QGroupBox* groundGroup_ = nullptr;
-    TrackBar* tiltSlider_ = nullptr;
-    Label* tiltLabel_ = nullptr;
-    QCheckBox* isotropicCheckBox_ = nullptr;
-    QCheckBox* echoOnlyCheckBox_ = nullptr;
+    MapPanel* map_ = nullptr; // the map with its axis labels and readout
+    ModelControls* controls_ = nullptr;
     QTimer* redrawTimer_ = nullptr;
     MapSaving* mapSaving_ = nullptr;
     WindowMenus* menus_ = nullptr;
