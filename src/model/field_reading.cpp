@@ -2,6 +2,7 @@
 
 #include "checked_math.h"
 #include "text_to_number.h"
+#include "units.h"
 
 #include <cmath>
 #include <optional>
@@ -69,7 +70,7 @@ std::optional<int> unitAfter(std::string_view rest, const Unit (&units)[N]) {
 // 10^(decibels / 10), in extended precision and stored once; raises the overflow
 // error when that is beyond a double.
 double fromDecibels(double decibels) {
-    return storeDouble(std::pow(10.0L, static_cast<long double>(decibels) / 10));
+    return storeDouble(powerFactorOfDb(decibels));
 }
 
 // A half-wave dipole's gain over the isotropic antenna.

@@ -2,6 +2,7 @@
 
 #include "checked_math.h"
 #include "error.h"
+#include "units.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,15 +14,15 @@ double receiverFactor(double gainDbi, double lossesDb) {
         throwInvalidOperation();
     }
     const long double decibels = static_cast<long double>(gainDbi) - lossesDb;
-    return storeDouble(std::pow(10.0L, decibels / 10));
+    return storeDouble(powerFactorOfDb(decibels));
 }
 
 double friisReceivedPowerW(double powerW, double gainTx, double gainRxDbi, double lossesDb,
                            double wavelengthM, double distanceM) {
     const long double factor = receiverFactor(gainRxDbi, lossesDb);
     const long double transmitted = static_cast<long double>(powerW) * gainTx;
-    if (!std::isfinite(powerW) || !std::isfinite(gainTx) || !std::isfinite(wavelengthM) || !std::isfinite(distanceM) || !(distanceM > 0.0) ||
-        transmitted < 0.0L) {
+    if (!std::isfinite(powerW) || !std::isfinite(gainTx) || !std::isfinite(wavelengthM) ||
+        !std::isfinite(distanceM) || !(distanceM > 0.0) || transmitted < 0.0L) {
         throwInvalidOperation();
     }
     const long double share = wavelengthM / (4 * std::numbers::pi_v<long double> * distanceM);

@@ -111,6 +111,14 @@ double microvoltsOfDbuv(double dbuv) {
     return std::pow(10.0, dbuv / 20);
 }
 
+long double powerFactorOfDb(long double decibels) {
+    return std::pow(10.0L, decibels / 10);
+}
+
+double dbOfPowerFactor(double factor) {
+    return 10 * std::log10(factor);
+}
+
 double microvoltsOfDbm(double dbm) {
     return std::pow(10.0, (dbm + kDbuvOfOneMilliwatt) / 20);
 }

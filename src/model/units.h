@@ -23,6 +23,11 @@ double dbmOfMicrovolts(double microvolts);
 double microvoltsOfDbuv(double dbuv);
 double microvoltsOfDbm(double dbm);
 
+// The factor of a power ratio given in dB, 10^(dB / 10), in extended precision; and the dB of a
+// power factor, 10 log10(factor).
+long double powerFactorOfDb(long double decibels);
+double dbOfPowerFactor(double factor);
+
 // The shortest text that reads back as the same double, "." as the decimal point whatever the
 // locale: 0.1, -1, 0.0025, 1e+300.
 std::string shortestNumberText(double value);

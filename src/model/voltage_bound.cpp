@@ -1,6 +1,7 @@
 #include "voltage_bound.h"
 
 #include "receiver.h"
+#include "units.h"
 
 #include <cmath>
 #include <limits>
@@ -19,7 +20,7 @@ double raySumMicrovolts(const Scenario& s, long double d1, long double d2) {
     // Gain and losses the model would refuse leave no bound (infinity) rather than raise.
     const long double rxFactor =
         s.receiverKind == ReceiverKind::Friis
-            ? std::pow(10.0L, (static_cast<long double>(s.rxGainDbi) - s.rxLossesDb) / 10)
+            ? powerFactorOfDb(static_cast<long double>(s.rxGainDbi) - s.rxLossesDb)
             : 1.0L;
     const long double power = std::fabs(rayPower<long double>(s, rxFactor));
     const long double toMicrovolts =

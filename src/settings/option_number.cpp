@@ -60,7 +60,7 @@ std::optional<Threshold> readThreshold(std::string_view text, std::string& probl
     // Every unit in any case ("uv", "DBUV", "dbm"): none of them is another unit in another
     // case, unlike "mW" and "MW".
     static constexpr Unit kUnits[] = {
-        {"dBuV", "dBuV", [](double x) { return std::pow(10.0, x / 20); }},
+        {"dBuV", "dBuV", [](double x) { return microvoltsOfDbuv(x); }},
         {"dBµV", "dBuV", [](double x) { return microvoltsOfDbuv(x); }},
         {"dBm", "dBm", [](double x) { return microvoltsOfDbm(x); }},
         {"uV", "uV", [](double x) { return x; }},

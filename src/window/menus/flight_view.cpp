@@ -3,6 +3,7 @@
 #include "figure/figure_input.h"
 #include "figure/figure_words.h"
 #include "model/error.h"
+#include "model/units.h"
 #include "window/dialogs/error_dialog.h"
 #include "window/mainwindow.h"
 #include "window/menus/map_saving.h"
@@ -156,7 +157,7 @@ std::optional<FlightView::Fit> FlightView::fittedSettings() const {
     const int position =
         std::clamp(100 - *summary.bestReflectivityPct, range.minimum, range.maximum);
     fit.setup.reflectivityPosition = position;
-    const double gainDbi = 10 * std::log10(gain) + *summary.medianResidualDb;
+    const double gainDbi = dbOfPowerFactor(gain) + *summary.medianResidualDb;
     const QString gainText = germanNumber(gainDbi, 1) + QStringLiteral(" dBi");
     fit.setup.gainText = gainText;
     fit.text =
