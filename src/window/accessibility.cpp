@@ -1,6 +1,7 @@
 #include "window/accessibility.h"
 
 #include "model/scenario.h"
+#include "settings/setting_keys.h"
 #include "window/widgets/trackbar.h"
 #include "window/window_layout.h"
 
@@ -20,7 +21,9 @@ template <class Widget> Widget* find(QWidget& clientArea, std::string_view name)
 void describeForAssistiveTechnology(QWidget& clientArea) {
     for (const layout::AccessibleName& entry : layout::kAccessibleNames) {
         if (auto* control = find<QWidget>(clientArea, entry.control)) {
-            control->setAccessibleName(QString::fromUtf8(entry.name));
+            control->setAccessibleName(QString::fromStdString(
+                entry.setting.empty() ? std::string(entry.name)
+                                      : settingKey(entry.setting).germanLabel));
         }
     }
     for (const auto& [label, edit] : layout::kEditBuddies) {

@@ -78,17 +78,19 @@ consteval const Control& control(std::string_view name) {
     throw "no control of this name in the layout";
 }
 
-// Names that assistive technology reads for controls that show no caption of their own; each
-// edit is named by the label beside it (its buddy).
+// Names that assistive technology reads for controls that show no caption of their own: a
+// slider's is the German label of the setting it sets, from the key table; each edit is named
+// by the label beside it (its buddy).
 struct AccessibleName {
     std::string_view control;
-    std::string_view name;
+    std::string_view setting; // the key table's row that names it; empty: name names it
+    std::string_view name = {};
 };
 inline constexpr auto kAccessibleNames = std::to_array<AccessibleName>({
-    {"heightSlider", "Antennenhöhe"},
-    {"reflectivitySlider", "Reflektivität"},
-    {"tiltSlider", "Antennenwinkel"},
-    {"map", "Karte"},
+    {"heightSlider", "height"},
+    {"reflectivitySlider", "reflectivity"},
+    {"tiltSlider", "tilt"},
+    {"map", "", "Karte"},
 });
 // The labels that name the edits: label, edit.
 inline constexpr auto kEditBuddies = std::to_array<std::pair<std::string_view, std::string_view>>({

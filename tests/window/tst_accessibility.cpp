@@ -9,6 +9,7 @@
 #include "window_test_support.h"
 
 #include <QAccessibleValueInterface>
+#include <QHash>
 #include <QWindow>
 
 using namespace tamvela;
@@ -85,14 +86,13 @@ private slots:
         bar->setPosition(position);
         QAccessibleInterface* const iface = accessible(bar);
         QCOMPARE(iface->role(), QAccessible::Slider);
-        QString name;
-        for (const layout::AccessibleName& entry : layout::kAccessibleNames) {
-            if (fromView(entry.control) == slider) {
-                name = fromView(entry.name);
-            }
-        }
-        QVERIFY(!name.isEmpty());
-        QCOMPARE(iface->text(QAccessible::Name), name);
+        // Each slider is named as the setting it sets is in the window's words.
+        const QHash<QString, QString> names{
+            {QStringLiteral("heightSlider"), QString::fromUtf8("Antennenhöhe")},
+            {QStringLiteral("reflectivitySlider"), QString::fromUtf8("Reflektivität")},
+            {QStringLiteral("tiltSlider"), QString::fromUtf8("Antennenwinkel")}};
+        QVERIFY(names.contains(slider));
+        QCOMPARE(iface->text(QAccessible::Name), names.value(slider));
         QCOMPARE(iface->text(QAccessible::Value), text);
         QAccessibleValueInterface* const values = iface->valueInterface();
         QVERIFY(values != nullptr);

@@ -5,6 +5,7 @@
 #include "model/bands.h"
 #include "model/error.h"
 #include "model/field_reading.h"
+#include "settings/setting_keys.h"
 #include "window/dialogs/error_dialog.h"
 #include "window/layout_controls.h"
 #include "window/link_caption.h"
@@ -138,7 +139,8 @@ void ModelControls::readField(FailureState::Field field, const QString& text) {
         // a box tells it once typing has paused.
         emit fieldRead(
             field, QString::fromUtf8(error.what()),
-            textTooLarge(power ? QStringLiteral("Leistung") : QStringLiteral("Gewinn"), text),
+            textTooLarge(QString::fromStdString(settingKey(power ? "power" : "gain").germanLabel),
+                         text),
             QString());
     }
     emit settingsChanged();
