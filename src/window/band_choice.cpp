@@ -51,6 +51,16 @@ constexpr std::array<FrequencyUnit, 2> kFrequencyUnits{
 
 } // namespace
 
+QString frequencyOutsideText(const QString& given) {
+    const auto german = [](double value) {
+        return QString::fromStdString(shortestNumberText(value))
+            .replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    return QStringLiteral("Die Frequenz muss zwischen %1 MHz und %2 GHz liegen, wo die Strahlen "
+                          "des Modells gelten, nicht bei %3.")
+        .arg(german(kMinMegahertz), german(kMaxMegahertz / 1000), given);
+}
+
 std::optional<double> readMegahertz(const QString& text, QString& problem) {
     QString number = text.trimmed();
     double unit = 1.0;
@@ -76,9 +86,7 @@ std::optional<double> readMegahertz(const QString& text, QString& problem) {
     }
     *megahertz *= unit;
     if (!wavelengthForFrequency(*megahertz)) {
-        problem = QStringLiteral("Die Frequenz muss zwischen 1 MHz und 100 GHz liegen, wo die "
-                                 "Strahlen des Modells gelten, nicht bei %1.")
-                      .arg(text.trimmed());
+        problem = frequencyOutsideText(text.trimmed());
         return std::nullopt;
     }
     return megahertz;

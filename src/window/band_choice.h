@@ -41,6 +41,10 @@ std::string bandFigureText(const BandChoice& band);
 // as the same double ("144.5").
 std::string megahertzText(double megahertz);
 
+// Why a frequency given as given lies outside what the model takes (German): "Die Frequenz muss
+// zwischen 1 MHz und 100 GHz liegen, ...".
+QString frequencyOutsideText(const QString& given);
+
 // The frequency in MHz that text names ("144,5", "144.5", "915 MHz", "2,4 GHz", blanks around),
 // within what the map tool's --frequency takes (1 MHz to 100 GHz); nothing, and why in German
 // in problem, for anything else.

@@ -157,10 +157,8 @@ QString refusal(const SettingEntry& entry, SettingValue read) {
                                   "sie als Zahl in MHz, etwa 144,5 oder 2400")
                 .arg(shown);
         }
-        return QStringLiteral("frequency: Die Frequenz muss zwischen %1 MHz und %2 GHz liegen, "
-                              "wo die Strahlen des Modells gelten, nicht bei %3.")
-            .arg(germanNumber(row.lowest), germanNumber(row.highest / 1000),
-                 fromStd(std::string(trimBlanks(entry.value))));
+        return QStringLiteral("frequency: ") +
+               frequencyOutsideText(fromStd(std::string(trimBlanks(entry.value))));
     }
     if (key == "scale") {
         return QStringLiteral("scale: %1 ist kein Massstab; das Fenster kennt %2 (km)")
