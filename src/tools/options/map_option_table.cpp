@@ -17,29 +17,21 @@ namespace tamvela {
 namespace {
 
 // The option of a setting, made from its row of the key table: its name, value, default and
-// help, and what the tool does with it.
-MapOption settingOption(std::string_view name, ApplyOption apply,
-                        OptionGroup group = OptionGroup::setting, bool once = false) {
+// help; its value is read as the settings both programs share read it.
+MapOption settingOption(std::string_view name, OptionGroup group = OptionGroup::setting,
+                        bool once = false) {
     const SettingKey& key = settingKey(name);
     return {.names = {key.name},
             .valueName = key.valueName,
             .group = group,
-            .apply = apply,
+            .apply =
+                [name = key.name](const std::string& spelled, const std::string& value,
+                                  MapOptions& options) {
+                    return applySetting(name, spelled, value, options);
+                },
             .defaultText = key.defaultText,
             .once = once,
             .help = key.help};
-}
-
-// The option of a row of the key table, which the settings both programs share read.
-MapOption keyedSettingOption(std::string_view name, OptionGroup group = OptionGroup::setting,
-                             bool once = false) {
-    return settingOption(
-        name,
-        [key = std::string(name)](const std::string& spelled, const std::string& value,
-                                  MapOptions& options) {
-            return applySetting(key, spelled, value, options);
-        },
-        group, once);
 }
 
 // The option of each row of the key table, in its order, but the threshold, an option among
@@ -47,7 +39,7 @@ MapOption keyedSettingOption(std::string_view name, OptionGroup group = OptionGr
 void addKeyTableOptions(std::vector<MapOption>& options) {
     for (const SettingKey& key : settingKeys()) {
         if (key.name != "threshold") {
-            options.push_back(keyedSettingOption(key.name));
+            options.push_back(settingOption(key.name));
         }
     }
 }
@@ -230,7 +222,7 @@ std::vector<MapOption> answerOptions() {
                  "the nulls near the antenna lie closer than a metre. Where the pattern along an "
                  "answer is finer than two samples, its line says so and names a step that "
                  "samples it"},
-        keyedSettingOption("threshold", output, true),
+        settingOption("threshold", output, true),
     };
 }
 
